@@ -1,0 +1,132 @@
+#include "raytracer/vecmath.h"
+
+#include <cmath>
+
+Vector3& normalize(Vector3& v) {
+    float s = 1.0f / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    v.x *= s;
+    v.y *= s;
+    v.z *= s;
+    return v;
+}
+
+void setIdentity(Matrix3& m) {
+    for (float& e : m.m) e = 0.0f;
+    m.m[0] = m.m[4] = m.m[8] = 1.0f;
+}
+
+void multiply(Matrix3& a, const Matrix3& b) {
+    Matrix3 r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r.m[3 * i + j] = a.m[3 * i] * b.m[j] + a.m[3 * i + 1] * b.m[3 + j] + a.m[3 * i + 2] * b.m[6 + j];
+    a = r;
+}
+
+void invert(Matrix3& m) {
+    const float* a = m.m;
+    float det = a[0] * (a[4] * a[8] - a[7] * a[5]) - a[1] * (a[3] * a[8] - a[6] * a[5]) +
+                a[2] * (a[3] * a[7] - a[6] * a[4]);
+    float inv = 1.0f / det;
+    Matrix3 r;
+    r.m[0] = (a[4] * a[8] - a[5] * a[7]) * inv;
+    r.m[1] = (a[2] * a[7] - a[1] * a[8]) * inv;
+    r.m[2] = (a[1] * a[5] - a[2] * a[4]) * inv;
+    r.m[3] = (a[5] * a[6] - a[3] * a[8]) * inv;
+    r.m[4] = (a[0] * a[8] - a[2] * a[6]) * inv;
+    r.m[5] = (a[2] * a[3] - a[0] * a[5]) * inv;
+    r.m[6] = (a[3] * a[7] - a[4] * a[6]) * inv;
+    r.m[7] = (a[1] * a[6] - a[0] * a[7]) * inv;
+    r.m[8] = (a[0] * a[4] - a[1] * a[3]) * inv;
+    m = r;
+}
+
+Vector3 transform(const Matrix3& m, const Vector3& v) {
+    return {m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z, m.m[3] * v.x + m.m[4] * v.y + m.m[5] * v.z,
+            m.m[6] * v.x + m.m[7] * v.y + m.m[8] * v.z};
+}
+
+Matrix3 rotationX(float a) {
+    float c = std::cos(a), s = std::sin(a);
+    return {{1, 0, 0, 0, c, s, 0, -s, c}};
+}
+
+Matrix3 rotationY(float a) {
+    float c = std::cos(a), s = std::sin(a);
+    return {{c, 0, -s, 0, 1, 0, s, 0, c}};
+}
+
+Matrix3 rotationZ(float a) {
+    float c = std::cos(a), s = std::sin(a);
+    return {{c, s, 0, -s, c, 0, 0, 0, 1}};
+}
+
+void setIdentity(Quaternion& q) { q = {1.0f, 0.0f, 0.0f, 0.0f}; }
+
+Quaternion fromAxisAngle(float degrees, float ax, float ay, float az) {
+    const float DEG_TO_RAD = 0.01745329f;
+    float h = degrees * DEG_TO_RAD * 0.5f;
+    float s = std::sin(h) / std::sqrt(ax * ax + ay * ay + az * az);
+    return {std::cos(h), s * ax, s * ay, s * az};
+}
+
+Quaternion product(const Quaternion& p, const Quaternion& q) {
+    return {p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z, p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y,
+            p.w * q.y - p.x * q.z + p.y * q.w + p.z * q.x, p.w * q.z + p.x * q.y - p.y * q.x + p.z * q.w};
+}
+
+Quaternion fromEuler(float degX, float degY, float degZ) {
+    Quaternion qx = fromAxisAngle(degX, 1, 0, 0);
+    Quaternion qy = fromAxisAngle(degY, 0, 1, 0);
+    Quaternion qz = fromAxisAngle(degZ, 0, 0, 1);
+    return product(product(qy, qx), qz);
+}
+
+static void normalizeQuaternion(Quaternion& q) {
+    float s = 1.0f / std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+    q.w *= s;
+    q.x *= s;
+    q.y *= s;
+    q.z *= s;
+}
+
+void toMatrix(Quaternion& q, Matrix3& m) {
+    normalizeQuaternion(q);
+    const float w = q.w, x = q.x, y = q.y, z = q.z;
+    m.m[0] = 1 - 2 * (y * y + z * z);
+    m.m[1] = 2 * (x * y + w * z);
+    m.m[2] = 2 * (x * z - w * y);
+    m.m[3] = 2 * (x * y - w * z);
+    m.m[4] = 1 - 2 * (x * x + z * z);
+    m.m[5] = 2 * (y * z + w * x);
+    m.m[6] = 2 * (x * z + w * y);
+    m.m[7] = 2 * (y * z - w * x);
+    m.m[8] = 1 - 2 * (x * x + y * y);
+}
+
+Vector3 forwardAxis(Quaternion& q) {
+    normalizeQuaternion(q);
+    return {2 * (q.x * q.z - q.w * q.y), 2 * (q.y * q.z + q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
+}
+
+bool firstPositiveHit(const HitList& list, float& t, ORV_primitiveBase*& surface) {
+    for (int i = 0; i < list.count; ++i) {
+        const HitEntry& e = list.entries[i];
+        if (e.entry > 0.0f) {
+            t = e.entry;
+            surface = e.entryPrimitive;
+            return true;
+        }
+        if (e.exit > 0.0f && e.exit < HIT_FAR) {
+            t = e.exit;
+            surface = e.exitPrimitive;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool firstPositiveHit(const HitList& list, float& t) {
+    ORV_primitiveBase* unused;
+    return firstPositiveHit(list, t, unused);
+}

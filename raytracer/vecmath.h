@@ -1,0 +1,109 @@
+// Shared math and ray types: vectors, colours, rays, 3x3 matrices,
+// quaternions and the interval lists that intersection queries fill.
+// All arithmetic is single precision.
+#pragma once
+
+#include <cstdint>
+
+class ORV_primitiveBase;
+class ORV_material;
+
+struct Vector3 {
+    float x, y, z;
+};
+
+struct ColorRGB {
+    float r, g, b;
+};
+
+struct Ray {
+    Vector3 origin;     // start point
+    Vector3 direction;  // unit length wherever it reaches an intersection routine
+};
+
+// Row-major; applied to column vectors.
+struct Matrix3 {
+    float m[9];
+};
+
+// Scalar part first.
+struct Quaternion {
+    float w, x, y, z;
+};
+
+// Distance sentinels, compared exactly (they are neither FLT_MAX nor infinity).
+constexpr float HIT_FAR = 3.4e38f;        // exit of an interval that never ends
+constexpr float HIT_NEAR = -3.4e38f;      // entry of an interval that began behind the origin
+// Start of the nearest-hit searches, slightly above HIT_FAR (about 3.402e38;
+// given by its bit pattern 0x7F7FEE23).
+constexpr float SEARCH_LIMIT = 0x1.ffdc46p+127f;
+
+constexpr int HIT_LIST_CAPACITY = 256;
+
+// One interval along a ray during which the ray is inside a solid.
+struct HitEntry {
+    float entry;                        // distance where the ray enters
+    float exit;                         // distance where it leaves
+    ORV_primitiveBase* entryPrimitive;  // surface crossed at the entry
+    ORV_primitiveBase* exitPrimitive;   // surface crossed at the exit
+};
+
+struct HitList {
+    HitEntry entries[HIT_LIST_CAPACITY];
+    int32_t count;
+};
+
+// One traced grid point of the screen.
+struct PixelSample {
+    ColorRGB surfaceColor;        // texture or material colour; black or fog colour on a miss
+    ColorRGB light;               // ambient plus diffuse light; (1,1,1) on a miss
+    ColorRGB highlight;           // specular, reflected, transmitted and fog share
+    float uv[2];                  // surface coordinates from getColor
+    bool seam;                    // interpolation would smear a texture here
+    ORV_primitiveBase* primitive; // primitive hit, missMarker on a miss
+    ORV_material* material;       // its material
+};
+
+// Scales v in place to unit length (one reciprocal square root) and returns it.
+Vector3& normalize(Vector3& v);
+
+void setIdentity(Matrix3& m);
+// a = a * b.
+void multiply(Matrix3& a, const Matrix3& b);
+// Adjugate over determinant; no singularity check (callers pass rotations).
+void invert(Matrix3& m);
+Vector3 transform(const Matrix3& m, const Vector3& v);
+// Elementary rotations, angle in radians.
+Matrix3 rotationX(float a);
+Matrix3 rotationY(float a);
+Matrix3 rotationZ(float a);
+
+void setIdentity(Quaternion& q);
+// Angle in degrees; the axis is normalised inside.
+Quaternion fromAxisAngle(float degrees, float ax, float ay, float az);
+// Hamilton product p*q.
+Quaternion product(const Quaternion& p, const Quaternion& q);
+// (qy*qx)*qz, angles in degrees.
+Quaternion fromEuler(float degX, float degY, float degZ);
+// Normalises q in place, then writes the camera-to-world rotation.
+void toMatrix(Quaternion& q, Matrix3& m);
+// Normalises q in place and returns the world direction of camera-space +z.
+Vector3 forwardAxis(Quaternion& q);
+
+inline void reset(HitList& list) { list.count = 0; }
+// Writes slot count and increments count; producers keep count <= 256.
+inline void append(HitList& list, float entry, float exit, ORV_primitiveBase* entryPrimitive,
+                   ORV_primitiveBase* exitPrimitive) {
+    HitEntry& e = list.entries[list.count];
+    e.entry = entry;
+    e.exit = exit;
+    e.entryPrimitive = entryPrimitive;
+    e.exitPrimitive = exitPrimitive;
+    list.count++;
+}
+// The one rule by which hit lists are read: the first entry distance > 0,
+// else the first exit distance in (0, HIT_FAR). Returns false when none.
+bool firstPositiveHit(const HitList& list, float& t);
+// Same rule; also reports the primitive whose surface is at t (the entry's
+// or the exit's primitive of the qualifying entry).
+bool firstPositiveHit(const HitList& list, float& t, ORV_primitiveBase*& surface);
