@@ -35,8 +35,8 @@ bool ORV_viewportSDL::open() {
     screen = SDL_SetVideoMode(width, height, bitsPerPixel, fullScreen ? SDL_FULLSCREEN : 0);
     SDL_WM_SetCaption(WINDOW_CAPTION, nullptr);
     if (screen == nullptr) {
-        // Leave SDL as it was found; nothing else will shut it down.
-        SDL_Quit();
+        // Leave the video subsystem as it was found (the sound system may still run).
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     isOpen = true;
