@@ -1,0 +1,3 @@
+#include "raytracer/scene.h"
+
+void ORV_scene::handleInput(int /*timeMs*/) {}

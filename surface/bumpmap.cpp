@@ -1,0 +1,3 @@
+#include "surface/bumpmap.h"
+
+ORV_bumpmapBase::~ORV_bumpmapBase() {}
