@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "raytracer/vecmath.h"
 
@@ -13,8 +14,25 @@ class ORV_textureBitmap;
 extern uint8_t keyDown[256];     // 1 while the key is held
 extern int keyPressCount[256];   // presses not yet consumed
 
-// Packs a colour as 0x00RRGGBB; channels >= 1 give 255, others round to nearest even.
-uint32_t toPixelValue(const ColorRGB& c);
+// One channel 0..1 as a byte: values >= 1 give 255, others k * 255 rounded to
+// nearest, ties to even. Negative values (and NaN) give 0.
+inline uint32_t toChannelByte(float k) {
+    constexpr float CHANNEL_SCALE = 255.0f;
+    // Adding 1.5 * 2^23 leaves the rounded integer in the low mantissa bits,
+    // rounded by the FPU's ties-to-even rule.
+    constexpr float ROUNDING_MAGIC = 12582912.0f;
+    if (k >= 1.0f) return 255u;
+    if (!(k > 0.0f)) return 0u;
+    const float shifted = k * CHANNEL_SCALE + ROUNDING_MAGIC;
+    uint32_t bits;
+    std::memcpy(&bits, &shifted, sizeof(bits));
+    return bits & 0xFFu;
+}
+
+// Packs a colour as 0x00RRGGBB (blue in the lowest byte), see toChannelByte.
+inline uint32_t toPixelValue(const ColorRGB& c) {
+    return (toChannelByte(c.r) << 16) | (toChannelByte(c.g) << 8) | toChannelByte(c.b);
+}
 
 class ORV_viewportBase {
 public:

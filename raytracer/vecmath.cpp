@@ -3,7 +3,9 @@
 #include <cmath>
 
 Vector3& normalize(Vector3& v) {
-    float s = 1.0f / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    // The reciprocal length is formed in double precision and rounded once.
+    const float s = static_cast<float>(
+        1.0 / std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z));
     v.x *= s;
     v.y *= s;
     v.z *= s;
@@ -64,7 +66,7 @@ Matrix3 rotationZ(float a) {
 void setIdentity(Quaternion& q) { q = {1.0f, 0.0f, 0.0f, 0.0f}; }
 
 Quaternion fromAxisAngle(float degrees, float ax, float ay, float az) {
-    const float DEG_TO_RAD = 0.01745329f;
+    constexpr float DEG_TO_RAD = 0.01745329f;  // pi/180 in single precision
     float h = degrees * DEG_TO_RAD * 0.5f;
     float s = std::sin(h) / std::sqrt(ax * ax + ay * ay + az * az);
     return {std::cos(h), s * ax, s * ay, s * az};

@@ -1,0 +1,35 @@
+// The show's settings: the options dialog fills them, or the command line.
+#pragma once
+
+#include <string>
+
+// Screen sizes the show offers, as the dialog lists them.
+constexpr int RESOLUTION_COUNT = 7;
+extern const char* const RESOLUTIONS[RESOLUTION_COUNT];
+
+struct DemoOptions {
+    // The dialog's members.
+    std::string resolution = "320x240";  // "WIDTHxHEIGHT", one of RESOLUTIONS
+    bool windowed = false;               // window instead of full screen
+    bool music = true;                   // play the music
+
+    // Command line only.
+    bool showDialog = true;      // start with the options dialog
+    int startMs = 0;             // the show clock starts at this many milliseconds
+    bool screenshot = false;     // render one frame to a PNG file and stop
+    int screenshotMs = 0;        // elapsed milliseconds of that frame
+    std::string screenshotPath;  // the PNG file
+};
+
+enum class ParseResult {
+    Run,    // options read; run the show
+    Exit,   // --help or --version printed; exit with status 0
+    Error,  // bad command line, message printed; exit with status 2
+};
+
+// True when text is one of the offered sizes.
+bool isOfferedResolution(const std::string& text);
+// Splits "WxH" at its first 'x' and converts both sides with atoi.
+void splitResolution(const std::string& text, int& width, int& height);
+// Reads argv into options; prints help, version or errors to out/err.
+ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options, std::string& out, std::string& err);

@@ -1,0 +1,59 @@
+#include "app/pngwriter.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Everything that libpng's error jump may skip over lives here, outside the
+// function that calls setjmp.
+struct PngTarget {
+    FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngTarget() {
+        if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+        if (file != nullptr) std::fclose(file);
+    }
+};
+
+bool writeRows(PngTarget& target, const uint32_t* pixels, int width, int height, int pitch, std::vector<png_byte>& line) {
+    if (setjmp(png_jmpbuf(target.png))) return false;
+    png_init_io(target.png, target.file);
+    png_set_IHDR(target.png, target.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(target.png, target.info);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + static_cast<long>(y) * pitch);
+        for (int x = 0; x < width; ++x) {
+            line[3 * x] = static_cast<png_byte>(row[x] >> 16);
+            line[3 * x + 1] = static_cast<png_byte>(row[x] >> 8);
+            line[3 * x + 2] = static_cast<png_byte>(row[x]);
+        }
+        png_write_row(target.png, line.data());
+    }
+    png_write_end(target.png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool writePng(const char* path, const uint32_t* pixels, int width, int height, int pitch) {
+    if (pixels == nullptr || width <= 0 || height <= 0) return false;
+    PngTarget target;
+    target.file = std::fopen(path, "wb");
+    if (target.file == nullptr) return false;
+    target.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (target.png == nullptr) return false;
+    target.info = png_create_info_struct(target.png);
+    if (target.info == nullptr) return false;
+    std::vector<png_byte> line(3 * static_cast<size_t>(width));
+    if (!writeRows(target, pixels, width, height, pitch, line)) return false;
+    const bool closed = std::fclose(target.file) == 0;
+    target.file = nullptr;
+    return closed;
+}

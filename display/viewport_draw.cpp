@@ -1,0 +1,132 @@
+#include "display/viewport_sdl.h"
+
+#include <SDL.h>
+
+#include "surface/texture.h"
+
+namespace {
+constexpr float BYTE_TO_UNIT = 1.0f / 255.0f;
+constexpr uint32_t TEXEL_ONE = 65535;  // texel steps of drawImage in 1/65535 units
+}  // namespace
+
+bool ORV_viewportSDL::registerTexture(ORV_textureBitmap*) { return true; }
+
+void ORV_viewportSDL::unregisterTexture(ORV_textureBitmap*) {}
+
+void ORV_viewportSDL::setBlendMode(int mode) { blendMode = mode; }
+
+void ORV_viewportSDL::fillGradientRect(int x, int y, int w, int h, const ColorRGB* c0, const ColorRGB* c1,
+                                       const ColorRGB* c2, const ColorRGB* c3) {
+    if (w < 1 || h < 1) return;
+    const float sx = 1.0f / static_cast<float>(w);
+    const float sy = 1.0f / static_cast<float>(h);
+
+    // Edge colours and their per-row steps.
+    ColorRGB left = *c0, right = *c1;
+    const ColorRGB leftStep{(c3->r - c0->r) * sy, (c3->g - c0->g) * sy, (c3->b - c0->b) * sy};
+    const ColorRGB rightStep{(c2->r - c1->r) * sy, (c2->g - c1->g) * sy, (c2->b - c1->b) * sy};
+
+    // (w - 1) x (h - 1) pixels: the last row and column belong to the neighbours.
+    for (int j = 0; j < h - 1; ++j) {
+        uint32_t* p = row(y + j) + x;
+        ColorRGB c = left;
+        const ColorRGB step{(right.r - left.r) * sx, (right.g - left.g) * sx, (right.b - left.b) * sx};
+        for (int i = 0; i < w - 1; ++i) {
+            p[i] = toPixelValue(c);
+            c.r += step.r;
+            c.g += step.g;
+            c.b += step.b;
+        }
+        left.r += leftStep.r;
+        left.g += leftStep.g;
+        left.b += leftStep.b;
+        right.r += rightStep.r;
+        right.g += rightStep.g;
+        right.b += rightStep.b;
+    }
+}
+
+void ORV_viewportSDL::fillGradientBlock(int x, int y, int n, const ColorRGB* c0, const ColorRGB* c1,
+                                        const ColorRGB* c2, const ColorRGB* c3) {
+    if (n < 1 || n >= RECIPROCAL_ENTRIES) return;
+    const float s = reciprocal[n];
+
+    // Edge colours and their per-row steps.
+    ColorRGB left = *c0, right = *c1;
+    const ColorRGB leftStep{(c3->r - c0->r) * s, (c3->g - c0->g) * s, (c3->b - c0->b) * s};
+    const ColorRGB rightStep{(c2->r - c1->r) * s, (c2->g - c1->g) * s, (c2->b - c1->b) * s};
+
+    // (n - 1) x (n - 1) pixels.
+    for (int j = 0; j < n - 1; ++j) {
+        uint32_t* p = row(y + j) + x;
+        ColorRGB c = left;
+        const ColorRGB step{(right.r - left.r) * s, (right.g - left.g) * s, (right.b - left.b) * s};
+        for (int i = 0; i < n - 1; ++i) {
+            p[i] = toPixelValue(c);
+            c.r += step.r;
+            c.g += step.g;
+            c.b += step.b;
+        }
+        left.r += leftStep.r;
+        left.g += leftStep.g;
+        left.b += leftStep.b;
+        right.r += rightStep.r;
+        right.g += rightStep.g;
+        right.b += rightStep.b;
+    }
+}
+
+void ORV_viewportSDL::drawSampleBlock(int x, int y, int n, const PixelSample* s0, const PixelSample* s1,
+                                      const PixelSample* s2, const PixelSample* s3) {
+    // Sample view: one white dot per block shows where blocks start.
+    if (showSamples) {
+        putPixel(x, y, ColorRGB{1.0f, 1.0f, 1.0f});
+        return;
+    }
+    // Plain gradient of the colours the corners stand for.
+    auto colorOf = [](const PixelSample* s) {
+        return ColorRGB{s->surfaceColor.r * s->light.r + s->highlight.r, s->surfaceColor.g * s->light.g + s->highlight.g,
+                        s->surfaceColor.b * s->light.b + s->highlight.b};
+    };
+    const ColorRGB c0 = colorOf(s0), c1 = colorOf(s1), c2 = colorOf(s2), c3 = colorOf(s3);
+    fillGradientBlock(x, y, n, &c0, &c1, &c2, &c3);
+}
+
+void ORV_viewportSDL::drawImage(int x, int y, int w, int h, const ORV_textureBitmap* image, const ColorRGB* tint) {
+    if (w < 1 || h < 1 || image == nullptr || image->pixels == nullptr) return;
+    const ColorRGB white{1.0f, 1.0f, 1.0f};
+    const ColorRGB& t = tint != nullptr ? *tint : white;
+
+    // Steps in 1/65535 texel units.
+    const uint32_t du = static_cast<uint32_t>(image->width) * TEXEL_ONE / static_cast<uint32_t>(w);
+    const uint32_t dv = static_cast<uint32_t>(image->height) * TEXEL_ONE / static_cast<uint32_t>(h);
+
+    // Clip to the screen; the skipped rows and columns still advance v and u,
+    // so the visible part shows the same texels as an unclipped blit.
+    const long x0 = x < 0 ? 0 : x, x1 = x + static_cast<long>(w) > width ? width : x + static_cast<long>(w);
+    const long y0 = y < 0 ? 0 : y, y1 = y + static_cast<long>(h) > height ? height : y + static_cast<long>(h);
+    if (x0 >= x1 || y0 >= y1) return;
+    const uint32_t u0 = static_cast<uint32_t>(x0 - x) * du;
+
+    uint32_t v = static_cast<uint32_t>(y0 - y) * dv;
+    for (long j = y0; j < y1; ++j, v += dv) {
+        const uint32_t* texels = image->pixels + (v / TEXEL_ONE) * static_cast<uint32_t>(image->width);
+        uint32_t* p = row(static_cast<int>(j));
+        uint32_t u = u0;
+        for (long i = x0; i < x1; ++i, u += du) {
+            // Texel bytes R, G, B scaled to 0..1 times the tint.
+            const uint32_t texel = texels[u / TEXEL_ONE];
+            ColorRGB c{static_cast<float>(texel & 0xFFu) * BYTE_TO_UNIT * t.r,
+                       static_cast<float>((texel >> 8) & 0xFFu) * BYTE_TO_UNIT * t.g,
+                       static_cast<float>((texel >> 16) & 0xFFu) * BYTE_TO_UNIT * t.b};
+            // Additive mode: plus the screen pixel, saturating when packed.
+            if (blendMode == 1) {
+                const uint32_t screenValue = p[i];
+                c.r += static_cast<float>((screenValue >> 16) & 0xFFu) * BYTE_TO_UNIT;
+                c.g += static_cast<float>((screenValue >> 8) & 0xFFu) * BYTE_TO_UNIT;
+                c.b += static_cast<float>(screenValue & 0xFFu) * BYTE_TO_UNIT;
+            }
+            p[i] = toPixelValue(c);
+        }
+    }
+}

@@ -1,0 +1,64 @@
+// The viewport on SDL 1.2: a 32-bit software surface in a window or full
+// screen, SDL key events mapped into the key tables, block fills, image
+// blits and text drawing.
+#pragma once
+
+#include "display/viewport.h"
+
+struct SDL_Surface;
+class CFreetypeFont;
+class CGlyphTexture;
+
+constexpr int FONT_SLOTS = 10;
+constexpr int RECIPROCAL_ENTRIES = 258;  // 0 and 1/n for n = 1..257
+
+class ORV_viewportSDL : public ORV_viewportBase {
+public:
+    // Closed, no fonts, blend mode replace; fills the reciprocal table.
+    ORV_viewportSDL();
+    // Shuts SDL down if still open; the base releases the grid tables.
+    ~ORV_viewportSDL() override;
+
+    bool open() override;
+    void putPixelValue(int x, int y, uint32_t value) override;
+    void putPixel(int x, int y, const ColorRGB& c) override;
+    void putPixelRGB(int x, int y, float r, float g, float b) override;
+    void clear(const ColorRGB& c) override;
+    int lock() override;
+    void unlock() override;
+    void flip() override;
+    void close() override;
+    void beginFrame() override;
+    void endFrame() override;
+    bool registerTexture(ORV_textureBitmap* texture) override;
+    void unregisterTexture(ORV_textureBitmap* texture) override;
+    void pollEvents() override;
+    void drawSampleBlock(int x, int y, int size, const PixelSample* topLeft, const PixelSample* topRight,
+                         const PixelSample* bottomRight, const PixelSample* bottomLeft) override;
+    void fillGradientRect(int x, int y, int w, int h, const ColorRGB* topLeft, const ColorRGB* topRight,
+                          const ColorRGB* bottomRight, const ColorRGB* bottomLeft) override;
+    void fillGradientBlock(int x, int y, int size, const ColorRGB* topLeft, const ColorRGB* topRight,
+                           const ColorRGB* bottomRight, const ColorRGB* bottomLeft) override;
+    void drawImage(int x, int y, int w, int h, const ORV_textureBitmap* image, const ColorRGB* tint) override;
+    void setBlendMode(int mode) override;
+    void fade(float factor) override;
+    void reservedA(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) override;
+    void reservedB(uint32_t a) override;
+    int createFont(const char* path, int size, uint32_t a, uint32_t b, uint32_t c) override;
+    void deleteFont(int slot) override;
+    void drawText(int x, int y, int slot, const char* text, ColorRGB color, float alpha) override;
+    void drawTextCentered(int y, int slot, const char* text, ColorRGB color, float alpha) override;
+    int textWidth(int slot, const char* text) override;
+    // Composites one glyph with its pen at x and its line box top at y, clipped to the screen.
+    virtual void drawGlyph(int x, int y, const CGlyphTexture* glyph, ColorRGB color, float alpha);
+
+    SDL_Surface* screen = nullptr;              // surface of the video mode
+    bool isOpen = false;                        // SDL started by open and not yet shut down
+    CFreetypeFont* fonts[FONT_SLOTS] = {};      // font slots, empty until createFont
+    int blendMode = 0;                          // drawImage: 0 replace, 1 add
+    float reciprocal[RECIPROCAL_ENTRIES] = {};  // step factors of the square block fills
+
+private:
+    // Start of row y of the locked surface.
+    uint32_t* row(int y) const;
+};

@@ -1,0 +1,345 @@
+// Sound layer on libopenmpt (decoding) and SDL 1.2 audio (output).
+#include "platform/sound.h"
+
+#include <SDL.h>
+#include <libopenmpt/libopenmpt.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+struct SoundModule {
+    openmpt_module* decoder = nullptr;
+    int volume = 128;        // master volume 0..128
+    bool playing = false;    // in the mixer's list
+};
+
+namespace {
+
+constexpr int MAX_VOLUME = 128;
+constexpr int DEVICE_BUFFER_FRAMES = 2048;   // SDL buffer, about 46 ms at 44100 Hz
+constexpr int MIX_CHUNK_FRAMES = 512;        // frames decoded per step of the mixer
+constexpr int REPEAT_FOREVER = -1;
+
+// Standard file functions, used until other callbacks are installed.
+void* stdOpen(const char* name) { return std::fopen(name, "rb"); }
+void stdClose(void* handle) { std::fclose(static_cast<FILE*>(handle)); }
+int stdRead(void* buffer, int size, void* handle)
+{
+    return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(size), static_cast<FILE*>(handle)));
+}
+int stdSeek(void* handle, int position, signed char mode) { return std::fseek(static_cast<FILE*>(handle), position, mode); }
+int stdTell(void* handle) { return static_cast<int>(std::ftell(static_cast<FILE*>(handle))); }
+
+struct SoundState {
+    int output = SOUND_OUTPUT_WAVE;
+    int driver = 0;
+    bool initialised = false;
+    bool deviceOpen = false;     // SDL audio opened by soundInit
+    int mixRate = 44100;
+    int error = SOUND_ERR_NONE;
+    SoundOpenCallback open = stdOpen;
+    SoundCloseCallback close = stdClose;
+    SoundReadCallback read = stdRead;
+    SoundSeekCallback seek = stdSeek;
+    SoundTellCallback tell = stdTell;
+    std::vector<SoundModule*> playing;   // touched by the mixer: change only under the audio lock
+};
+
+SoundState state;
+
+const char* const ERROR_TEXTS[] = {
+    "No errors",
+    "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.",
+    "This command failed because FSOUND_Init was not called",
+    "Error initializing output device.",
+    "The output device is already in use and cannot be reused.",
+    "Playing the sound failed.",
+    "Soundcard does not support the features needed for this soundsystem (16bit stereo output)",
+    "Error setting cooperative level for hardware.",
+    "Error creating hardware sound buffer.",
+    "File not found",
+    "Unknown file format",
+    "Error loading file",
+    "Not enough memory ",
+    "The version number of this file format is not supported",
+    "An invalid parameter was passed to this function",
+    "Tried to use an EAX command on a non EAX enabled channel or output.",
+    "Tried to use an advanced EAX2 command on a non EAX2 enabled channel or output.",
+    "Failed to allocate a new channel",
+    "Recording not supported on this device",
+    "Required Mediaplayer codec is not installed",
+};
+constexpr int ERROR_TEXT_COUNT = static_cast<int>(sizeof(ERROR_TEXTS) / sizeof(ERROR_TEXTS[0]));
+
+// Runs fn with the mixer held off, when the mixer runs at all.
+template <typename Fn> void withAudioLocked(Fn fn)
+{
+    if (state.deviceOpen) SDL_LockAudio();
+    fn();
+    if (state.deviceOpen) SDL_UnlockAudio();
+}
+
+// Decodes the next frames of a module with its master volume applied.
+size_t decodeScaled(SoundModule* module, int sampleRate, int16_t* stereo, size_t frames)
+{
+    size_t got = openmpt_module_read_interleaved_stereo(module->decoder, sampleRate, frames, stereo);
+    if (module->volume != MAX_VOLUME) {
+        for (size_t i = 0; i < got * 2; ++i) stereo[i] = static_cast<int16_t>(stereo[i] * module->volume / MAX_VOLUME);
+    }
+    return got;
+}
+
+// SDL's audio thread: sums every playing module into the device buffer.
+void mixCallback(void*, Uint8* stream, int len)
+{
+    int16_t* out = reinterpret_cast<int16_t*>(stream);
+    int frames = len / 4;
+    std::memset(stream, 0, static_cast<size_t>(len));
+    int16_t chunk[MIX_CHUNK_FRAMES * 2];
+    for (SoundModule* module : state.playing) {
+        for (int done = 0; done < frames;) {
+            size_t want = static_cast<size_t>(std::min(MIX_CHUNK_FRAMES, frames - done));
+            size_t got = decodeScaled(module, state.mixRate, chunk, want);
+            if (got == 0) break;
+            for (size_t i = 0; i < got * 2; ++i) {
+                int sum = out[done * 2 + i] + chunk[i];
+                out[done * 2 + i] = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
+            }
+            done += static_cast<int>(got);
+        }
+    }
+}
+
+// libopenmpt's stream callbacks, mapped onto the installed file callbacks.
+size_t streamRead(void* stream, void* dst, size_t bytes)
+{
+    int size = static_cast<int>(std::min<size_t>(bytes, INT_MAX));
+    int got = state.read(dst, size, stream);
+    return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
+int streamSeek(void* stream, int64_t offset, int whence)
+{
+    if (offset < INT_MIN || offset > INT_MAX) return -1;   // beyond what the callbacks can address
+    signed char mode = whence == OPENMPT_STREAM_SEEK_CUR ? SOUND_SEEK_CUR
+                     : whence == OPENMPT_STREAM_SEEK_END ? SOUND_SEEK_END
+                                                         : SOUND_SEEK_SET;
+    return state.seek(stream, static_cast<int>(offset), mode) == 0 ? 0 : -1;
+}
+
+int64_t streamTell(void* stream) { return state.tell(stream); }
+
+}  // namespace
+
+float soundGetVersion() { return SOUND_LAYER_VERSION; }
+
+bool soundSetOutput(int outputType)
+{
+    if (state.initialised) {
+        state.error = SOUND_ERR_BUSY;
+        return false;
+    }
+    if (outputType != SOUND_OUTPUT_NONE && outputType != SOUND_OUTPUT_WAVE) {
+        state.error = SOUND_ERR_INVALID_PARAM;
+        return false;
+    }
+    state.output = outputType;
+    return true;
+}
+
+bool soundSetDriver(int driver)
+{
+    if (state.initialised) {
+        state.error = SOUND_ERR_BUSY;
+        return false;
+    }
+    state.driver = driver < 0 ? 0 : driver;
+    return true;
+}
+
+void soundSetFileCallbacks(SoundOpenCallback open, SoundCloseCallback close, SoundReadCallback read,
+                           SoundSeekCallback seek, SoundTellCallback tell)
+{
+    bool complete = open && close && read && seek && tell;
+    state.open = complete ? open : stdOpen;
+    state.close = complete ? close : stdClose;
+    state.read = complete ? read : stdRead;
+    state.seek = complete ? seek : stdSeek;
+    state.tell = complete ? tell : stdTell;
+}
+
+bool soundInit(int mixRate, int maxChannels, unsigned int /*flags*/)
+{
+    if (state.initialised) {
+        state.error = SOUND_ERR_BUSY;
+        return false;
+    }
+    if (mixRate <= 0 || maxChannels < 0) {
+        state.error = SOUND_ERR_INVALID_PARAM;
+        return false;
+    }
+    state.mixRate = mixRate;
+    if (state.output == SOUND_OUTPUT_WAVE) {
+        // Audio is its own SDL subsystem, so it lives beside the viewport's video.
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+            state.error = SOUND_ERR_INIT;
+            return false;
+        }
+        SDL_AudioSpec desired;
+        std::memset(&desired, 0, sizeof(desired));
+        desired.freq = mixRate;
+        desired.format = AUDIO_S16SYS;
+        desired.channels = 2;
+        desired.samples = DEVICE_BUFFER_FRAMES;
+        desired.callback = mixCallback;
+        // No obtained spec: SDL converts to the device's format itself.
+        if (SDL_OpenAudio(&desired, nullptr) < 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            state.error = SOUND_ERR_INIT;
+            return false;
+        }
+        state.deviceOpen = true;
+        SDL_PauseAudio(0);
+    }
+    state.initialised = true;
+    state.error = SOUND_ERR_NONE;
+    return true;
+}
+
+int soundGetError() { return state.error; }
+
+void soundClose()
+{
+    withAudioLocked([] {
+        for (SoundModule* module : state.playing) module->playing = false;
+        state.playing.clear();
+    });
+    if (state.deviceOpen) {
+        // SDL_CloseAudio also leaves the audio subsystem; harmless after SDL_Quit.
+        SDL_CloseAudio();
+        state.deviceOpen = false;
+    }
+    state.initialised = false;
+}
+
+const char* soundErrorText(int code)
+{
+    if (code < 0 || code >= ERROR_TEXT_COUNT) return "Unknown error";
+    return ERROR_TEXTS[code];
+}
+
+SoundModule* musicLoadSong(const char* name)
+{
+    if (!state.initialised) {
+        state.error = SOUND_ERR_UNINITIALIZED;
+        return nullptr;
+    }
+    if (!name) {
+        state.error = SOUND_ERR_INVALID_PARAM;
+        return nullptr;
+    }
+    void* handle = state.open(name);
+    if (!handle) {
+        state.error = SOUND_ERR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+    // The decoder reads the whole module while it is created.
+    openmpt_stream_callbacks callbacks = {streamRead, streamSeek, streamTell};
+    int openmptError = OPENMPT_ERROR_OK;
+    openmpt_module* decoder = openmpt_module_create2(callbacks, handle, openmpt_log_func_silent, nullptr,
+                                                     openmpt_error_func_store, nullptr, &openmptError,
+                                                     nullptr, nullptr);
+    state.close(handle);
+    if (!decoder) {
+        state.error = openmptError == OPENMPT_ERROR_OUT_OF_MEMORY ? SOUND_ERR_MEMORY : SOUND_ERR_FILE_FORMAT;
+        return nullptr;
+    }
+    openmpt_module_set_repeat_count(decoder, REPEAT_FOREVER);
+    // Plain 16-bit output without random dither, so a rendering can be repeated exactly.
+    openmpt_module_ctl_set_integer(decoder, "dither", 0);
+    SoundModule* module = new SoundModule;
+    module->decoder = decoder;
+    state.error = SOUND_ERR_NONE;
+    return module;
+}
+
+bool musicSetMasterVolume(SoundModule* module, int volume)
+{
+    if (!module) {
+        state.error = SOUND_ERR_INVALID_PARAM;
+        return false;
+    }
+    int clamped = std::clamp(volume, 0, MAX_VOLUME);
+    withAudioLocked([&] { module->volume = clamped; });
+    return true;
+}
+
+int musicGetMasterVolume(const SoundModule* module) { return module ? module->volume : 0; }
+
+bool musicPlaySong(SoundModule* module)
+{
+    if (!module) {
+        state.error = SOUND_ERR_INVALID_PARAM;
+        return false;
+    }
+    if (!state.initialised) {
+        state.error = SOUND_ERR_UNINITIALIZED;
+        return false;
+    }
+    withAudioLocked([&] {
+        if (!module->playing) state.playing.push_back(module);
+        module->playing = true;
+    });
+    return true;
+}
+
+bool musicStopSong(SoundModule* module)
+{
+    if (!module) {
+        state.error = SOUND_ERR_INVALID_PARAM;
+        return false;
+    }
+    withAudioLocked([&] {
+        state.playing.erase(std::remove(state.playing.begin(), state.playing.end(), module), state.playing.end());
+        module->playing = false;
+    });
+    return true;
+}
+
+bool musicIsPlaying(const SoundModule* module) { return module && module->playing; }
+
+bool musicSetPosition(SoundModule* module, int ms)
+{
+    if (!module || ms < 0) {
+        state.error = SOUND_ERR_INVALID_PARAM;
+        return false;
+    }
+    withAudioLocked([&] { openmpt_module_set_position_seconds(module->decoder, ms / 1000.0); });
+    return true;
+}
+
+int musicGetPosition(const SoundModule* module)
+{
+    if (!module) return 0;
+    double seconds = 0.0;
+    withAudioLocked([&] { seconds = openmpt_module_get_position_seconds(module->decoder); });
+    return static_cast<int>(seconds * 1000.0);
+}
+
+bool musicFreeSong(SoundModule* module)
+{
+    if (!module) return true;
+    musicStopSong(module);
+    openmpt_module_destroy(module->decoder);
+    delete module;
+    return true;
+}
+
+int musicRenderOffline(SoundModule* module, int sampleRate, int16_t* stereo, int frames)
+{
+    if (!module || !stereo || frames <= 0 || sampleRate <= 0 || module->playing) return 0;
+    return static_cast<int>(decodeScaled(module, sampleRate, stereo, static_cast<size_t>(frames)));
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Rebuilds every file of data/ that the project makes itself: builds the
+# generators in tools/ and runs them (images, music), then copies the font
+# and its licence. The result is identical to what is committed.
+# Camera paths (data/10.zdf .. 15.zdf) are authored separately and left alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+FONT_DIR=/usr/share/fonts/truetype/dejavu
+FONT=DejaVuSans-Bold.ttf
+FONT_LICENCE=/usr/share/doc/fonts-dejavu-core/copyright
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build build -j2 --target make_images
+
+mkdir -p data
+build/tools/make_images data
+cp "$FONT_DIR/$FONT" data/8.zdf
+cp "$FONT_LICENCE" data/8.zdf.LICENSE
+echo "data/ rebuilt"

@@ -1,0 +1,167 @@
+// Credits scroller: the column's lines and where draw puts them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "display/credits.h"
+#include "tests/recording_viewport.h"
+
+namespace {
+
+// The scroller as the run loop sets it up at 640 x 480 (credits font 24 points).
+std::unique_ptr<creditScroller> showScroller()
+{
+    auto credits = std::make_unique<creditScroller>();
+    credits->font = 1;
+    credits->lineHeight = static_cast<int>(24 * 1.2);
+    credits->color = {1.0f, 1.0f, 1.0f};
+    credits->build();
+    credits->linesPerSecond = 2.1f;
+    return credits;
+}
+
+// The drawText calls of one frame with a non-empty text, main lines only (alpha 1).
+std::vector<RecordingViewport::Call> visibleLines(const RecordingViewport& vp)
+{
+    std::vector<RecordingViewport::Call> out;
+    for (const auto& c : vp.of("text"))
+        if (!c.text.empty() && c.value == 1.0f) out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+TEST(CreditScroller, DefaultsAndLines)
+{
+    creditScroller credits;
+    EXPECT_EQ(credits.lineCount, 0);
+    EXPECT_EQ(credits.font, 0);
+    EXPECT_EQ(credits.lineHeight, 14);
+    EXPECT_EQ(credits.linesPerSecond, 1.0f);
+
+    credits.build();
+    ASSERT_EQ(credits.lineCount, 91);
+    struct Case {
+        int index;
+        const char* text;
+    } fixed[] = {
+        {20, "THE END"},
+        {29, "CREDITS"},
+        {32, "Code, Scenes & Music:"},
+        {35, "Last Scene (Cliche) concept:"},
+        {38, "Sound System:"},
+        {42, "32BPP Gfx Mode:"},
+        {43, "Simple Direct Media Layer"},
+        {46, "Textures:"},
+        {56, "Thank you for watching"},
+    };
+    for (const Case& c : fixed) EXPECT_STREQ(credits.lines[c.index], c.text) << "line " << c.index;
+    EXPECT_STREQ(credits.lines[40], "https://lib.openmpt.org/");
+    EXPECT_NE(std::strstr(credits.lines[39], "libopenmpt"), nullptr);
+    EXPECT_NE(std::strstr(credits.lines[36], " (PovRay)"), nullptr);
+    EXPECT_EQ(std::strncmp(credits.lines[58], "Visit ", 6), 0);
+
+    // Exactly the lines that carry text are non-empty.
+    const int texts[] = {20, 29, 32, 33, 35, 36, 38, 39, 40, 42, 43, 44, 46, 47, 56, 58};
+    int nonEmpty = 0;
+    for (int i = 0; i < credits.lineCount; ++i) {
+        nonEmpty += credits.lines[i][0] != '\0';
+        for (unsigned char ch : std::string(credits.lines[i])) EXPECT_LT(ch, 128) << "line " << i;   // glyphs exist for 0..127
+    }
+    EXPECT_EQ(nonEmpty, static_cast<int>(sizeof(texts) / sizeof(texts[0])));
+    for (int i : texts) EXPECT_NE(credits.lines[i][0], '\0') << "line " << i;
+
+    // A second build appends.
+    credits.build();
+    EXPECT_EQ(credits.lineCount, 182);
+    EXPECT_STREQ(credits.lines[91 + 20], "THE END");
+}
+
+TEST(CreditScroller, AtTheStartOnlyEmptyLinesAreVisible)
+{
+    auto credits = showScroller();
+    RecordingViewport vp(640, 480);
+    credits->draw(&vp, 0);
+    // Top line 0 at y 0; lines 0..18 (y up to 504 < 480 + 28), each drawn twice.
+    auto texts = vp.of("text");
+    ASSERT_EQ(texts.size(), 2u * 19);
+    EXPECT_EQ(texts[0].y, 3);   // shadow first
+    EXPECT_EQ(texts[1].y, 0);
+    EXPECT_TRUE(visibleLines(vp).empty());
+}
+
+TEST(CreditScroller, PositionsAndShadow)
+{
+    auto credits = showScroller();
+    RecordingViewport vp(640, 480);
+    // ms 1000: x = 2.1 lines, top line 2 moved up by (int)(0.1 x 28) = 2 pixels;
+    // "THE END" (line 20) is the 19th line drawn, at y = -2 + 18 x 28 = 502.
+    credits->draw(&vp, 1000);
+    auto texts = vp.of("text");
+    ASSERT_EQ(texts.size(), 2u * 19);
+    const auto& shadow = texts[2 * 18];
+    const auto& line = texts[2 * 18 + 1];
+    EXPECT_EQ(line.text, "THE END");
+    EXPECT_EQ(line.y, 502);
+    EXPECT_EQ(line.x, (640 - 70) / 2);
+    EXPECT_EQ(line.slot, 1);
+    EXPECT_EQ(line.value, 1.0f);
+    EXPECT_EQ(line.color.r, 1.0f);
+    EXPECT_EQ(shadow.text, "THE END");
+    EXPECT_EQ(shadow.x, line.x + 3);
+    EXPECT_EQ(shadow.y, line.y + 3);
+    EXPECT_FLOAT_EQ(shadow.value, 0.8f);
+    EXPECT_FLOAT_EQ(shadow.color.g, 0.2f);
+
+    // ms 30000: x = 63, nothing but empty lines (the last text left at about x = 59).
+    RecordingViewport late(640, 480);
+    credits->draw(&late, 30000);
+    EXPECT_TRUE(visibleLines(late).empty());
+
+    // "Visit ..." (line 58) is still at the top edge at ms 27200 (x = 57.12).
+    RecordingViewport visit(640, 480);
+    credits->draw(&visit, 27200);
+    auto shown = visibleLines(visit);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(std::string(shown.back().text).rfind("Visit ", 0), 0u);
+    EXPECT_EQ(shown.back().y, -3 + 28);   // line 57 at -(int)(0.12 x 28) = -3, then line 58
+}
+
+TEST(CreditScroller, ColumnWrapsToItsFirstLine)
+{
+    creditScroller credits;
+    for (int i = 0; i < 5; ++i) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "L%d", i);
+        credits.addLine(text);
+    }
+    credits.lineHeight = 100;
+    RecordingViewport vp(320, 240);
+    // Top line 3: lines 3, 4, then 0 and 1 (y < 240 + 100).
+    credits.draw(&vp, 3000);
+    auto shown = visibleLines(vp);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].text, "L3");
+    EXPECT_EQ(shown[1].text, "L4");
+    EXPECT_EQ(shown[2].text, "L0");
+    EXPECT_EQ(shown[2].y, 200);
+    EXPECT_EQ(shown[3].text, "L1");
+
+    // Far beyond the column's length the top index wraps as well: 12 lines = 2 rounds + line 2.
+    RecordingViewport far(320, 240);
+    credits.draw(&far, 12000);
+    ASSERT_FALSE(visibleLines(far).empty());
+    EXPECT_EQ(visibleLines(far)[0].text, "L2");
+}
+
+TEST(CreditScroller, NonPositiveLineHeightDrawsNothing)
+{
+    auto credits = showScroller();
+    credits->lineHeight = 0;
+    RecordingViewport vp(640, 480);
+    credits->draw(&vp, 5000);
+    EXPECT_TRUE(vp.calls.empty());
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace {
+
+ParseResult parse(std::vector<const char*> args, DemoOptions& o, std::string& out, std::string& err) {
+    args.insert(args.begin(), "orvanel2");
+    return parseOptions(static_cast<int>(args.size()), args.data(), o, out, err);
+}
+
+}  // namespace
+
+TEST(Options, DefaultsMatchTheDialog) {
+    DemoOptions o;
+    std::string out, err;
+    EXPECT_EQ(parse({}, o, out, err), ParseResult::Run);
+    EXPECT_EQ(o.resolution, "320x240");
+    EXPECT_FALSE(o.windowed);
+    EXPECT_TRUE(o.music);
+    EXPECT_TRUE(o.showDialog);
+    EXPECT_EQ(o.startMs, 0);
+    EXPECT_FALSE(o.screenshot);
+}
+
+TEST(Options, ReadsEveryOption) {
+    DemoOptions o;
+    std::string out, err;
+    EXPECT_EQ(parse({"--resolution", "1152x864", "--windowed", "--no-music", "--no-dialog", "--start", "41000"}, o,
+                    out, err),
+              ParseResult::Run);
+    EXPECT_EQ(o.resolution, "1152x864");
+    EXPECT_TRUE(o.windowed);
+    EXPECT_FALSE(o.music);
+    EXPECT_FALSE(o.showDialog);
+    EXPECT_EQ(o.startMs, 41000);
+
+    DemoOptions s;
+    EXPECT_EQ(parse({"--windowed", "--fullscreen", "--screenshot", "5000", "/tmp/x.png"}, s, out, err),
+              ParseResult::Run);
+    EXPECT_FALSE(s.windowed);
+    EXPECT_TRUE(s.screenshot);
+    EXPECT_EQ(s.screenshotMs, 5000);
+    EXPECT_EQ(s.screenshotPath, "/tmp/x.png");
+}
+
+TEST(Options, AcceptsOnlyTheOfferedResolutions) {
+    for (const char* r : RESOLUTIONS) {
+        DemoOptions o;
+        std::string out, err;
+        EXPECT_EQ(parse({"--resolution", r}, o, out, err), ParseResult::Run) << r;
+        EXPECT_EQ(o.resolution, r);
+    }
+    const char* refused[] = {"100x100", "640x481", "640X480", "640x480 ", "x", "", "1280x1024x"};
+    for (const char* r : refused) {
+        DemoOptions o;
+        std::string out, err;
+        EXPECT_EQ(parse({"--resolution", r}, o, out, err), ParseResult::Error) << r;
+        EXPECT_NE(err.find("resolution"), std::string::npos) << err;
+        EXPECT_EQ(o.resolution, "320x240");
+    }
+}
+
+TEST(Options, RefusesMalformedCommandLines) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--resolution"}, {"--start"}, {"--start", "-5"}, {"--start", "12ms"}, {"--start", "99999999999"},
+        {"--screenshot", "100"}, {"--screenshot", "x", "a.png"}, {"--bogus"}, {"640x480"},
+    };
+    for (const auto& c : cases) {
+        DemoOptions o;
+        std::string out, err;
+        EXPECT_EQ(parse(c, o, out, err), ParseResult::Error) << c[0];
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(Options, HelpAndVersionExit) {
+    DemoOptions o;
+    std::string out, err;
+    EXPECT_EQ(parse({"--help"}, o, out, err), ParseResult::Exit);
+    EXPECT_NE(out.find("--screenshot"), std::string::npos);
+    out.clear();
+    EXPECT_EQ(parse({"--version"}, o, out, err), ParseResult::Exit);
+    EXPECT_NE(out.find("Orvanel II"), std::string::npos);
+}
+
+TEST(Options, SplitsTheResolutionAtTheFirstX) {
+    struct Case {
+        const char* text;
+        int width, height;
+    };
+    const Case cases[] = {{"640x480", 640, 480}, {"1280x1024", 1280, 1024}, {"800", 800, 0}, {"x600", 0, 600}};
+    for (const Case& c : cases) {
+        int w = -1, h = -1;
+        splitResolution(c.text, w, h);
+        EXPECT_EQ(w, c.width) << c.text;
+        EXPECT_EQ(h, c.height) << c.text;
+    }
+}

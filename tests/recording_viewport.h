@@ -1,0 +1,82 @@
+// A viewport for tests of the show's scripting: it draws nothing and records
+// the text, fade and frame calls it receives, in order. Every character is
+// CHAR_WIDTH pixels wide, so text positions can be worked out by hand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "display/viewport.h"
+
+class RecordingViewport : public ORV_viewportBase {
+public:
+    static constexpr int CHAR_WIDTH = 10;
+
+    struct Call {
+        std::string op;     // "text", "centered", "fade"
+        int x = 0, y = 0, slot = 0;
+        std::string text;
+        ColorRGB color = {0.0f, 0.0f, 0.0f};
+        float value = 0.0f;   // alpha or fade factor
+    };
+
+    RecordingViewport(int w, int h)
+    {
+        width = w;
+        height = h;
+    }
+
+    // Recorded calls of one kind, or the non-empty texts drawn with drawText.
+    std::vector<Call> of(const std::string& op) const
+    {
+        std::vector<Call> out;
+        for (const Call& c : calls)
+            if (c.op == op) out.push_back(c);
+        return out;
+    }
+
+    std::vector<Call> calls;
+
+    bool open() override { return true; }
+    void putPixelValue(int, int, uint32_t) override {}
+    void putPixel(int, int, const ColorRGB&) override {}
+    void putPixelRGB(int, int, float, float, float) override {}
+    void clear(const ColorRGB&) override {}
+    int lock() override { return 0; }
+    void unlock() override {}
+    void flip() override {}
+    void close() override {}
+    void beginFrame() override {}
+    void endFrame() override {}
+    bool registerTexture(ORV_textureBitmap*) override { return true; }
+    void unregisterTexture(ORV_textureBitmap*) override {}
+    void pollEvents() override {}
+    void drawSampleBlock(int, int, int, const PixelSample*, const PixelSample*, const PixelSample*,
+                         const PixelSample*) override {}
+    void fillGradientRect(int, int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
+                          const ColorRGB*) override {}
+    void fillGradientBlock(int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
+                           const ColorRGB*) override {}
+    void drawImage(int, int, int, int, const ORV_textureBitmap*, const ColorRGB*) override {}
+    void setBlendMode(int) override {}
+    void fade(float factor) override
+    {
+        Call c;
+        c.op = "fade";
+        c.value = factor;
+        calls.push_back(c);
+    }
+    void reservedA(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {}
+    void reservedB(uint32_t) override {}
+    int createFont(const char*, int, uint32_t, uint32_t, uint32_t) override { return 0; }
+    void deleteFont(int) override {}
+    void drawText(int x, int y, int slot, const char* text, ColorRGB color, float alpha) override
+    {
+        calls.push_back({"text", x, y, slot, text, color, alpha});
+    }
+    void drawTextCentered(int y, int slot, const char* text, ColorRGB color, float alpha) override
+    {
+        calls.push_back({"centered", (width - textWidth(slot, text)) / 2, y, slot, text, color, alpha});
+    }
+    int textWidth(int, const char* text) override { return CHAR_WIDTH * static_cast<int>(std::string(text).size()); }
+};

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "display/viewport.h"
+
+namespace {
+
+struct PixelCase {
+    ColorRGB color;
+    uint32_t packed;
+};
+
+// A viewport with every drawing operation empty, to exercise the base class.
+class BareViewport : public ORV_viewportBase {
+public:
+    bool open() override { return true; }
+    void putPixelValue(int, int, uint32_t) override {}
+    void putPixel(int, int, const ColorRGB&) override {}
+    void putPixelRGB(int, int, float, float, float) override {}
+    void clear(const ColorRGB&) override {}
+    int lock() override { return 0; }
+    void unlock() override {}
+    void flip() override {}
+    void close() override {}
+    void beginFrame() override {}
+    void endFrame() override {}
+    bool registerTexture(ORV_textureBitmap*) override { return true; }
+    void unregisterTexture(ORV_textureBitmap*) override {}
+    void pollEvents() override {}
+    void drawSampleBlock(int, int, int, const PixelSample*, const PixelSample*, const PixelSample*,
+                         const PixelSample*) override {}
+    void fillGradientRect(int, int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
+                          const ColorRGB*) override {}
+    void fillGradientBlock(int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
+                           const ColorRGB*) override {}
+    void drawImage(int, int, int, int, const ORV_textureBitmap*, const ColorRGB*) override {}
+    void setBlendMode(int) override {}
+    void fade(float) override {}
+    void reservedA(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {}
+    void reservedB(uint32_t) override {}
+    int createFont(const char*, int, uint32_t, uint32_t, uint32_t) override { return -1; }
+    void deleteFont(int) override {}
+    void drawText(int, int, int, const char*, ColorRGB, float) override {}
+    void drawTextCentered(int, int, const char*, ColorRGB, float) override {}
+    int textWidth(int, const char*) override { return 0; }
+};
+
+}  // namespace
+
+TEST(ToPixelValue, RoundsTiesToEvenAndSaturates) {
+    const PixelCase cases[] = {
+        {{1.2f, 0.5f, 0.0f}, 0x00FF8000u},        // 127.5 rounds to 128, above 1 saturates
+        {{0.999f, 0.0f, 0.0f}, 0x00FF0000u},      // 254.745 rounds to 255
+        {{1.0f, 1.0f, 1.0f}, 0x00FFFFFFu},
+        {{0.0f, 0.0f, 0.0f}, 0x00000000u},
+        {{0.5f / 255.0f, 1.5f / 255.0f, 2.5f / 255.0f}, 0x00000202u},  // 0.5 -> 0, 1.5 -> 2, 2.5 -> 2
+        {{0.2f, 0.6f, 100.0f}, 0x003399FFu},      // 51, 153, saturated
+        {{-0.5f, 0.1f, NAN}, 0x00001A00u},        // negative and NaN give 0; 25.5 rounds to 26
+    };
+    for (const PixelCase& c : cases)
+        EXPECT_EQ(toPixelValue(c.color), c.packed) << c.color.r << " " << c.color.g << " " << c.color.b;
+}
+
+TEST(ViewportConfigure, GridDirectionsSpanTheViewPlane) {
+    BareViewport v;
+    v.configure(320, 240, 0.8f, 32, false);
+    EXPECT_EQ(v.width, 320);
+    EXPECT_EQ(v.height, 240);
+    EXPECT_FLOAT_EQ(v.viewScale, 0.8f);
+    EXPECT_FALSE(v.fullScreen);
+    EXPECT_FALSE(v.showSamples);
+    const int columns = 321;
+    const int count = columns * 241;
+    for (int i = 0; i < count; ++i) ASSERT_EQ(v.gridStamp[i], 0) << i;
+
+    // Corner (0, 0): normalised (-0.5, -0.4, 1).
+    const float n = 1.0f / std::sqrt(0.25f + 0.16f + 1.0f);
+    const Vector3 topLeft = v.rayDirection[0];
+    EXPECT_NEAR(topLeft.x, -0.5f * n, 1e-6f);
+    EXPECT_NEAR(topLeft.y, -0.4f * n, 1e-6f);
+    EXPECT_NEAR(topLeft.z, n, 1e-6f);
+    // Centre (160, 120): straight ahead.
+    const Vector3 centre = v.rayDirection[120 * columns + 160];
+    EXPECT_EQ(centre.x, 0.0f);
+    EXPECT_EQ(centre.y, 0.0f);
+    EXPECT_EQ(centre.z, 1.0f);
+    // Bottom right (320, 240): +x right, +y down.
+    const Vector3 bottomRight = v.rayDirection[count - 1];
+    EXPECT_NEAR(bottomRight.x, 0.5f * n, 1e-6f);
+    EXPECT_NEAR(bottomRight.y, 0.4f * n, 1e-6f);
+    // Every direction is of unit length and x grows along a row, y down a column.
+    for (int y = 0; y <= 240; y += 40)
+        for (int x = 0; x <= 320; x += 40) {
+            const Vector3 d = v.rayDirection[y * columns + x];
+            EXPECT_NEAR(d.x * d.x + d.y * d.y + d.z * d.z, 1.0f, 1e-6f);
+            if (x > 0) {
+                EXPECT_GT(d.x, v.rayDirection[y * columns + x - 40].x);
+            }
+            if (y > 0) {
+                EXPECT_GT(d.y, v.rayDirection[(y - 40) * columns + x].y);
+            }
+        }
+}
+
+TEST(ViewportConfigure, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
+    BareViewport v;
+    v.configure(8, 8, 0.5f, 32, true);
+    EXPECT_TRUE(v.fullScreen);
+    // Top middle: (0, -0.25, 1) normalised.
+    const Vector3 d = v.rayDirection[4];
+    EXPECT_NEAR(d.x, 0.0f, 1e-7f);
+    EXPECT_NEAR(d.y / d.z, -0.25f, 1e-6f);
+    // Middle of the left edge: (-0.5, 0, 1) normalised.
+    const Vector3 l = v.rayDirection[4 * 9];
+    EXPECT_NEAR(l.x / l.z, -0.5f, 1e-6f);
+    v.setShowSamples(true);
+    EXPECT_TRUE(v.showSamples);
+}
+
+TEST(ViewportBase, ConstructorZeroesTheKeyTables) {
+    keyDown[81] = 1;
+    keyPressCount[112] = 3;
+    BareViewport v;
+    EXPECT_EQ(keyDown[81], 0);
+    EXPECT_EQ(keyPressCount[112], 0);
+}

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "display/viewport_sdl.h"
+#include "platform/messages.h"
+#include "surface/texture.h"
+
+namespace {
+
+// An open 32 x 24 viewport on SDL's dummy video driver, locked for drawing.
+class OpenViewport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        clearQuitMessage();
+        v.configure(32, 24, 0.8f, 32, false);
+        ASSERT_TRUE(v.open()) << SDL_GetError();
+        ASSERT_TRUE(v.isOpen);
+        v.lock();
+    }
+    void TearDown() override {
+        if (v.isOpen) v.unlock();
+        v.close();
+        clearQuitMessage();
+    }
+
+    uint32_t at(int x, int y) const {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(v.screen->pixels) + y * v.screen->pitch)[x];
+    }
+    void fill(uint32_t value) {
+        for (int y = 0; y < v.height; ++y)
+            for (int x = 0; x < v.width; ++x) v.putPixelValue(x, y, value);
+    }
+    // Pixels of the screen that differ from value.
+    int countNot(uint32_t value) const {
+        int n = 0;
+        for (int y = 0; y < v.height; ++y)
+            for (int x = 0; x < v.width; ++x) n += at(x, y) != value;
+        return n;
+    }
+
+    static void pushKey(SDLKey key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.type = e.type;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 0);
+    }
+
+    ORV_viewportSDL v;
+};
+
+}  // namespace
+
+TEST_F(OpenViewport, OpensA32BitSurfaceOfTheConfiguredSize) {
+    EXPECT_EQ(v.screen->w, 32);
+    EXPECT_EQ(v.screen->h, 24);
+    EXPECT_EQ(v.screen->format->BitsPerPixel, 32);
+    EXPECT_EQ(v.screen->format->Rmask, 0x00FF0000u);
+    EXPECT_EQ(v.screen->format->Bmask, 0x000000FFu);
+    EXPECT_EQ(v.blendMode, 0);
+    EXPECT_EQ(v.reciprocal[0], 0.0f);
+    EXPECT_EQ(v.reciprocal[5], 1.0f / 5.0f);
+    EXPECT_EQ(v.reciprocal[257], 1.0f / 257.0f);
+    for (CFreetypeFont* f : v.fonts) EXPECT_EQ(f, nullptr);
+}
+
+TEST_F(OpenViewport, ClearAndPixelOutputPackColours) {
+    v.clear({0.5f, 1.0f, 0.0f});
+    EXPECT_EQ(countNot(0x0080FF00u), 0);
+    v.putPixel(3, 4, {1.2f, 0.5f, 0.0f});
+    EXPECT_EQ(at(3, 4), 0x00FF8000u);
+    v.putPixelRGB(31, 23, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(at(31, 23), 0x000000FFu);
+}
+
+TEST_F(OpenViewport, FadeScalesEveryChannelInFixedPoint) {
+    struct Case {
+        float factor;
+        uint32_t before, after;
+    };
+    const Case cases[] = {
+        {0.5f, 0x00C8C8C8u, 0x00636363u},  // 200 -> (200 * 32767) >> 16 = 99
+        {1.0f, 0x00FFFFFFu, 0x00FEFEFEu},  // factor 1 lowers every non-zero channel by one step
+        {1.0f, 0x00010001u, 0x00000000u},
+        {0.0f, 0x00FFFFFFu, 0x00000000u},
+        {0.25f, 0xFF804020u, 0x001F0F07u}, // f = 16383; the top byte becomes 0
+    };
+    for (const Case& c : cases) {
+        fill(c.before);
+        v.fade(c.factor);
+        EXPECT_EQ(countNot(c.after), 0) << c.factor << " on " << std::hex << c.before;
+    }
+}
+
+TEST_F(OpenViewport, GradientBlockSteppsByOneOverN) {
+    fill(0x00123456u);
+    const ColorRGB black{0.0f, 0.0f, 0.0f}, white{1.0f, 1.0f, 1.0f};
+    v.fillGradientBlock(4, 8, 5, &black, &white, &white, &black);
+    const uint32_t expected[4] = {0x00000000u, 0x00333333u, 0x00666666u, 0x00999999u};  // 0, 51, 102, 153
+    for (int y = 8; y < 12; ++y)
+        for (int x = 4; x < 8; ++x) EXPECT_EQ(at(x, y), expected[x - 4]) << x << "," << y;
+    // The last column and row belong to the neighbouring blocks.
+    EXPECT_EQ(countNot(0x00123456u), 16);
+    for (int y = 8; y <= 12; ++y) EXPECT_EQ(at(8, y), 0x00123456u);
+    for (int x = 4; x <= 8; ++x) EXPECT_EQ(at(x, 12), 0x00123456u);
+
+    // Vertically: the same steps down a column.
+    const ColorRGB red{1.0f, 0.0f, 0.0f};
+    v.fillGradientBlock(0, 0, 5, &black, &black, &red, &red);
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(at(2, y), expected[y] & 0x00FF0000u) << y;
+}
+
+TEST_F(OpenViewport, GradientRectStepsByOneOverItsSides) {
+    fill(0x00010101u);
+    const ColorRGB black{0.0f, 0.0f, 0.0f}, white{1.0f, 1.0f, 1.0f};
+    v.fillGradientRect(2, 1, 5, 3, &black, &white, &white, &black);
+    // 4 x 2 pixels: 0, 51, 102, 153 along both rows.
+    const uint32_t expected[4] = {0x00000000u, 0x00333333u, 0x00666666u, 0x00999999u};
+    for (int y = 1; y < 3; ++y)
+        for (int x = 2; x < 6; ++x) EXPECT_EQ(at(x, y), expected[x - 2]) << x << "," << y;
+    EXPECT_EQ(countNot(0x00010101u), 8);
+    // Down the side of a 2-wide, 4-high rect: steps of 1/4.
+    const ColorRGB blue{0.0f, 0.0f, 1.0f};
+    v.fillGradientRect(10, 10, 2, 4, &black, &black, &blue, &blue);
+    EXPECT_EQ(at(10, 10), 0u);
+    EXPECT_EQ(at(10, 11), 0x00000040u);  // 63.75 rounds to 64
+    EXPECT_EQ(at(10, 12), 0x00000080u);  // 127.5 rounds to 128
+    EXPECT_EQ(at(10, 13), 0x00010101u);  // the last row is the neighbour's
+    EXPECT_EQ(at(11, 10), 0x00010101u);
+}
+
+TEST_F(OpenViewport, SampleViewWritesOneWhiteDot) {
+    fill(0u);
+    PixelSample s{};
+    s.surfaceColor = {1.0f, 0.0f, 0.0f};
+    s.light = {1.0f, 1.0f, 1.0f};
+    v.setShowSamples(true);
+    v.drawSampleBlock(8, 4, 5, &s, &s, &s, &s);
+    EXPECT_EQ(at(8, 4), 0x00FFFFFFu);
+    EXPECT_EQ(countNot(0u), 1);
+}
+
+TEST_F(OpenViewport, PlainSampleBlockFillsSurfaceTimesLightPlusHighlight) {
+    fill(0u);
+    PixelSample a{}, b{};
+    a.surfaceColor = {0.4f, 0.2f, 1.0f};
+    a.light = {1.0f, 0.4f, 0.2f};
+    a.highlight = {0.0f, 0.0f, 0.0f};
+    b = a;
+    b.highlight = {1.0f, 0.0f, 0.0f};
+    v.drawSampleBlock(0, 0, 3, &a, &b, &b, &a);
+    // n = 3: 2 x 2 pixels; the left column is a's colour (0.4, 0.08, 0.2).
+    EXPECT_EQ(at(0, 0), 0x00661433u);
+    EXPECT_EQ(at(0, 1), 0x00661433u);
+    // One third of the way to b's red 1.4: 0.7333 gives 187.
+    EXPECT_EQ(at(1, 0), 0x00BB1433u);
+    EXPECT_EQ(at(1, 1), 0x00BB1433u);
+    EXPECT_EQ(countNot(0u), 4);
+}
+
+namespace {
+
+// A w x h image whose texel (i, j) holds red i * 10 + j (blue channel j).
+void makeImage(ORV_textureBitmap& image, int w, int h) {
+    std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) texels[j * w + i] = static_cast<uint32_t>(i * 10 + j) | (static_cast<uint32_t>(j) << 16);
+    image.createFromPixels(w, h, texels.data());
+}
+
+}  // namespace
+
+TEST_F(OpenViewport, AdditiveImageKeepsWhiteAndReplaceWritesBlack) {
+    const uint32_t black[4] = {0, 0, 0, 0};
+    ORV_textureBitmap image;
+    ASSERT_TRUE(image.createFromPixels(2, 2, black));
+    const ColorRGB tint{1.0f, 1.0f, 1.0f};
+    fill(0x00FFFFFFu);
+    v.setBlendMode(1);
+    EXPECT_EQ(v.blendMode, 1);
+    v.drawImage(0, 0, 32, 24, &image, &tint);
+    EXPECT_EQ(countNot(0x00FFFFFFu), 0);
+    v.setBlendMode(0);
+    v.drawImage(0, 0, 32, 24, &image, &tint);
+    EXPECT_EQ(countNot(0u), 0);
+}
+
+TEST_F(OpenViewport, AdditiveImageAddsTintedTexelsAndSaturates) {
+    const uint32_t grey[1] = {0x00804020u};  // R 0x20, G 0x40, B 0x80 in memory order
+    ORV_textureBitmap image;
+    ASSERT_TRUE(image.createFromPixels(1, 1, grey));
+    const ColorRGB tint{2.0f, 1.0f, 0.5f};
+    fill(0x00F01010u);
+    v.setBlendMode(1);
+    v.drawImage(5, 6, 3, 2, &image, &tint);
+    // red 0xF0 + 0x40 saturates, green 0x10 + 0x40, blue 0x10 + 0x40.
+    EXPECT_EQ(at(5, 6), 0x00FF5050u);
+    EXPECT_EQ(at(7, 7), 0x00FF5050u);
+    EXPECT_EQ(countNot(0x00F01010u), 6);
+}
+
+TEST_F(OpenViewport, ClippedImageShowsTheSameTexelsAsUnclipped) {
+    ORV_textureBitmap image;
+    makeImage(image, 7, 5);
+    const ColorRGB tint{1.0f, 1.0f, 1.0f};
+    // Reference: the whole 13 x 9 blit on screen at (10, 8).
+    fill(0u);
+    v.drawImage(10, 8, 13, 9, &image, &tint);
+    std::vector<uint32_t> reference;
+    for (int j = 0; j < 9; ++j)
+        for (int i = 0; i < 13; ++i) reference.push_back(at(10 + i, 8 + j));
+    // Scaling: 7 texels over 13 pixels, du = 7 * 65535 / 13.
+    EXPECT_EQ(reference[0], 0u);
+    EXPECT_EQ(reference[12] >> 16, 60u);  // last column shows texel 6
+
+    // The same blit hanging over every edge in turn.
+    const int origins[][2] = {{-6, -4}, {25, 20}, {-3, 18}, {26, -2}};
+    for (const auto& o : origins) {
+        fill(0x00ABCDEFu);
+        v.drawImage(o[0], o[1], 13, 9, &image, &tint);
+        int drawn = 0;
+        for (int j = 0; j < 9; ++j)
+            for (int i = 0; i < 13; ++i) {
+                const int x = o[0] + i, y = o[1] + j;
+                if (x < 0 || x >= 32 || y < 0 || y >= 24) continue;
+                EXPECT_EQ(at(x, y), reference[j * 13 + i]) << o[0] << "," << o[1] << " texel " << i << "," << j;
+                ++drawn;
+            }
+        EXPECT_EQ(countNot(0x00ABCDEFu), drawn - 0) << o[0] << "," << o[1];
+    }
+    // Entirely off screen: nothing happens.
+    fill(0x00ABCDEFu);
+    v.drawImage(-20, 3, 13, 9, &image, &tint);
+    v.drawImage(3, 24, 13, 9, &image, &tint);
+    EXPECT_EQ(countNot(0x00ABCDEFu), 0);
+}
+
+TEST_F(OpenViewport, TextureRegistrationKeepsNothing) {
+    EXPECT_TRUE(v.registerTexture(nullptr));
+    ORV_textureBitmap t;
+    EXPECT_TRUE(v.registerTexture(&t));
+    v.unregisterTexture(&t);
+    v.unregisterTexture(nullptr);
+}
+
+TEST_F(OpenViewport, KeyEventsFillTheKeyTablesByVirtualKeyCode) {
+    struct Case {
+        SDLKey key;
+        int index;        // virtual-key code
+        bool counts;      // a press increments keyPressCount
+        bool held;        // keyDown follows the key
+    };
+    const Case cases[] = {
+        {SDLK_UP, 38, false, true},    {SDLK_DOWN, 40, false, true}, {SDLK_RIGHT, 39, false, true},
+        {SDLK_LEFT, 37, false, true},  {SDLK_a, 'Q', true, true},    {SDLK_q, 'A', true, true},
+        {SDLK_z, 'W', true, true},     {SDLK_w, 'Z', true, true},    {SDLK_p, 'P', true, true},
+        {SDLK_F1, 112, true, false},
+    };
+    for (const Case& c : cases) {
+        pushKey(c.key, true);
+        v.pollEvents();
+        EXPECT_EQ(keyDown[c.index], c.held ? 1 : 0) << c.index;
+        EXPECT_EQ(keyPressCount[c.index], c.counts ? 1 : 0) << c.index;
+        pushKey(c.key, false);
+        v.pollEvents();
+        EXPECT_EQ(keyDown[c.index], 0) << c.index;
+        EXPECT_EQ(keyPressCount[c.index], c.counts ? 1 : 0) << c.index;
+    }
+    // Keys outside the table and window events change nothing.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    pushKey(SDLK_1, true);
+    pushKey(SDLK_SPACE, true);
+    v.pollEvents();
+    EXPECT_EQ(keyDown['1'], 0);
+    EXPECT_EQ(keyDown[' '], 0);
+    PlatformMessage m;
+    EXPECT_FALSE(peekMessage(m));
+}
+
+TEST_F(OpenViewport, EscapeReleasePostsQuitAndLeavesLaterEventsQueued) {
+    PlatformMessage m;
+    pushKey(SDLK_ESCAPE, true);
+    v.pollEvents();
+    EXPECT_FALSE(peekMessage(m)) << "pressing Escape does nothing";
+
+    pushKey(SDLK_ESCAPE, false);
+    pushKey(SDLK_b, true);
+    v.pollEvents();
+    EXPECT_EQ(keyDown['B'], 0);
+    ASSERT_TRUE(peekMessage(m));
+    EXPECT_EQ(m, PlatformMessage::Quit);
+    // The key press behind it is still waiting.
+    ASSERT_TRUE(peekMessage(m));
+    EXPECT_EQ(m, PlatformMessage::WindowEvent);
+    v.pollEvents();
+    EXPECT_EQ(keyDown['B'], 1);
+    EXPECT_FALSE(peekMessage(m));
+}
+
+TEST(ViewportSDL, CloseIsSafeWhenNotOpenAndOpenReportsFailure) {
+    ORV_viewportSDL v;
+    v.close();
+    EXPECT_FALSE(v.isOpen);
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    v.configure(32, 24, 0.8f, 32, false);
+    EXPECT_FALSE(v.open());
+    EXPECT_FALSE(v.isOpen);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
