@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "primitives/cylinder.h"
 
@@ -39,13 +40,14 @@ TEST_P(CylinderRays, AllThreeQueriesAgree) {
 INSTANTIATE_TEST_SUITE_P(
     Cylinder, CylinderRays,
     ::testing::Values(
-        CylinderCase{"through the axis", {{-5, 0, 0}, {1, 0, 0}}, true, 4.0f, 6.0f},
-        CylinderCase{"off centre", {{-5, 0.5f, 0}, {1, 0, 0}}, true, 5.0f - std::sqrt(0.75f), 5.0f + std::sqrt(0.75f)},
-        CylinderCase{"slanted along the axis", {{-5, 0, 0}, {0.6f, 0, 0.8f}}, true, 20.0f / 3.0f, 10.0f},
-        CylinderCase{"parallel to the axis, inside", {{0, 0, 0}, {0, 0, 1}}, false, 0, 0},
-        CylinderCase{"grazing", {{-5, 1, 0}, {1, 0, 0}}, true, 5.0f, 5.0f},
-        CylinderCase{"passing outside", {{-5, 2, 0}, {1, 0, 0}}, false, 0, 0},
-        CylinderCase{"behind the origin", {{5, 0, 3}, {1, 0, 0}}, true, -6.0f, -4.0f}));
+        CylinderCase{"ThroughTheAxis", {{-5, 0, 0}, {1, 0, 0}}, true, 4.0f, 6.0f},
+        CylinderCase{"OffCentre", {{-5, 0.5f, 0}, {1, 0, 0}}, true, 5.0f - std::sqrt(0.75f), 5.0f + std::sqrt(0.75f)},
+        CylinderCase{"SlantedAlongTheAxis", {{-5, 0, 0}, {0.6f, 0, 0.8f}}, true, 20.0f / 3.0f, 10.0f},
+        CylinderCase{"ParallelToTheAxisInside", {{0, 0, 0}, {0, 0, 1}}, false, 0, 0},
+        CylinderCase{"Grazing", {{-5, 1, 0}, {1, 0, 0}}, true, 5.0f, 5.0f},
+        CylinderCase{"PassingOutside", {{-5, 2, 0}, {1, 0, 0}}, false, 0, 0},
+        CylinderCase{"BehindTheOrigin", {{5, 0, 3}, {1, 0, 0}}, true, -6.0f, -4.0f}),
+    [](const ::testing::TestParamInfo<CylinderCase>& info) { return std::string(info.param.name); });
 
 TEST(Cylinder, NormalAndTextureCoordinatesOfTheLastPoint) {
     ORV_primitiveCylinder cyl;

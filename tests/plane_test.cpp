@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "primitives/plane.h"
 #include "surface/bumpmap.h"
@@ -60,10 +61,11 @@ TEST_P(PlaneRays, AllThreeQueriesReportTheHalfLineInside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Plane, PlaneRays,
-    ::testing::Values(PlaneCase{"outside towards", {{0, -5, 0}, {0, 1, 0}}, 5.0f, HIT_FAR, true, 5.0f},
-                      PlaneCase{"inside away", {{0, 5, 0}, {0, 1, 0}}, -5.0f, HIT_FAR, false, 0.0f},
-                      PlaneCase{"inside towards", {{0, 5, 0}, {0, -1, 0}}, HIT_NEAR, 5.0f, true, 5.0f},
-                      PlaneCase{"outside away", {{0, -5, 0}, {0, -1, 0}}, HIT_NEAR, -5.0f, false, 0.0f}));
+    ::testing::Values(PlaneCase{"OutsideTowards", {{0, -5, 0}, {0, 1, 0}}, 5.0f, HIT_FAR, true, 5.0f},
+                      PlaneCase{"InsideAway", {{0, 5, 0}, {0, 1, 0}}, -5.0f, HIT_FAR, false, 0.0f},
+                      PlaneCase{"InsideTowards", {{0, 5, 0}, {0, -1, 0}}, HIT_NEAR, 5.0f, true, 5.0f},
+                      PlaneCase{"OutsideAway", {{0, -5, 0}, {0, -1, 0}}, HIT_NEAR, -5.0f, false, 0.0f}),
+    [](const ::testing::TestParamInfo<PlaneCase>& info) { return std::string(info.param.name); });
 
 TEST(Plane, CrossingPointIsRecordedForTextureCoordinates) {
     ORV_primitivePlane plane;
