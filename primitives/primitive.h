@@ -1,0 +1,64 @@
+// The interface of every renderable solid, and the base class that gives
+// every operation a neutral default. A primitive is defined in a local frame
+// (orientation, its inverse, position), answers intersection queries with
+// entry/exit intervals, and caches origin-dependent terms for up to 64 ray
+// origins per frame (slot 0 the eye, slot j + 1 light j).
+#pragma once
+
+#include "raytracer/material.h"
+#include "raytracer/vecmath.h"
+
+class ORV_viewportBase;
+
+// Ray origins cached per frame: the eye plus at most 63 lights.
+constexpr int kMaxOrigins = 64;
+
+class ORV_primitiveBase {
+public:
+    // Identity placement, default material; calls the base updateGeometry.
+    ORV_primitiveBase();
+    virtual ~ORV_primitiveBase();
+
+    // Copies every value of the given material into the own one; returns the own material.
+    virtual ORV_material* setMaterial(const ORV_material& source);
+    // The own material (a CSG combination answers with its active operand's).
+    virtual ORV_material* getMaterial();
+    // Recomputes geometry derived from `orientation`; called by applyOrientation.
+    virtual void updateGeometry();
+    // General ray query (reflected, refracted, shadow rays; any origin). Appends
+    // intervals to hits (the caller resets it) and returns true when it wrote any.
+    virtual bool intersect(const Ray& ray, HitList& hits);
+    // Colour, surface coordinates and seam flag of the point of the last
+    // getNormal/intersection; called after getNormal.
+    virtual void getColor(ColorRGB& color, float uv[2], bool& seam);
+    // World normal at a surface point; records local coordinates for getColor.
+    virtual void getNormal(const Vector3& point, Vector3& normal);
+    // Once per frame before any ray: eye, camera-to-world matrix, viewport.
+    virtual void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const ORV_viewportBase* viewport);
+    // Once per frame and origin slot, after prepareFrame: caches origin terms.
+    virtual void prepareOrigin(const Vector3& origin, int originIndex);
+    // Like intersect, for a ray starting at the cached origin originIndex (ray.origin unread).
+    virtual bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex);
+    // Eye ray through grid point (x, y) of this frame (origin slot 0).
+    virtual bool intersectEye(const Ray& ray, int x, int y, HitList& hits);
+
+    // Turn the primitive about its own current local axis (radians); take
+    // effect for intersections after applyOrientation.
+    void rotateX(float a);
+    void rotateY(float a);
+    void rotateZ(float a);
+    // inverseOrientation = inverse of orientation; updateGeometry; orientationApplied = true.
+    void applyOrientation();
+
+    bool castsShadows = true;       // false: ignored by shadow rays
+    bool shaded = true;             // false: shown unlit at its own colour
+    Matrix3 orientation;            // local to world
+    Matrix3 inverseOrientation;     // world to local, as of the last applyOrientation
+    Vector3 position = {0.0f, 0.0f, 0.0f};  // world position of the local origin
+    ORV_material material;          // own material, embedded
+    bool orientationApplied = false;
+};
+
+// The primitive that marks a sample whose eye ray hit nothing. Never
+// registered or queried; only its address and its material's are used.
+extern ORV_primitiveBase missMarker;

@@ -1,0 +1,140 @@
+#include "primitives/sphere.h"
+
+#include <cmath>
+
+#include "display/viewport.h"
+#include "surface/bumpmap.h"
+
+constexpr double SCREEN_RECT_MARGIN = 1.1;  // projected radius is widened by 10 %
+
+ORV_primitiveSphere::ORV_primitiveSphere() { screenRectValid = false; }
+
+void ORV_primitiveSphere::setRadius(float r) {
+    radius = r;
+    radiusSquared = r * r;
+}
+
+bool ORV_primitiveSphere::appendRoots(float b, float disc, HitList& hits) {
+    // No real root: the ray's line misses the sphere.
+    if (disc < 0.0f) return false;
+    float t1, t2;
+    if (disc > 0.0f) {
+        const float s = std::sqrt(disc);
+        t1 = (-b - s) * 0.5f;
+        t2 = (s - b) * 0.5f;
+        if (t1 > t2) {
+            const float swap = t1;
+            t1 = t2;
+            t2 = swap;
+        }
+    } else {
+        // Tangent: entry and exit coincide.
+        t1 = t2 = -b * 0.5f;
+    }
+    // Both distances are reported, also behind the origin.
+    append(hits, t1, t2, this, this);
+    return true;
+}
+
+bool ORV_primitiveSphere::intersect(const Ray& ray, HitList& hits) {
+    const Vector3 rel = {ray.origin.x - position.x, ray.origin.y - position.y, ray.origin.z - position.z};
+    const Vector3 l = transform(inverseOrientation, rel);
+    const Vector3 d = transform(inverseOrientation, ray.direction);
+    const float b = (d.z * l.z + d.y * l.y + d.x * l.x) * 2.0f;
+    const float disc = b * b - (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquared) * 4.0f;
+    return appendRoots(b, disc, hits);
+}
+
+bool ORV_primitiveSphere::intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) {
+    const Vector3 d = transform(inverseOrientation, ray.direction);
+    const float b = d.x * originBx[originIndex] + d.y * originBy[originIndex] + d.z * originBz[originIndex];
+    const float disc = b * b - originC[originIndex];
+    return appendRoots(b, disc, hits);
+}
+
+bool ORV_primitiveSphere::intersectEye(const Ray& ray, int x, int y, HitList& hits) {
+    // Grid points outside the sphere's screen rectangle cannot see it.
+    if (screenRectValid &&
+        (x < screenRect.minX || x > screenRect.maxX || y < screenRect.minY || y > screenRect.maxY))
+        return false;
+    return ORV_primitiveSphere::intersectFromOrigin(ray, hits, 0);
+}
+
+void ORV_primitiveSphere::prepareOrigin(const Vector3& origin, int originIndex) {
+    const Vector3 rel = {origin.x - position.x, origin.y - position.y, origin.z - position.z};
+    const Vector3 l = transform(inverseOrientation, rel);
+    originC[originIndex] = (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquared) * 4.0f;
+    originBx[originIndex] = 2.0f * l.x;
+    originBy[originIndex] = 2.0f * l.y;
+    originBz[originIndex] = 2.0f * l.z;
+}
+
+void ORV_primitiveSphere::prepareFrame(const Vector3& eye, const Matrix3& viewMatrix,
+                                       const ORV_viewportBase* viewport) {
+    // Centre in camera space.
+    Matrix3 worldToCamera = viewMatrix;
+    invert(worldToCamera);
+    const Vector3 p = transform(worldToCamera, {position.x - eye.x, position.y - eye.y, position.z - eye.z});
+    // A centre in the eye's plane has no projection: no culling this frame.
+    if (p.z == 0.0f) {
+        screenRectValid = false;
+        return;
+    }
+    // Projected radius with margin, and projected centre. A centre behind the
+    // eye gives a negative radius, so the rectangle is empty.
+    const float rp = static_cast<float>(static_cast<double>(radius) * SCREEN_RECT_MARGIN / static_cast<double>(p.z));
+    const float invZ = 1.0f / p.z;
+    const float px = invZ * p.x;
+    const float py = invZ * p.y;
+    // Invert the eye-ray directions (x / W - 0.5, (y / H - 0.5) * S, 1).
+    const float w = static_cast<float>(viewport->width);
+    const float h = static_cast<float>(viewport->height);
+    const float s = viewport->viewScale;
+    screenRectValid = true;
+    screenRect.minX = static_cast<int>((px - rp + 0.5f) * w);
+    screenRect.maxX = static_cast<int>((rp + px + 0.5f) * w);
+    screenRect.minY = static_cast<int>(((py - rp) / s + 0.5f) * h);
+    screenRect.maxY = static_cast<int>(((rp + py) / s + 0.5f) * h);
+}
+
+void ORV_primitiveSphere::getNormal(const Vector3& point, Vector3& normal) {
+    // Local unit normal, kept for getColor.
+    const Vector3 rel = {point.x - position.x, point.y - position.y, point.z - position.z};
+    const Vector3 l = transform(inverseOrientation, rel);
+    const float invRadius = 1.0f / radius;
+    const Vector3 n = {l.x * invRadius, l.y * invRadius, l.z * invRadius};
+    lastLocalNormal = n;
+    ORV_bumpmapBase* bump = material.bumpmap;
+    if (bump == nullptr) {
+        normal = transform(orientation, n);
+        return;
+    }
+    // Bump lookup with the texture projection (along local z).
+    const float u = ((n.x + 1.0f) * 0.5f + material.bumpOffset.u) * material.bumpScale.u;
+    const float v = ((n.y + 1.0f) * 0.5f + material.bumpOffset.v) * material.bumpScale.v;
+    Vector3 d;
+    bump->perturbNormal(u, v, d);
+    // Tangent frame around n; the x axis as reference unless n is exactly +x.
+    Vector3 r = {1.0f, 0.0f, 0.0f};
+    if (n.x == 1.0f && n.y == 0.0f && n.z == 0.0f) r = {0.0f, 0.0f, 1.0f};
+    const Vector3 t = {r.y * n.z - r.z * n.y, r.z * n.x - r.x * n.z, r.x * n.y - r.y * n.x};
+    const Vector3 b = {t.y * n.z - t.z * n.y, t.z * n.x - t.x * n.z, t.x * n.y - t.y * n.x};
+    // Tangent-space (0, -1, 0) maps to n; not renormalised.
+    const Vector3 p = {-(d.x * b.x + d.y * n.x + d.z * t.x), -(d.x * b.y + d.y * n.y + d.z * t.y),
+                       -(d.x * b.z + d.y * n.z + d.z * t.z)};
+    normal = transform(orientation, p);
+}
+
+void ORV_primitiveSphere::getColor(ColorRGB& color, float uv[2], bool& seam) {
+    seam = false;
+    if (material.texture == nullptr) {
+        color = material.color;
+        return;
+    }
+    // Projected along the local z axis: both hemispheres show the same image.
+    const float u = (lastLocalNormal.x + 1.0f) * 0.5f;
+    const float v = (lastLocalNormal.y + 1.0f) * 0.5f;
+    uv[0] = u;
+    uv[1] = v;
+    color = material.textureColor(u, v);
+}

@@ -1,0 +1,129 @@
+#include "raytracer/scene.h"
+
+#include "display/viewport.h"
+#include "platform/messagebox.h"
+#include "primitives/plane.h"
+#include "primitives/primitive.h"
+#include "primitives/sphere.h"
+#include "raytracer/light.h"
+#include "raytracer/material.h"
+#include "raytracer/shading.h"
+#include "surface/bumpmap.h"
+#include "surface/texture.h"
+
+static const char* const FLARE_IMAGE_PATH = "data/7.zdf";
+
+static void showErrorBox(const char* text) { showMessageBox(text, "Error", MessageIcon::Error); }
+
+ErrorReporter sceneErrorReporter = showErrorBox;
+
+ORV_scene::ORV_scene() : fogColor{0.0f, 0.0f, 0.0f}, fogDistance(0.0f), fogInverse(0.0f), objectCreator(this) {
+    setIdentity(viewMatrix);
+}
+
+ORV_scene::~ORV_scene() {
+    // Lights first, then the flare image; the recorded path and the list
+    // storage go with the members. Registered primitives are not ours.
+    for (int i = 0; i < lights.count; ++i) delete lights[i];
+    if (flareTexture != nullptr) {
+        if (viewport != nullptr) viewport->unregisterTexture(flareTexture);
+        delete flareTexture;
+        flareTexture = nullptr;
+    }
+}
+
+void ORV_scene::setViewport(ORV_viewportBase* vp) { viewport = vp; }
+
+void ORV_scene::build() {
+    if (viewport == nullptr) {
+        sceneErrorReporter("Can't load and register light/flare texture because viewport not set yet!");
+        return;
+    }
+    flareTexture = new ORV_textureBitmap();
+    if (!flareTexture->loadImage(FLARE_IMAGE_PATH)) {
+        sceneErrorReporter("Error loading light texture file!");
+        delete flareTexture;
+        flareTexture = nullptr;
+    }
+    // Registered even when null: the viewport accepts that.
+    viewport->registerTexture(flareTexture);
+}
+
+void ORV_scene::renderFrame(int timeMs) {
+    prepareFrameSetup(timeMs, true);
+    Vector3 eye;
+    camera.getEyePosition(eye);
+    Ray eyeRay;
+    eyeRay.origin = eye;
+    eyeRay.direction = {0.0f, 0.0f, 1.0f};
+    viewport->beginFrame();
+    renderScreen(eyeRay);
+    viewport->endFrame();
+    if (flaresEnabled) drawFlares(*this, eye);
+}
+
+void ORV_scene::reserved() {}
+
+void ORV_scene::animate(int /*timeMs*/) {}
+
+void ORV_scene::renderPixel(int timeMs, int x, int y) {
+    prepareFrameSetup(timeMs, false);
+    Ray eyeRay;
+    camera.getEyePosition(eyeRay.origin);
+    eyeRay.direction = {0.0f, 0.0f, 1.0f};
+    sampleGridPoint(eyeRay, x, y);
+}
+
+void ORV_scene::addSphere(ORV_primitiveSphere* sphere) {
+    objects.append(sphere);
+    spheres.append(sphere);
+}
+
+void ORV_scene::addPlane(ORV_primitivePlane* plane) {
+    objects.append(plane);
+    planes.append(plane);
+}
+
+void ORV_scene::addObject(ORV_primitiveBase* object) {
+    objects.append(object);
+    generalObjects.append(object);
+}
+
+void ORV_scene::addLight(ORV_pointLight* light) {
+    if (lights.count < MAX_LIGHTS) {
+        lights.append(light);
+        return;
+    }
+    sceneErrorReporter("Attempted to add too many lights!");
+}
+
+void ORV_scene::prepareFrameSetup(int timeMs, bool passShowSamples) {
+    rayCounters = RayCounters();
+    // Fog reciprocal before animate: a change made there counts from the next frame.
+    fogInverse = fogDistance > 0.0f ? 1.0f / fogDistance : 0.0f;
+    animate(timeMs);
+    animateBumpmaps(timeMs);
+    if (passShowSamples) viewport->setShowSamples(showSamples);
+    frameCounter++;
+    // Camera matrix from a copy of the orientation (toMatrix normalises its argument).
+    Quaternion q;
+    camera.getRotation(q);
+    toMatrix(q, viewMatrix);
+    Vector3 eye;
+    camera.getEyePosition(eye);
+    // Per-frame caches: origin 0 is the eye, origin j + 1 light j.
+    for (int i = 0; i < objects.count; ++i) {
+        ORV_primitiveBase* object = objects[i];
+        object->prepareFrame(eye, viewMatrix, viewport);
+        object->prepareOrigin(eye, 0);
+        for (int j = 0; j < lights.count; ++j) object->prepareOrigin(lights[j]->position, j + 1);
+    }
+}
+
+void ORV_scene::animateBumpmaps(int timeMs) {
+    for (int i = 0; i < objects.count; ++i) {
+        ORV_material* m = objects[i]->getMaterial();
+        ORV_bumpmapAnimated* animated = dynamic_cast<ORV_bumpmapAnimated*>(m->bumpmap);
+        if (animated != nullptr) animated->animate(timeMs);
+    }
+}

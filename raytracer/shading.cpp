@@ -1,0 +1,382 @@
+#include "raytracer/shading.h"
+
+#include <cmath>
+
+#include "primitives/plane.h"
+#include "primitives/primitive.h"
+#include "primitives/sphere.h"
+#include "raytracer/light.h"
+#include "raytracer/material.h"
+#include "raytracer/scene.h"
+
+int primaryDepth = 0;
+int secondaryDepth = 0;
+
+static inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Keeps (t, primitive) when t is at least as near as the best so far.
+static inline void consider(const HitList& hits, ORV_primitiveBase* primitive, bool& found, float& best,
+                            ORV_primitiveBase*& nearest) {
+    float t;
+    if (!firstPositiveHit(hits, t)) return;
+    found = true;
+    if (t <= best) {
+        best = t;
+        nearest = primitive;
+    }
+}
+
+bool findNearestPrimary(ORV_scene& scene, const Ray& ray, int x, int y, ORV_primitiveBase*& nearest, float& t) {
+    float best = SEARCH_LIMIT;
+    bool found = false;
+    nearest = nullptr;
+    HitList hits;
+    // Spheres, culled by their screen rectangles (no virtual call).
+    for (int i = 0; i < scene.spheres.count; ++i) {
+        ORV_primitiveSphere* sphere = scene.spheres[i];
+        reset(hits);
+        if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits)) consider(hits, sphere, found, best, nearest);
+    }
+    for (int i = 0; i < scene.planes.count; ++i) {
+        ORV_primitiveBase* plane = scene.planes[i];
+        reset(hits);
+        if (plane->intersectEye(ray, x, y, hits)) consider(hits, plane, found, best, nearest);
+    }
+    for (int i = 0; i < scene.generalObjects.count; ++i) {
+        ORV_primitiveBase* object = scene.generalObjects[i];
+        reset(hits);
+        if (object->intersectEye(ray, x, y, hits)) consider(hits, object, found, best, nearest);
+    }
+    t = best;
+    return found;
+}
+
+bool findNearest(ORV_scene& scene, const Ray& ray, ORV_primitiveBase*& nearest, float& t) {
+    float best = SEARCH_LIMIT;
+    bool found = false;
+    nearest = nullptr;
+    HitList hits;
+    for (int i = 0; i < scene.spheres.count; ++i) {
+        ORV_primitiveSphere* sphere = scene.spheres[i];
+        reset(hits);
+        if (sphere->ORV_primitiveSphere::intersect(ray, hits)) consider(hits, sphere, found, best, nearest);
+    }
+    for (int i = 0; i < scene.planes.count; ++i) {
+        ORV_primitiveBase* plane = scene.planes[i];
+        reset(hits);
+        if (plane->intersect(ray, hits)) consider(hits, plane, found, best, nearest);
+    }
+    for (int i = 0; i < scene.generalObjects.count; ++i) {
+        ORV_primitiveBase* object = scene.generalObjects[i];
+        reset(hits);
+        if (object->intersect(ray, hits)) consider(hits, object, found, best, nearest);
+    }
+    t = best;
+    return found;
+}
+
+// True when the primitive blocks the shadow ray before the light.
+static inline bool blocks(ORV_primitiveBase* primitive, const Ray& ray, float distanceSquared) {
+    HitList hits;
+    reset(hits);
+    if (!primitive->intersect(ray, hits)) return false;
+    float t;
+    return firstPositiveHit(hits, t) && t * t < distanceSquared;
+}
+
+bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,
+                float distanceSquared) {
+    scene.rayCounters.shadow++;
+    Ray ray;
+    ray.origin = {point.x + REFLECT_OFFSET * toLight.x, point.y + REFLECT_OFFSET * toLight.y,
+                  point.z + REFLECT_OFFSET * toLight.z};
+    ray.direction = toLight;
+    // The last occluder of this light first, whatever its castsShadows flag.
+    ORV_primitiveBase* cached = light.shadowCache;
+    if (cached != nullptr && blocks(cached, ray, distanceSquared)) return true;
+    // Then planes, spheres and general objects; the first occluder is remembered.
+    for (int i = 0; i < scene.planes.count; ++i) {
+        ORV_primitiveBase* p = scene.planes[i];
+        if (!p->castsShadows || p == cached) continue;
+        if (blocks(p, ray, distanceSquared)) {
+            light.shadowCache = p;
+            return true;
+        }
+    }
+    for (int i = 0; i < scene.spheres.count; ++i) {
+        ORV_primitiveBase* p = scene.spheres[i];
+        if (!p->castsShadows || p == cached) continue;
+        if (blocks(p, ray, distanceSquared)) {
+            light.shadowCache = p;
+            return true;
+        }
+    }
+    for (int i = 0; i < scene.generalObjects.count; ++i) {
+        ORV_primitiveBase* p = scene.generalObjects[i];
+        if (!p->castsShadows || p == cached) continue;
+        if (blocks(p, ray, distanceSquared)) {
+            light.shadowCache = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Specular factor max(0, N.H)^power * intensity with H = normalize(L + V).
+static inline float specularFactor(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
+                                   const ORV_material& material, const Vector3& normal) {
+    Vector3 h = {toLight.x + toViewer.x, toLight.y + toViewer.y, toLight.z + toViewer.z};
+    normalize(h);
+    float nh = dot(normal, h);
+    if (nh < 0.0f) nh = 0.0f;
+    return std::pow(nh, material.specularPower) * light.intensity;
+}
+
+void shadeLightSeparate(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
+                        const ORV_material& material, const Vector3& normal, float distanceSquared,
+                        ColorRGB& diffuse, ColorRGB& highlight) {
+    float nl = dot(normal, toLight);
+    if (nl < 0.0f) nl = 0.0f;
+    const float k = nl * light.intensity;
+    diffuse = {k * light.lightColor.r, k * light.lightColor.g, k * light.lightColor.b};
+    if (material.hasSpecular) {
+        const float s = specularFactor(toLight, toViewer, light, material, normal);
+        highlight = {s * material.specularColor.r * light.lightColor.r, s * material.specularColor.g * light.lightColor.g,
+                     s * material.specularColor.b * light.lightColor.b};
+    } else {
+        highlight = {0.0f, 0.0f, 0.0f};
+    }
+    // Attenuation dims the diffuse light only.
+    if (light.attenuates) {
+        float a = light.attenuation * distanceSquared;
+        if (a < 1.0f) a = 1.0f;
+        diffuse = {diffuse.r / a, diffuse.g / a, diffuse.b / a};
+    }
+}
+
+ColorRGB shadeLightCombined(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
+                            const ORV_material& material, const Vector3& normal, const ColorRGB& surfaceColor,
+                            float distanceSquared) {
+    float nl = dot(normal, toLight);
+    if (nl < 0.0f) nl = 0.0f;
+    const float k = nl * light.intensity;
+    ColorRGB c;
+    if (material.hasSpecular) {
+        const float s = specularFactor(toLight, toViewer, light, material, normal);
+        c = {(s * material.specularColor.r + k * surfaceColor.r) * light.lightColor.r,
+             (s * material.specularColor.g + k * surfaceColor.g) * light.lightColor.g,
+             (s * material.specularColor.b + k * surfaceColor.b) * light.lightColor.b};
+    } else {
+        c = {k * surfaceColor.r * light.lightColor.r, k * surfaceColor.g * light.lightColor.g,
+             k * surfaceColor.b * light.lightColor.b};
+    }
+    if (light.attenuates) {
+        float a = light.attenuation * distanceSquared;
+        if (a < 1.0f) a = 1.0f;
+        c = {c.r / a, c.g / a, c.b / a};
+    }
+    return c;
+}
+
+Vector3 refractDirection(const Vector3& normal, const Vector3& direction, const ORV_material& material) {
+    const Vector3 v = {-direction.x, -direction.y, -direction.z};
+    const float c = dot(normal, v);
+    // Entering on the side the normal points to, or leaving from inside.
+    const bool entering = c >= 0.0f;
+    const float eta = entering ? material.ratioEnter : material.ratioLeave;
+    const float eta2 = entering ? material.ratioEnterSquared : material.ratioLeaveSquared;
+    const float k = 1.0f - (1.0f - c * c) * eta2;
+    // Total internal reflection: the mirror direction.
+    if (k < 0.0f) {
+        const float c2 = 2.0f * c;
+        return {c2 * normal.x - v.x, c2 * normal.y - v.y, c2 * normal.z - v.z};
+    }
+    const float root = std::sqrt(k);
+    const float t = entering ? eta * c - root : eta * c + root;
+    return {t * normal.x - eta * v.x, t * normal.y - eta * v.y, t * normal.z - eta * v.z};
+}
+
+// Ray from p, offset along dir, travelling along dir.
+static inline Ray offsetRay(const Vector3& p, const Vector3& dir, float offset) {
+    Ray r;
+    r.origin = {p.x + offset * dir.x, p.y + offset * dir.y, p.z + offset * dir.z};
+    r.direction = dir;
+    return r;
+}
+
+// Mirror direction 2(N.V)N - V.
+static inline Vector3 mirrorDirection(const Vector3& n, const Vector3& v) {
+    const float c2 = 2.0f * dot(n, v);
+    return {c2 * n.x - v.x, c2 * n.y - v.y, c2 * n.z - v.z};
+}
+
+PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
+    primaryDepth++;
+    scene.rayCounters.primary++;
+    PixelSample s;
+    s.uv[0] = s.uv[1] = 0.0f;
+    ORV_primitiveBase* hit;
+    float t;
+    if (!findNearestPrimary(scene, ray, x, y, hit, t)) {
+        // Miss: black or fog, full light, the miss marker.
+        s.surfaceColor = scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
+        s.light = {1.0f, 1.0f, 1.0f};
+        s.highlight = {0.0f, 0.0f, 0.0f};
+        s.seam = false;
+        s.primitive = &missMarker;
+        s.material = missMarker.getMaterial();
+        primaryDepth--;
+        return s;
+    }
+
+    // Hit point, material, normal, then colour (getColor reads what getNormal cached).
+    const Vector3 p = {ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
+                       ray.origin.z + t * ray.direction.z};
+    const Vector3 v = {-ray.direction.x, -ray.direction.y, -ray.direction.z};
+    ORV_material* m = hit->getMaterial();
+    s.material = m;
+    Vector3 n;
+    hit->getNormal(p, n);
+    s.seam = false;
+    hit->getColor(s.surfaceColor, s.uv, s.seam);
+    s.primitive = hit;
+
+    // Ambient, then each light in range and not shadowed.
+    s.light = {m->ambient, m->ambient, m->ambient};
+    s.highlight = {0.0f, 0.0f, 0.0f};
+    if (hit->shaded) {
+        for (int i = 0; i < scene.lights.count; ++i) {
+            ORV_pointLight& light = *scene.lights[i];
+            Vector3 d = {light.position.x - p.x, light.position.y - p.y, light.position.z - p.z};
+            const float d2 = dot(d, d);
+            if (d2 > light.rangeSquared) continue;
+            const float inv = 1.0f / std::sqrt(d2);
+            const Vector3 l = {d.x * inv, d.y * inv, d.z * inv};
+            if (isShadowed(scene, p, light, l, d2)) continue;
+            ColorRGB diffuse, highlight;
+            shadeLightSeparate(l, v, light, *m, n, d2, diffuse, highlight);
+            s.light.r += diffuse.r;
+            s.light.g += diffuse.g;
+            s.light.b += diffuse.b;
+            s.highlight.r += highlight.r;
+            s.highlight.g += highlight.g;
+            s.highlight.b += highlight.b;
+        }
+    } else {
+        s.light = {1.0f, 1.0f, 1.0f};
+    }
+
+    // Mirror reflection (eye rays never nest, so the depth always allows it).
+    if (m->hasReflection && primaryDepth <= MAX_REFLECT_DEPTH) {
+        const Vector3 r = mirrorDirection(n, v);
+        const ColorRGB c = traceSecondary(scene, offsetRay(p, r, REFLECT_OFFSET));
+        s.highlight.r += m->reflection * c.r;
+        s.highlight.g += m->reflection * c.g;
+        s.highlight.b += m->reflection * c.b;
+    }
+
+    // Transmitted ray, bent when the material refracts.
+    if (m->hasTransparency) {
+        const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
+        const ColorRGB c = traceSecondary(scene, offsetRay(p, dir, TRANSMIT_OFFSET));
+        s.highlight.r += m->transparency * c.r;
+        s.highlight.g += m->transparency * c.g;
+        s.highlight.b += m->transparency * c.b;
+    }
+
+    // Fog fades through the light; the fog colour joins the highlight.
+    if (scene.fogEnabled) {
+        if (t >= scene.fogDistance) {
+            s.light = {0.0f, 0.0f, 0.0f};
+            s.highlight.r += scene.fogColor.r;
+            s.highlight.g += scene.fogColor.g;
+            s.highlight.b += scene.fogColor.b;
+        } else {
+            const float f = (scene.fogDistance - t) * scene.fogInverse;
+            s.light.r *= f;
+            s.light.g *= f;
+            s.light.b *= f;
+            s.highlight.r += (1.0f - f) * scene.fogColor.r;
+            s.highlight.g += (1.0f - f) * scene.fogColor.g;
+            s.highlight.b += (1.0f - f) * scene.fogColor.b;
+        }
+    }
+
+    primaryDepth--;
+    return s;
+}
+
+ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
+    secondaryDepth++;
+    scene.rayCounters.secondary++;
+    ORV_primitiveBase* hit;
+    float t;
+    if (!findNearest(scene, ray, hit, t)) {
+        secondaryDepth--;
+        return scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
+    }
+
+    // Hit point, normal, surface colour, material.
+    const Vector3 p = {ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
+                       ray.origin.z + t * ray.direction.z};
+    const Vector3 v = {-ray.direction.x, -ray.direction.y, -ray.direction.z};
+    ORV_material* m = hit->getMaterial();
+    Vector3 n;
+    hit->getNormal(p, n);
+    ColorRGB surface;
+    float uv[2];
+    bool seam;
+    hit->getColor(surface, uv, seam);
+
+    // Ambient plus every light in range and not shadowed.
+    ColorRGB colour = {m->ambient * surface.r, m->ambient * surface.g, m->ambient * surface.b};
+    if (hit->shaded) {
+        for (int i = 0; i < scene.lights.count; ++i) {
+            ORV_pointLight& light = *scene.lights[i];
+            Vector3 d = {light.position.x - p.x, light.position.y - p.y, light.position.z - p.z};
+            const float d2 = dot(d, d);
+            if (d2 > light.rangeSquared) continue;
+            const float inv = 1.0f / std::sqrt(d2);
+            const Vector3 l = {d.x * inv, d.y * inv, d.z * inv};
+            if (isShadowed(scene, p, light, l, d2)) continue;
+            const ColorRGB c = shadeLightCombined(l, v, light, *m, n, surface, d2);
+            colour.r += c.r;
+            colour.g += c.g;
+            colour.b += c.b;
+        }
+    } else {
+        colour = surface;
+    }
+
+    // Mirror reflection up to the depth limit.
+    if (m->hasReflection && secondaryDepth <= MAX_REFLECT_DEPTH) {
+        const Vector3 r = mirrorDirection(n, v);
+        const ColorRGB c = traceSecondary(scene, offsetRay(p, r, REFLECT_OFFSET));
+        colour.r += m->reflection * c.r;
+        colour.g += m->reflection * c.g;
+        colour.b += m->reflection * c.b;
+    }
+
+    // Transmitted ray; refused (black) beyond the nesting bound.
+    if (m->hasTransparency && secondaryDepth < MAX_TRANSMIT_DEPTH) {
+        const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
+        const ColorRGB c = traceSecondary(scene, offsetRay(p, dir, TRANSMIT_OFFSET));
+        colour.r += m->transparency * c.r;
+        colour.g += m->transparency * c.g;
+        colour.b += m->transparency * c.b;
+    }
+
+    // Fog blends towards the fog colour with distance.
+    if (scene.fogEnabled) {
+        if (t >= scene.fogDistance) {
+            colour = scene.fogColor;
+        } else {
+            const float f = (scene.fogDistance - t) * scene.fogInverse;
+            colour = {f * colour.r + (1.0f - f) * scene.fogColor.r, f * colour.g + (1.0f - f) * scene.fogColor.g,
+                      f * colour.b + (1.0f - f) * scene.fogColor.b};
+        }
+    }
+
+    secondaryDepth--;
+    return colour;
+}

@@ -1,0 +1,45 @@
+// Ray shading: nearest-hit searches, the shadow test, per-light terms,
+// refraction, fog, and the eye-ray and secondary-ray traces.
+#pragma once
+
+#include "raytracer/vecmath.h"
+
+class ORV_scene;
+class ORV_pointLight;
+class ORV_material;
+class ORV_primitiveBase;
+
+constexpr float REFLECT_OFFSET = 0.001f;    // start of reflected and shadow rays off the surface
+constexpr float TRANSMIT_OFFSET = 0.0001f;  // start of transmitted rays
+constexpr int MAX_REFLECT_DEPTH = 3;        // secondary depth up to which mirrors reflect
+// Secondary depth up to which transmitted rays nest. Stops rays trapped by
+// total internal reflection inside a closed refracting object; a refused ray adds black.
+constexpr int MAX_TRANSMIT_DEPTH = 10;
+
+// Recursion counters, 0 between traces.
+extern int primaryDepth;
+extern int secondaryDepth;
+
+// Nearest visible hit of an eye ray through grid point (x, y); spheres are
+// culled by their screen rectangles. Ties go to the primitive examined later.
+bool findNearestPrimary(ORV_scene& scene, const Ray& ray, int x, int y, ORV_primitiveBase*& nearest, float& t);
+// Nearest visible hit of any ray, without culling.
+bool findNearest(ORV_scene& scene, const Ray& ray, ORV_primitiveBase*& nearest, float& t);
+// True when a shadow-casting primitive lies between point and the light.
+// toLight is the unit vector towards the light, distanceSquared its squared distance.
+bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,
+                float distanceSquared);
+// Eye-ray terms of one light: diffuse light and (unattenuated) highlight.
+void shadeLightSeparate(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
+                        const ORV_material& material, const Vector3& normal, float distanceSquared,
+                        ColorRGB& diffuse, ColorRGB& highlight);
+// Secondary-ray colour of one light on a surface of the given colour.
+ColorRGB shadeLightCombined(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
+                            const ORV_material& material, const Vector3& normal, const ColorRGB& surfaceColor,
+                            float distanceSquared);
+// Transmitted direction for the unit ray direction; the mirror direction on total internal reflection.
+Vector3 refractDirection(const Vector3& normal, const Vector3& direction, const ORV_material& material);
+// Traces the eye ray of grid point (x, y) into a sample.
+PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray);
+// Traces a reflected or transmitted ray into a colour.
+ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray);

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core_test_support.h"
+#include "surface/texture.h"
+
+using coretest::makeLight;
+using coretest::makeSphere;
+using coretest::plainMaterial;
+using coretest::RecordingViewport;
+
+namespace {
+
+// A 640 x 480 scene with a flare image and the frame set up for an eye at the origin.
+class FlareTest : public testing::Test {
+protected:
+    FlareTest() : vp(640, 480) {
+        const uint32_t texel = 0x00FFFFFFu;
+        flare = new ORV_textureBitmap();
+        flare->createFromPixels(1, 1, &texel);
+        scene.setViewport(&vp);
+        scene.flareTexture = flare;  // owned by the scene from here
+    }
+    void frame() {
+        scene.renderPixel(0, 0, 0);
+        vp.images.clear();
+        vp.blendModes.clear();
+        Vector3 eye;
+        scene.camera.getEyePosition(eye);
+        drawFlares(scene, eye);
+    }
+
+    RecordingViewport vp;
+    ORV_scene scene;
+    ORV_textureBitmap* flare;
+    std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
+};
+
+}  // namespace
+
+TEST(PointLight, DefaultsAndSetters) {
+    ORV_pointLight light;
+    EXPECT_EQ(light.shadowCache, nullptr);
+    EXPECT_FALSE(light.attenuates);
+    EXPECT_EQ(light.range, 9000000.0f);
+    EXPECT_EQ(light.rangeSquared, 8.1e13f);
+    light.setAttenuation(0.5f);
+    EXPECT_TRUE(light.attenuates);
+    light.setAttenuation(0.0f);
+    EXPECT_FALSE(light.attenuates);
+    light.setRange(10.0f);
+    EXPECT_EQ(light.rangeSquared, 100.0f);
+}
+
+TEST_F(FlareTest, LightStraightAheadIsCentredAndScaledWithDepth) {
+    scene.addLight(makeLight({0, 0, 10}, {1, 0.5f, 0.25f}));
+    frame();
+    ASSERT_EQ(vp.images.size(), 1u);
+    const RecordingViewport::Image& img = vp.images[0];
+    EXPECT_EQ(img.x, 192);
+    EXPECT_EQ(img.y, 112);
+    EXPECT_EQ(img.w, 256);
+    EXPECT_EQ(img.h, 256);
+    EXPECT_EQ(img.image, flare);
+    EXPECT_EQ(img.tint.g, 0.5f);
+    EXPECT_EQ(vp.blendModes, (std::vector<int>{1, 0}));
+}
+
+TEST_F(FlareTest, PositionFollowsTheCameraAndTheViewScale) {
+    // Camera turned by a quarter turn about y: world +x is now straight ahead.
+    scene.camera.setOrientation(fromEuler(0, 90, 0));
+    scene.camera.setPosition({1, 2, 3});
+    // 8 ahead, 2 to the right and 1.6 down in camera space.
+    Quaternion q = fromEuler(0, 90, 0);
+    Matrix3 m;
+    toMatrix(q, m);
+    const Vector3 w = transform(m, {2, 1.6f, 8});
+    scene.addLight(makeLight({1 + w.x, 2 + w.y, 3 + w.z}));
+    frame();
+    ASSERT_EQ(vp.images.size(), 1u);
+    // sx = (0.25 + 0.5) * 640 = 480, sy = (0.2 / 0.8 + 0.5) * 480 = 360, size 320.
+    EXPECT_NEAR(vp.images[0].x, 480 - 160, 1);
+    EXPECT_NEAR(vp.images[0].y, 360 - 160, 1);
+    EXPECT_EQ(vp.images[0].w, 320);
+}
+
+TEST_F(FlareTest, NoFlareBehindTheEyeOrOffScreen) {
+    scene.addLight(makeLight({0, 0, -10}));   // behind
+    scene.addLight(makeLight({0.5f, 0, 0}));  // beside (depth 0)
+    scene.addLight(makeLight({6, 0, 10}));    // projects right of the screen
+    scene.addLight(makeLight({0, -4.5f, 10}));  // projects above the screen
+    frame();
+    EXPECT_TRUE(vp.images.empty());
+    EXPECT_EQ(vp.blendModes, (std::vector<int>{1, 0}));
+}
+
+TEST_F(FlareTest, PrimitivesBeforeTheLightHideItThoseBeyondDoNot) {
+    ORV_primitiveSphere* s = makeSphere({0, 0, 5}, 1.0f, plainMaterial({1, 1, 1}));
+    owned.emplace_back(s);
+    s->castsShadows = false;  // not consulted: every primitive can hide a flare
+    scene.addSphere(s);
+    scene.addLight(makeLight({0, 0, 10}));
+    frame();
+    EXPECT_TRUE(vp.images.empty());
+    s->position = {0, 0, 15};
+    frame();
+    EXPECT_EQ(vp.images.size(), 1u);
+}
+
+TEST_F(FlareTest, WithoutAnImageNothingIsDrawnAndBlendModeIsUntouched) {
+    scene.addLight(makeLight({0, 0, 10}));
+    delete scene.flareTexture;
+    scene.flareTexture = nullptr;
+    frame();
+    EXPECT_TRUE(vp.images.empty());
+    EXPECT_TRUE(vp.blendModes.empty());
+}
+
+TEST_F(FlareTest, RenderFrameDrawsFlaresOnlyWhenEnabled) {
+    scene.addLight(makeLight({0, 0, 10}));
+    scene.renderFrame(0);
+    EXPECT_EQ(vp.images.size(), 1u);
+    vp.resetStamps();
+    scene.flaresEnabled = false;
+    scene.renderFrame(0);
+    EXPECT_EQ(vp.images.size(), 1u);
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core_test_support.h"
+
+using coretest::makeSphere;
+using coretest::plainMaterial;
+using coretest::RecordingViewport;
+
+namespace {
+
+class RendererTest : public testing::Test {
+protected:
+    RendererTest() : vp(64, 48) {
+        scene.setViewport(&vp);
+        scene.flaresEnabled = false;
+    }
+    ORV_primitiveSphere* sphere(Vector3 c, float r, const ORV_material& m) {
+        ORV_primitiveSphere* s = makeSphere(c, r, m);
+        owned.emplace_back(s);
+        scene.addSphere(s);
+        return s;
+    }
+    // A sample on `primitive` with the given light.
+    static PixelSample sampleOn(ORV_primitiveBase* primitive, ColorRGB light, ColorRGB surface = {1, 1, 1}) {
+        PixelSample s;
+        s.surfaceColor = surface;
+        s.light = light;
+        s.highlight = {0, 0, 0};
+        s.uv[0] = s.uv[1] = 0;
+        s.seam = false;
+        s.primitive = primitive;
+        s.material = primitive->getMaterial();
+        return s;
+    }
+    // Renders one 4 x 4 block at the origin from the given corners after a frame set-up.
+    void renderCorners(const PixelSample& a, const PixelSample& b, const PixelSample& c, const PixelSample& d) {
+        scene.renderPixel(0, 63, 47);
+        vp.blocks.clear();
+        vp.pixelWrites = 0;
+        Ray eye = {{0, 0, 0}, {0, 0, 1}};
+        scene.renderBlock(0, 0, eye, 4, 4, a, b, c, d);
+    }
+
+    RecordingViewport vp;
+    ORV_scene scene;
+    std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
+};
+
+long gridPoints(int w, int h, int step) { return static_cast<long>(w / step + 1) * (h / step + 1); }
+
+}  // namespace
+
+TEST_F(RendererTest, EmptyFrameIsInterpolatedEverywhereFromBlockCorners) {
+    scene.renderFrame(0);
+    EXPECT_EQ(vp.blocks.size(), static_cast<size_t>(16 * 12));
+    EXPECT_EQ(vp.pixelWrites, 0);
+    for (const RecordingViewport::Block& b : vp.blocks) EXPECT_EQ(b.size, 5);
+    EXPECT_EQ(scene.rayCounters.primary, gridPoints(64, 48, 4));
+    for (uint32_t p : vp.pixels) EXPECT_EQ(p, 0u);
+}
+
+TEST_F(RendererTest, EachGridPointIsTracedAtMostOncePerFrame) {
+    // Many sphere edges force splitting all over the screen.
+    ORV_material m = plainMaterial({1, 1, 1});
+    for (int i = 0; i < 5; ++i) sphere({-2.0f + i, (i % 2) * 0.5f, 6}, 0.45f, m);
+    scene.addLight(coretest::makeLight({0, -5, 0}));
+    scene.renderFrame(0);
+    EXPECT_GT(scene.rayCounters.primary, gridPoints(64, 48, 4));
+    EXPECT_LE(scene.rayCounters.primary, gridPoints(64, 48, 1));
+    // Every pixel written exactly once, by a block fill or a leaf.
+    for (size_t i = 0; i < vp.written.size(); ++i) ASSERT_EQ(vp.written[i], 1) << "pixel " << i;
+}
+
+TEST_F(RendererTest, SmoothSurfaceCostsAboutOneRayPerSixteenPixels) {
+    ORV_primitiveSphere* big = sphere({0, 0, 0}, 50.0f, plainMaterial({0.3f, 0.6f, 0.9f}));
+    big->shaded = false;  // uniform light: every block interpolates
+    scene.renderFrame(0);  // the eye is inside the sphere and sees its far wall
+    EXPECT_EQ(scene.rayCounters.primary, gridPoints(64, 48, 4));
+    EXPECT_EQ(vp.pixelWrites, 0);
+    const uint32_t expected = toPixelValue({0.3f, 0.6f, 0.9f});
+    for (uint32_t p : vp.pixels) ASSERT_EQ(p, expected);
+}
+
+TEST_F(RendererTest, InterpolationThresholdOnLightAndHighlight) {
+    ORV_primitiveSphere* s = sphere({0, 0, 50}, 1.0f, plainMaterial({1, 1, 1}));
+    const ColorRGB base = {0.5f, 0.5f, 0.5f};
+    // Light differences along one edge, as squared distances just below and above the limit.
+    struct Case {
+        float delta;
+        bool interpolated;
+    } cases[] = {{0.0f, true}, {0.0866f, true}, {0.0867f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delta);
+        const PixelSample a = sampleOn(s, base);
+        const PixelSample b = sampleOn(s, {base.r + c.delta, base.g, base.b});
+        renderCorners(a, b, b, a);
+        EXPECT_EQ(vp.blocks.size() == 1 && vp.blocks[0].size == 5, c.interpolated);
+        // The same difference on the highlight decides alike.
+        PixelSample h = sampleOn(s, base);
+        h.highlight = {c.delta, 0, 0};
+        renderCorners(a, a, h, h);
+        EXPECT_EQ(vp.blocks.size() == 1 && vp.blocks[0].size == 5, c.interpolated);
+    }
+}
+
+TEST_F(RendererTest, ExactlyAtTheLimitStillInterpolates) {
+    ORV_primitiveSphere* s = sphere({0, 0, 50}, 1.0f, plainMaterial({1, 1, 1}));
+    // The float whose square is exactly the float 0.0075, and the next one above it.
+    const float atLimit = 0.0866025388f;
+    ASSERT_EQ(atLimit * atLimit, 0.0075f);
+    const PixelSample a = sampleOn(s, {0.0f, 0.0f, 0.0f});
+    renderCorners(a, sampleOn(s, {atLimit, 0, 0}), sampleOn(s, {atLimit, 0, 0}), a);
+    EXPECT_EQ(vp.blocks.size(), 1u);
+    const float above = std::nextafter(atLimit, 1.0f);
+    renderCorners(a, sampleOn(s, {above, 0, 0}), sampleOn(s, {above, 0, 0}), a);
+    EXPECT_NE(vp.blocks.size(), 1u);
+}
+
+TEST_F(RendererTest, DifferentPrimitivesOrMaterialsOrSeamsSplitDownToLeaves) {
+    ORV_primitiveSphere* s = sphere({0, 0, 50}, 1.0f, plainMaterial({1, 1, 1}));
+    ORV_primitiveSphere* t = sphere({0, 0, 60}, 1.0f, plainMaterial({1, 1, 1}));
+    const PixelSample a = sampleOn(s, {1, 1, 1});
+    renderCorners(a, a, sampleOn(t, {1, 1, 1}), a);
+    EXPECT_TRUE(vp.blocks.empty() || vp.blocks[0].size < 5);
+    PixelSample other = a;
+    ORV_material m;
+    other.material = &m;
+    renderCorners(a, a, a, other);
+    EXPECT_TRUE(vp.blocks.empty() || vp.blocks[0].size < 5);
+    PixelSample seam = a;
+    seam.seam = true;
+    renderCorners(seam, a, a, a);
+    EXPECT_TRUE(vp.blocks.empty() || vp.blocks[0].size < 5);
+}
+
+TEST_F(RendererTest, LeafTakesTheTopRightSampleOrRedInSampleView) {
+    ORV_primitiveSphere* s = sphere({0, 0, 50}, 1.0f, plainMaterial({1, 1, 1}));
+    PixelSample b = sampleOn(s, {0.5f, 0.25f, 1.0f}, {0.5f, 1.0f, 0.2f});
+    b.highlight = {0.1f, 0.0f, 0.3f};
+    const PixelSample other = sampleOn(s, {0, 0, 0});
+    scene.renderPixel(0, 0, 0);
+    Ray eye = {{0, 0, 0}, {0, 0, 1}};
+    vp.pixelWrites = 0;
+    scene.renderBlock(10, 20, eye, 11, 21, other, b, other, other);
+    EXPECT_EQ(vp.pixelWrites, 1);
+    EXPECT_EQ(vp.pixel(10, 20), toPixelValue({0.5f * 0.5f + 0.1f, 0.25f, 0.2f + 0.3f}));
+    scene.showSamples = true;
+    scene.renderBlock(10, 20, eye, 11, 21, other, b, other, other);
+    EXPECT_EQ(vp.pixel(10, 20), 0x00FF0000u);
+}
+
+TEST_F(RendererTest, BoundaryBetweenTwoSurfacesIsResolvedPerPixel) {
+    // Left half of the screen: a red sphere wall; right half: nothing.
+    ORV_primitiveSphere* s = sphere({-1000.0f, 0, 0}, 1000.0f, plainMaterial({1, 0, 0}));
+    s->shaded = false;
+    scene.renderFrame(0);
+    // Pixel columns left of the centre line are red, right of it black; no smearing.
+    const int mid = 32;
+    for (int y = 0; y < 48; ++y) {
+        EXPECT_EQ(vp.pixel(mid - 2, y), 0x00FF0000u) << y;
+        EXPECT_EQ(vp.pixel(mid + 1, y), 0u) << y;
+    }
+    EXPECT_GT(vp.pixelWrites, 0);
+    EXPECT_LT(scene.rayCounters.primary, gridPoints(64, 48, 1));
+}
+
+TEST_F(RendererTest, SampleViewShowsWhiteDotsOnSmoothAreasAndRedLeavesOnEdges) {
+    ORV_primitiveSphere* s = sphere({0, 0, 20}, 3.0f, plainMaterial({1, 1, 1}));
+    s->shaded = false;
+    scene.showSamples = true;
+    scene.renderFrame(0);
+    EXPECT_TRUE(vp.showSamples);
+    int red = 0;
+    for (uint32_t p : vp.pixels) red += (p == 0x00FF0000u);
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(red, vp.pixelWrites);
+}

@@ -1,0 +1,456 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core_test_support.h"
+#include "raytracer/shading.h"
+
+using coretest::makeLight;
+using coretest::makeSphere;
+using coretest::plainMaterial;
+using coretest::RecordingViewport;
+
+namespace {
+
+// Answers every query with one fixed interval and counts the queries.
+class FixedPrimitive : public ORV_primitiveBase {
+public:
+    FixedPrimitive(float entry, float exit) : entry(entry), exit(exit) { material = plainMaterial({0, 0, 1}); }
+    bool intersect(const Ray&, HitList& hits) override {
+        queries++;
+        append(hits, entry, exit, this, this);
+        return true;
+    }
+    bool intersectEye(const Ray& ray, int, int, HitList& hits) override { return intersect(ray, hits); }
+    void getNormal(const Vector3&, Vector3& n) override { n = {0, 0, -1}; }
+    void getColor(ColorRGB& c, float*, bool& seam) override {
+        c = material.color;
+        seam = false;
+    }
+    float entry, exit;
+    int queries = 0;
+};
+
+// A scene that owns the primitives registered through it.
+class ShadingTest : public testing::Test {
+protected:
+    ShadingTest() : vp(64, 48) { scene.setViewport(&vp); }
+    ORV_primitiveSphere* sphere(Vector3 c, float r, const ORV_material& m) {
+        ORV_primitiveSphere* s = makeSphere(c, r, m);
+        owned.emplace_back(s);
+        scene.addSphere(s);
+        return s;
+    }
+    FixedPrimitive* fixed(float entry, float exit) {
+        auto* p = new FixedPrimitive(entry, exit);
+        owned.emplace_back(p);
+        scene.addObject(p);
+        return p;
+    }
+    // Frame set-up for the eye at `eye` looking along +z.
+    void prepare(Vector3 eye) {
+        scene.camera.setPosition(eye);
+        scene.renderPixel(0, 0, 0);
+        scene.rayCounters = RayCounters();
+    }
+    // Traces an eye ray; screen culling is switched off so that any direction may be used.
+    PixelSample traceEye(Vector3 eye, Vector3 dir) {
+        prepare(eye);
+        for (int i = 0; i < scene.spheres.count; ++i) scene.spheres[i]->screenRectValid = false;
+        return tracePrimary(scene, vp.width / 2, vp.height / 2, Ray{eye, dir});
+    }
+
+    RecordingViewport vp;
+    ORV_scene scene;
+    std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
+};
+
+void expectColor(const ColorRGB& c, float r, float g, float b, float eps = 1e-5f) {
+    EXPECT_NEAR(c.r, r, eps);
+    EXPECT_NEAR(c.g, g, eps);
+    EXPECT_NEAR(c.b, b, eps);
+}
+
+}  // namespace
+
+TEST_F(ShadingTest, EyeRayFromInsideASphereSeesItsFarSurface) {
+    ORV_primitiveSphere* s = sphere({0, 0, 0}, 2.0f, plainMaterial({1, 0, 0}));
+    prepare({0, 0, 0});
+    ORV_primitiveBase* nearest = nullptr;
+    float t = 0;
+    ASSERT_TRUE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
+    EXPECT_EQ(nearest, s);
+    EXPECT_EQ(t, 2.0f);
+    ASSERT_TRUE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    EXPECT_EQ(t, 2.0f);
+}
+
+TEST_F(ShadingTest, SearchesReadIntervalsByTheFirstPositiveRule) {
+    // (-2, 5): the ray starts inside, the visible surface is the exit.
+    FixedPrimitive* inside = fixed(-2.0f, 5.0f);
+    // An unbounded half-space around the origin is invisible.
+    fixed(HIT_NEAR, HIT_FAR);
+    // Wholly behind the origin.
+    fixed(-5.0f, -2.0f);
+    prepare({0, 0, 0});
+    ORV_primitiveBase* nearest;
+    float t;
+    ASSERT_TRUE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 0, 0, nearest, t));
+    EXPECT_EQ(nearest, inside);
+    EXPECT_EQ(t, 5.0f);
+    ASSERT_TRUE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    EXPECT_EQ(nearest, inside);
+}
+
+TEST_F(ShadingTest, NothingVisibleMeansNoHit) {
+    fixed(HIT_NEAR, HIT_FAR);
+    sphere({0, 0, -10}, 1.0f, plainMaterial({1, 0, 0}));  // behind the eye
+    prepare({0, 0, 0});
+    ORV_primitiveBase* nearest;
+    float t;
+    EXPECT_FALSE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
+    EXPECT_FALSE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+}
+
+TEST_F(ShadingTest, TiesGoToThePrimitiveExaminedLater) {
+    // A sphere surface at 4 and two general objects entered at 4: the last general object wins.
+    sphere({0, 0, 5}, 1.0f, plainMaterial({1, 0, 0}));
+    fixed(4.0f, 9.0f);
+    FixedPrimitive* last = fixed(4.0f, 7.0f);
+    fixed(4.5f, 7.0f);  // farther: does not take over
+    prepare({0, 0, 0});
+    ORV_primitiveBase* nearest;
+    float t;
+    ASSERT_TRUE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
+    EXPECT_EQ(nearest, last);
+    EXPECT_EQ(t, 4.0f);
+    ASSERT_TRUE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    EXPECT_EQ(nearest, last);
+}
+
+TEST_F(ShadingTest, EyeRaysAreCulledByScreenRectanglesOtherRaysAreNot) {
+    ORV_primitiveSphere* s = sphere({0, 0, 10}, 1.0f, plainMaterial({1, 0, 0}));
+    prepare({0, 0, 0});
+    ASSERT_TRUE(s->screenRectValid);
+    const Ray centre = {{0, 0, 0}, {0, 0, 1}};
+    ORV_primitiveBase* nearest;
+    float t;
+    EXPECT_TRUE(findNearestPrimary(scene, centre, 32, 24, nearest, t));
+    // The same ray claimed for a grid point outside the rectangle is culled.
+    EXPECT_FALSE(findNearestPrimary(scene, centre, 0, 0, nearest, t));
+    EXPECT_TRUE(findNearest(scene, centre, nearest, t));
+}
+
+TEST_F(ShadingTest, MissGivesTheMarkerFullLightAndBlackOrFog) {
+    PixelSample s = traceEye({0, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(s.primitive, &missMarker);
+    EXPECT_EQ(s.material, missMarker.getMaterial());
+    expectColor(s.surfaceColor, 0, 0, 0);
+    expectColor(s.light, 1, 1, 1);
+    expectColor(s.highlight, 0, 0, 0);
+    EXPECT_FALSE(s.seam);
+    scene.fogEnabled = true;
+    scene.fogColor = {0.2f, 0.3f, 0.4f};
+    s = traceEye({0, 0, 0}, {0, 0, 1});
+    expectColor(s.surfaceColor, 0.2f, 0.3f, 0.4f);
+    expectColor(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}), 0.2f, 0.3f, 0.4f);
+    EXPECT_EQ(primaryDepth, 0);
+    EXPECT_EQ(secondaryDepth, 0);
+}
+
+TEST_F(ShadingTest, LitSampleSeparatesAmbientDiffuseAndHighlight) {
+    ORV_material m = plainMaterial({0.5f, 0.25f, 1.0f}, 0.1f);
+    m.setSpecular(0.5f);
+    m.specularColor = {1, 0.5f, 0};
+    ORV_primitiveSphere* s = sphere({0, 0, 0}, 1.0f, m);
+    // Light straight behind the eye: N = L = V, so N.L = N.H = 1.
+    scene.addLight(makeLight({0, 0, -6}, {1, 1, 0.5f}, 0.8f));
+    const PixelSample p = traceEye({0, 0, -5}, {0, 0, 1});
+    EXPECT_EQ(p.primitive, s);
+    EXPECT_EQ(p.material, s->getMaterial());
+    expectColor(p.surfaceColor, 0.5f, 0.25f, 1.0f);
+    expectColor(p.light, 0.1f + 0.8f, 0.1f + 0.8f, 0.1f + 0.4f);
+    expectColor(p.highlight, 0.8f, 0.4f, 0.0f);
+    EXPECT_EQ(scene.rayCounters.primary, 1);
+    EXPECT_EQ(scene.rayCounters.shadow, 1);
+    EXPECT_EQ(scene.rayCounters.secondary, 0);
+}
+
+TEST_F(ShadingTest, UnshadedPrimitiveIsShownAtFullLightWithoutShadowRays) {
+    ORV_primitiveSphere* s = sphere({0, 0, 0}, 1.0f, plainMaterial({0.5f, 0.5f, 0.5f}));
+    s->shaded = false;
+    scene.addLight(makeLight({0, 0, -6}));
+    const PixelSample p = traceEye({0, 0, -5}, {0, 0, 1});
+    expectColor(p.light, 1, 1, 1);
+    expectColor(p.highlight, 0, 0, 0);
+    EXPECT_EQ(scene.rayCounters.shadow, 0);
+}
+
+TEST_F(ShadingTest, PointExactlyAtRangeIsLitBeyondIsNot) {
+    sphere({0, 0, 0}, 1.0f, plainMaterial({1, 1, 1}, 0.1f));
+    ORV_pointLight* light = makeLight({0, 0, -6});  // 5 from the hit point (0, 0, -1)
+    scene.addLight(light);
+    light->setRange(5.0f);
+    EXPECT_EQ(light->rangeSquared, 25.0f);
+    EXPECT_NEAR(traceEye({0, 0, -5}, {0, 0, 1}).light.r, 1.1f, 1e-6f);
+    light->setRange(4.999f);
+    EXPECT_NEAR(traceEye({0, 0, -5}, {0, 0, 1}).light.r, 0.1f, 1e-6f);
+    EXPECT_EQ(scene.rayCounters.shadow, 0);  // out of range: no shadow ray
+}
+
+TEST(LightTerms, AttenuationDimsDiffuseButNotEyeRayHighlights) {
+    ORV_material m = plainMaterial({1, 1, 1});
+    m.setSpecular(1.0f);
+    ORV_pointLight light;
+    light.lightColor = {1, 1, 1};
+    light.setIntensity(1.0f);
+    light.setAttenuation(0.01f);
+    const Vector3 n = {0, 0, -1};
+    ColorRGB diffuse, highlight;
+    // d2 = 25: factor max(1, 0.25) = 1.
+    shadeLightSeparate(n, n, light, m, n, 25.0f, diffuse, highlight);
+    expectColor(diffuse, 1, 1, 1);
+    expectColor(highlight, 1, 1, 1);
+    // d2 = 400: diffuse divided by 4, highlight kept.
+    shadeLightSeparate(n, n, light, m, n, 400.0f, diffuse, highlight);
+    expectColor(diffuse, 0.25f, 0.25f, 0.25f);
+    expectColor(highlight, 1, 1, 1);
+    // Secondary rays attenuate the whole result: (1 + 1 * 0.5) / 4.
+    expectColor(shadeLightCombined(n, n, light, m, n, {0.5f, 0.5f, 0.5f}, 400.0f), 0.375f, 0.375f, 0.375f);
+    light.setAttenuation(0.0f);
+    EXPECT_FALSE(light.attenuates);
+    shadeLightSeparate(n, n, light, m, n, 400.0f, diffuse, highlight);
+    expectColor(diffuse, 1, 1, 1);
+}
+
+TEST(LightTerms, SurfacesFacingAwayGetNothingAndSpecularIsOptional) {
+    ORV_material m = plainMaterial({1, 1, 1});
+    ORV_pointLight light;
+    light.lightColor = {1, 0.5f, 0.25f};
+    light.setIntensity(2.0f);
+    const Vector3 n = {0, 0, -1};
+    const Vector3 away = {0, 0, 1};
+    ColorRGB diffuse, highlight;
+    shadeLightSeparate(away, n, light, m, n, 1.0f, diffuse, highlight);
+    expectColor(diffuse, 0, 0, 0);
+    expectColor(highlight, 0, 0, 0);
+    // 60 degrees: N.L = 0.5.
+    const Vector3 l = {0, 0.8660254f, -0.5f};
+    shadeLightSeparate(l, n, light, m, n, 1.0f, diffuse, highlight);
+    expectColor(diffuse, 1.0f, 0.5f, 0.25f);
+    expectColor(shadeLightCombined(l, n, light, m, n, {0.5f, 1, 1}, 1.0f), 0.5f, 0.5f, 0.25f);
+}
+
+TEST_F(ShadingTest, ShadowCacheIsTriedFirstAndSurvivesMisses) {
+    ORV_material m = plainMaterial({1, 1, 1});
+    ORV_primitiveSphere* blocker = sphere({0, 0, 5}, 1.0f, m);
+    ORV_primitiveSphere* other = sphere({0, 3, 5}, 1.0f, m);
+    FixedPrimitive* general = fixed(2.0f, 3.0f);  // blocks every ray between 2 and 3
+    general->castsShadows = false;
+    ORV_pointLight light;
+    const Vector3 l = {0, 0, 1};
+    // The first occluder in list order (spheres before general objects) is cached.
+    EXPECT_TRUE(isShadowed(scene, {0, 0, 0}, light, l, 100.0f));
+    EXPECT_EQ(light.shadowCache, blocker);
+    EXPECT_EQ(general->queries, 0);  // castsShadows false: never asked
+    // A cached primitive is tested even when it no longer casts shadows, and alone.
+    general->castsShadows = true;
+    light.shadowCache = general;
+    blocker->castsShadows = false;
+    EXPECT_TRUE(isShadowed(scene, {0, 0, 0}, light, l, 100.0f));
+    EXPECT_EQ(general->queries, 1);
+    EXPECT_EQ(light.shadowCache, general);
+    // An occluder beyond the light does not shadow; the miss keeps the cache.
+    EXPECT_FALSE(isShadowed(scene, {0, 0, 0}, light, l, 1.0f));
+    EXPECT_EQ(light.shadowCache, general);
+    // A new occluder replaces the cache.
+    general->castsShadows = false;
+    light.shadowCache = nullptr;
+    EXPECT_TRUE(isShadowed(scene, {0, 0, 0}, light, {0, 0.6f, 0.8f}, 100.0f));
+    EXPECT_EQ(light.shadowCache, other);
+}
+
+TEST_F(ShadingTest, ShadowRayStartsOffTheSurface) {
+    // A point on the blocker's own surface, light outside: the offset keeps the
+    // surface from shadowing itself.
+    ORV_primitiveSphere* s = sphere({0, 0, 0}, 1.0f, plainMaterial({1, 1, 1}));
+    ORV_pointLight light;
+    EXPECT_FALSE(isShadowed(scene, {0, 0, -1}, light, {0, 0, -1}, 25.0f));
+    EXPECT_EQ(light.shadowCache, nullptr);
+    // Light on the far side: the sphere itself is the occluder.
+    EXPECT_TRUE(isShadowed(scene, {0, 0, -1}, light, {0, 0, 1}, 25.0f));
+    EXPECT_EQ(light.shadowCache, s);
+}
+
+TEST_F(ShadingTest, ShadowedPointGetsAmbientOnly) {
+    sphere({0, 0, 0}, 1.0f, plainMaterial({1, 1, 1}, 0.2f));
+    sphere({0, 0, -3}, 0.5f, plainMaterial({1, 1, 1}));
+    scene.addLight(makeLight({0, 0, -8}));
+    // Eye beside the blocker, looking at the lit face of the big sphere.
+    const Vector3 eye = {0, -1.5f, -4};
+    Vector3 dir = {0, 1.5f, 3};
+    normalize(dir);
+    const PixelSample p = traceEye(eye, dir);
+    ASSERT_NE(p.primitive, &missMarker);
+    EXPECT_NEAR(p.light.r, 0.2f, 1e-6f);
+}
+
+TEST_F(ShadingTest, FogAtAndBeyondTheFogDistance) {
+    ORV_material m = plainMaterial({1, 0, 0}, 0.5f);
+    m.setSpecular(1.0f);
+    sphere({0, 0, 0}, 1.0f, m);
+    scene.addLight(makeLight({0, 0, -20}));
+    scene.fogEnabled = true;
+    scene.fogColor = {0.25f, 0.5f, 0.75f};
+    // Surface at distance 4 from the eye.
+    for (float fogDistance : {4.0f, 3.0f}) {
+        SCOPED_TRACE(fogDistance);
+        scene.fogDistance = fogDistance;
+        const PixelSample p = traceEye({0, 0, -5}, {0, 0, 1});
+        expectColor(p.light, 0, 0, 0);
+        // Fog colour plus the highlight gathered before it (N = L = V: full highlight).
+        expectColor(p.highlight, 1.25f, 1.5f, 1.75f);
+        expectColor(p.surfaceColor, 1, 0, 0);
+        expectColor(traceSecondary(scene, Ray{{0, 0, -5}, {0, 0, 1}}), 0.25f, 0.5f, 0.75f);
+    }
+    // Half way: light and secondary colours blend half and half.
+    scene.fogDistance = 8.0f;
+    const PixelSample p = traceEye({0, 0, -5}, {0, 0, 1});
+    expectColor(p.light, 0.75f, 0.75f, 0.75f);
+    expectColor(p.highlight, 1.125f, 1.25f, 1.375f);
+    // Secondary: (0.5 * red + 1 * red + white highlight) halved plus half the fog.
+    expectColor(traceSecondary(scene, Ray{{0, 0, -5}, {0, 0, 1}}), 1.25f * 1.0f + 0.125f, 0.5f + 0.25f,
+                0.5f + 0.375f);
+}
+
+TEST(Refraction, RatioOneGoesStraightThroughAndTotalReflectionMirrors) {
+    ORV_material glass;
+    glass.setRefraction(true, 1.0f, 1.0f);
+    const Vector3 n = {0, 0, -1};
+    Vector3 d = {0.3f, 0.4f, 0.8660254f};
+    normalize(d);
+    const Vector3 entering = refractDirection(n, d, glass);
+    EXPECT_NEAR(entering.x, d.x, 1e-6f);
+    EXPECT_NEAR(entering.y, d.y, 1e-6f);
+    EXPECT_NEAR(entering.z, d.z, 1e-6f);
+    // Leaving (normal along the ray): still straight.
+    const Vector3 leaving = refractDirection({0, 0, 1}, d, glass);
+    EXPECT_NEAR(leaving.x, d.x, 1e-6f);
+    EXPECT_NEAR(leaving.z, d.z, 1e-6f);
+
+    // Glass 1.5 seen from inside at 60 degrees: sin 60 * 1.5 > 1, mirrored.
+    glass.setRefraction(true, 1.0f, 1.5f);
+    const Vector3 inside = {0.8660254f, 0, 0.5f};
+    const Vector3 mirrored = refractDirection({0, 0, 1}, inside, glass);
+    EXPECT_NEAR(mirrored.x, 0.8660254f, 1e-6f);
+    EXPECT_NEAR(mirrored.z, -0.5f, 1e-6f);
+    // Entering at normal incidence bends nothing; at 30 degrees Snell's law holds.
+    const Vector3 in30 = {0.5f, 0, 0.8660254f};
+    const Vector3 bent = refractDirection(n, in30, glass);
+    EXPECT_NEAR(bent.x, 0.5f / 1.5f, 1e-6f);
+    EXPECT_NEAR(bent.x * bent.x + bent.y * bent.y + bent.z * bent.z, 1.0f, 1e-5f);
+}
+
+TEST(Materials, SettersKeepDerivedFieldsAndCopiesShareImages) {
+    ORV_material m;
+    m.setSpecular(0.5f);
+    EXPECT_EQ(m.specularPower, 64.0f);
+    EXPECT_TRUE(m.hasSpecular);
+    m.setSpecular(0.0f);
+    EXPECT_FALSE(m.hasSpecular);
+    m.setRefraction(true, 1.0f, 1.5f);
+    EXPECT_NEAR(m.ratioEnter, 0.6667f, 1e-4f);
+    EXPECT_NEAR(m.ratioEnterSquared, 0.4444f, 1e-4f);
+    EXPECT_EQ(m.ratioLeave, 1.5f);
+    EXPECT_EQ(m.ratioLeaveSquared, 2.25f);
+    m.setReflection(0.3f);
+    m.setTransparency(0.0f);
+    EXPECT_TRUE(m.hasReflection);
+    EXPECT_FALSE(m.hasTransparency);
+    ORV_textureBitmap* image = reinterpret_cast<ORV_textureBitmap*>(&m);  // only the address matters
+    m.setTexture(image, 2, 3, 0.5f, 0.25f);
+    ORV_primitiveSphere s;
+    ORV_material* own = s.setMaterial(m);
+    EXPECT_EQ(own, s.getMaterial());
+    m.setReflection(0.9f);
+    m.texture = nullptr;
+    EXPECT_EQ(own->reflection, 0.3f);
+    EXPECT_EQ(own->texture, image);
+    EXPECT_EQ(own->textureScale.v, 3.0f);
+    EXPECT_EQ(own->textureOffset.u, 0.5f);
+    EXPECT_EQ(own->ratioLeave, 1.5f);
+}
+
+TEST_F(ShadingTest, ClearGlassAtRatioOneShowsWhatLiesBehindIt) {
+    ORV_material glass = plainMaterial({0, 0, 0}, 0.0f);
+    glass.setTransparency(1.0f);
+    glass.setRefraction(true, 1.0f, 1.0f);
+    sphere({0, 0, 0}, 1.0f, glass);
+    ORV_primitiveSphere* target = sphere({0, 0, 5}, 1.0f, plainMaterial({0, 1, 0}, 1.0f));
+    target->shaded = false;
+    const PixelSample p = traceEye({0, 0, -5}, {0, 0, 1});
+    expectColor(p.highlight, 0, 1, 0);
+    // Entry, exit, then the target: two nested transmitted rays.
+    EXPECT_EQ(scene.rayCounters.secondary, 2);
+    // A transparent material without refraction behaves the same.
+    EXPECT_EQ(primaryDepth, 0);
+    EXPECT_EQ(secondaryDepth, 0);
+}
+
+TEST_F(ShadingTest, RefractionWithoutTransparencySpawnsNoRay) {
+    ORV_material m = plainMaterial({1, 1, 1});
+    m.setRefraction(true, 1.0f, 1.5f);
+    sphere({0, 0, 0}, 1.0f, m);
+    traceEye({0, 0, -5}, {0, 0, 1});
+    EXPECT_EQ(scene.rayCounters.secondary, 0);
+}
+
+TEST_F(ShadingTest, ReflectionDepthLimitEndsMirrorChains) {
+    // Two mirror spheres facing each other along z, an eye ray between them.
+    ORV_material mirror = plainMaterial({0.5f, 0.5f, 0.5f}, 1.0f);
+    mirror.setReflection(1.0f);
+    ORV_primitiveSphere* a = sphere({0, 0, 5}, 1.0f, mirror);
+    ORV_primitiveSphere* b = sphere({0, 0, -5}, 1.0f, mirror);
+    a->shaded = false;
+    b->shaded = false;
+    prepare({0, 0, 0});
+    const Ray ray = {{0, 0, 0}, {0, 0, 1}};
+    // At depth 4 the mirror shows its own colour only.
+    secondaryDepth = 3;
+    ColorRGB c = traceSecondary(scene, ray);
+    expectColor(c, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(scene.rayCounters.secondary, 1);
+    // At depth 3 it still reflects once more.
+    secondaryDepth = 2;
+    scene.rayCounters = RayCounters();
+    c = traceSecondary(scene, ray);
+    expectColor(c, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(scene.rayCounters.secondary, 2);
+    secondaryDepth = 0;
+    // From an eye ray: four nested secondary rays in all.
+    scene.rayCounters = RayCounters();
+    const PixelSample p = tracePrimary(scene, 32, 24, ray);
+    EXPECT_EQ(scene.rayCounters.secondary, 4);
+    expectColor(p.highlight, 2.0f, 2.0f, 2.0f);
+    EXPECT_EQ(secondaryDepth, 0);
+}
+
+TEST_F(ShadingTest, RaysTrappedByTotalInternalReflectionAreBounded) {
+    // A refracting sphere seen from inside at a grazing angle reflects forever
+    // without the nesting bound.
+    ORV_material glass = plainMaterial({0.1f, 0.1f, 0.1f}, 1.0f);
+    glass.setTransparency(1.0f);
+    glass.setRefraction(true, 1.0f, 3.0f);
+    ORV_primitiveSphere* s = sphere({0, 0, 0}, 1.0f, glass);
+    s->shaded = false;
+    prepare({0, 0, 0});
+    Vector3 dir = {1, 0, 0.05f};
+    normalize(dir);
+    const ColorRGB c = traceSecondary(scene, Ray{{0, 0.9f, 0}, dir});
+    EXPECT_EQ(scene.rayCounters.secondary, MAX_TRANSMIT_DEPTH);
+    EXPECT_EQ(secondaryDepth, 0);
+    // Each level adds the surface colour once; the refused ray adds black.
+    EXPECT_NEAR(c.r, 0.1f * MAX_TRANSMIT_DEPTH, 1e-5f);
+}
