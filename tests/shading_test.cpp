@@ -7,6 +7,7 @@
 #include "core_test_support.h"
 #include "primitives/plane.h"
 #include "raytracer/shading.h"
+#include "surface/texture.h"
 
 using coretest::makeLight;
 using coretest::makeSphere;
@@ -413,7 +414,8 @@ TEST(Materials, SettersKeepDerivedFieldsAndCopiesShareImages) {
     m.setTransparency(0.0f);
     EXPECT_TRUE(m.hasReflection);
     EXPECT_FALSE(m.hasTransparency);
-    ORV_textureBitmap* image = reinterpret_cast<ORV_textureBitmap*>(&m);  // only the address matters
+    ORV_textureBitmap texture;
+    ORV_textureBitmap* image = &texture;
     m.setTexture(image, 2, 3, 0.5f, 0.25f);
     ORV_primitiveSphere s;
     ORV_material* own = s.setMaterial(m);
