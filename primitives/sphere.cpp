@@ -57,7 +57,7 @@ bool ORV_primitiveSphere::intersectEye(const Ray& ray, int x, int y, HitList& hi
     if (screenRectValid &&
         (x < screenRect.minX || x > screenRect.maxX || y < screenRect.minY || y > screenRect.maxY))
         return false;
-    return intersectFromOrigin(ray, hits, 0);
+    return ORV_primitiveSphere::intersectFromOrigin(ray, hits, 0);
 }
 
 void ORV_primitiveSphere::prepareOrigin(const Vector3& origin, int originIndex) {

@@ -11,10 +11,11 @@ FONT=DejaVuSans-Bold.ttf
 FONT_LICENCE=/usr/share/doc/fonts-dejavu-core/copyright
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build -j2 --target make_images
+cmake --build build -j2 --target make_images make_music
 
 mkdir -p data
 build/tools/make_images data
+build/tools/make_music data/9.zdf
 cp "$FONT_DIR/$FONT" data/8.zdf
 cp "$FONT_LICENCE" data/8.zdf.LICENSE
 echo "data/ rebuilt"

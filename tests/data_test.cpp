@@ -1,11 +1,23 @@
-// The show's data files: every image is an uncompressed true-colour TGA of
-// the accepted subset with the size the scenes were made for, and the font
-// is present.
+// The show's data files load through the program's own readers: every image
+// through the TGA reader with the size the scenes were made for, the font
+// through FreeType, the music through the sound layer, which must play it
+// for the whole show without silence or clipping.
 #include <gtest/gtest.h>
 
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
+
+#include "display/font.h"
+#include "platform/sound.h"
+#include "surface/texture.h"
 
 namespace {
 
@@ -26,74 +38,101 @@ const ImageCase IMAGE_CASES[] = {
     {"data/7.zdf", 256, 256},  // lens flare
 };
 
-std::vector<uint8_t> readFile(const char* path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-    return bytes;
-}
+uint8_t channel(uint32_t texel, int index) { return static_cast<uint8_t>((texel >> (8 * index)) & 0xFFu); }
 
-// The first stored pixel of row y, column x (B, G, R order).
-const uint8_t* pixelAt(const std::vector<uint8_t>& file, int width, int x, int y) {
-    return &file[18 + 3 * (static_cast<size_t>(y) * width + x)];
-}
+constexpr double SHOW_SECONDS = 240.0;
+constexpr int RENDER_RATE = 22050;
+constexpr int WINDOW_FRAMES = RENDER_RATE / 2;   // silence test in half seconds
+constexpr double SILENCE_RMS = 32767.0 * 0.001;  // -60 dBFS
 
 }  // namespace
 
-TEST(DataFiles, ImagesAreUncompressedTrueColourTgaOfTheExpectedSize) {
-    static const uint8_t PATTERN[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+TEST(DataFiles, EveryImageLoadsWithItsSize) {
     for (const ImageCase& c : IMAGE_CASES) {
         SCOPED_TRACE(c.path);
-        std::vector<uint8_t> file = readFile(c.path);
-        ASSERT_GE(file.size(), 18u);
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(file[i], PATTERN[i]) << "header byte " << i;
-        EXPECT_EQ(file[12] | (file[13] << 8), c.width);
-        EXPECT_EQ(file[14] | (file[15] << 8), c.height);
-        EXPECT_EQ(file[16], 24);
-        EXPECT_EQ(file.size(), 18u + 3u * c.width * c.height);
+        ORV_textureBitmap texture;
+        ASSERT_TRUE(texture.loadImage(c.path));
+        EXPECT_TRUE(texture.hasPixels());
+        EXPECT_EQ(texture.width, c.width);
+        EXPECT_EQ(texture.height, c.height);
+        // Not one flat colour.
+        uint32_t first = texture.pixels[0] & 0xFFFFFFu;
+        bool varies = false;
+        for (int i = 1; i < texture.width * texture.height && !varies; ++i) varies = (texture.pixels[i] & 0xFFFFFFu) != first;
+        EXPECT_TRUE(varies);
     }
 }
 
-TEST(DataFiles, HeightMapIsGrey) {
-    std::vector<uint8_t> file = readFile("data/4.zdf");
-    ASSERT_EQ(file.size(), 18u + 3u * 256 * 256);
+TEST(DataFiles, HeightMapIsGreyWithRelief) {
+    ORV_textureBitmap map;
+    ASSERT_TRUE(map.loadImage("data/4.zdf"));
     int lowest = 255, highest = 0;
-    for (size_t i = 18; i + 2 < file.size(); i += 3) {
-        ASSERT_EQ(file[i], file[i + 1]);
-        ASSERT_EQ(file[i], file[i + 2]);
-        lowest = std::min<int>(lowest, file[i]);
-        highest = std::max<int>(highest, file[i]);
+    for (int i = 0; i < map.width * map.height; ++i) {
+        uint32_t t = map.pixels[i];
+        ASSERT_EQ(channel(t, 0), channel(t, 1));
+        ASSERT_EQ(channel(t, 0), channel(t, 2));
+        lowest = std::min<int>(lowest, channel(t, 0));
+        highest = std::max<int>(highest, channel(t, 0));
     }
-    // Relief, not a flat map.
     EXPECT_GT(highest - lowest, 40);
 }
 
-TEST(DataFiles, FlareIsBlackAtItsBorderAndBrightAtItsCentre) {
-    std::vector<uint8_t> file = readFile("data/7.zdf");
-    ASSERT_EQ(file.size(), 18u + 3u * 256 * 256);
-    for (int i = 0; i < 256; ++i) {
-        const int edges[4][2] = {{i, 0}, {i, 255}, {0, i}, {255, i}};
-        for (const auto& e : edges) {
-            const uint8_t* p = pixelAt(file, 256, e[0], e[1]);
-            ASSERT_EQ(p[0] | p[1] | p[2], 0) << "at " << e[0] << "," << e[1];
-        }
+TEST(DataFiles, FlareIsBlackAtItsBorderAndWhiteAtItsCentre) {
+    ORV_textureBitmap flare;
+    ASSERT_TRUE(flare.loadImage("data/7.zdf"));
+    const int n = flare.width;
+    for (int i = 0; i < n; ++i) {
+        const int edges[4][2] = {{i, 0}, {i, n - 1}, {0, i}, {n - 1, i}};
+        for (const auto& e : edges) ASSERT_EQ(flare.pixels[e[1] * n + e[0]] & 0xFFFFFFu, 0u) << e[0] << "," << e[1];
     }
-    const uint8_t* centre = pixelAt(file, 256, 128, 128);
-    EXPECT_GT(centre[0], 240);
-    EXPECT_GT(centre[1], 240);
-    EXPECT_GT(centre[2], 240);
+    ColorRGB centre = sampleTexel(flare, 0.5f, 0.5f);
+    EXPECT_GT(centre.r, 0.95f);
+    EXPECT_GT(centre.g, 0.95f);
+    EXPECT_GT(centre.b, 0.95f);
 }
 
-TEST(DataFiles, FontIsATrueTypeFile) {
-    std::vector<uint8_t> file = readFile("data/8.zdf");
-    ASSERT_GT(file.size(), 12u);
-    // sfnt version 1.0 of a TrueType outline font.
-    EXPECT_EQ(file[0], 0);
-    EXPECT_EQ(file[1], 1);
-    EXPECT_EQ(file[2], 0);
-    EXPECT_EQ(file[3], 0);
+TEST(DataFiles, FontLoadsWithGlyphsForText) {
+    CFreetypeFont font;
+    ASSERT_TRUE(font.load("data/8.zdf", 36));
+    EXPECT_GT(font.textWidth("Orvanel II"), 100);
+    EXPECT_GT(font.textWidth("W"), font.textWidth("i"));
+}
+
+TEST(DataFiles, MusicLastsTheShow) {
+    std::ifstream file("data/9.zdf", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    openmpt::module module(bytes);
+    EXPECT_GE(module.get_duration_seconds(), SHOW_SECONDS);
+    EXPECT_GE(module.get_num_channels(), 8);
+}
+
+// Plays the first 240 seconds offline through the sound layer at full
+// master volume: never silent for half a second, never at full scale.
+TEST(DataFiles, MusicPlaysTheWholeShowWithoutSilenceOrClipping) {
+    ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_NONE));
+    ASSERT_TRUE(soundInit(44100, 32, 1));
+    SoundModule* song = musicLoadSong("data/9.zdf");
+    ASSERT_NE(song, nullptr) << soundErrorText(soundGetError());
+    musicSetMasterVolume(song, 128);
+    std::vector<int16_t> window(2 * WINDOW_FRAMES);
+    int peak = 0;
+    const int windows = static_cast<int>(SHOW_SECONDS * RENDER_RATE / WINDOW_FRAMES);
+    for (int w = 0; w < windows; ++w) {
+        ASSERT_EQ(musicRenderOffline(song, RENDER_RATE, window.data(), WINDOW_FRAMES), WINDOW_FRAMES);
+        double sum = 0.0;
+        for (int16_t s : window) {
+            sum += static_cast<double>(s) * s;
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        }
+        double rms = std::sqrt(sum / window.size());
+        if (w < windows - 2) {
+            EXPECT_GT(rms, SILENCE_RMS) << "silent at " << w * 0.5 << " s";
+        }
+    }
+    EXPECT_LT(peak, 32000);
+    EXPECT_GT(peak, 8000);
+    musicFreeSong(song);
+    soundClose();
+    soundSetOutput(SOUND_OUTPUT_WAVE);
 }
