@@ -1,6 +1,7 @@
 #include "scenes/scene_exectoy.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "display/viewport.h"
 #include "primitives/csgdiff.h"

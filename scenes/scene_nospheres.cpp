@@ -1,6 +1,7 @@
 #include "scenes/scene_nospheres.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <cstdint>
 #include <vector>
 
