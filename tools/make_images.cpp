@@ -11,6 +11,7 @@
 //   5.zdf  the picture on the sign: a mirror ball over a checkerboard
 //   6.zdf  leaves of the tree crown
 //   7.zdf  lens flare, black where it adds nothing
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>

@@ -16,6 +16,7 @@
 //   bars 100-121 201 - 245 s  A minor reprise of the theme under the credits,
 //                             final cadence and a held last chord
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

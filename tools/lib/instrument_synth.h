@@ -5,6 +5,7 @@
 // Drums are made at the same rate and played at C-4.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
