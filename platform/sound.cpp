@@ -49,6 +49,7 @@ struct SoundState {
 };
 
 SoundState state;
+int moduleCalls = 0;
 
 const char* const ERROR_TEXTS[] = {
     "No errors",
@@ -74,9 +75,21 @@ const char* const ERROR_TEXTS[] = {
 };
 constexpr int ERROR_TEXT_COUNT = static_cast<int>(sizeof(ERROR_TEXTS) / sizeof(ERROR_TEXTS[0]));
 
+// SDL_Quit (the viewport's close) shuts the audio device down as well: the
+// output is then gone, and a later soundInit may start it again.
+void forgetLostDevice()
+{
+    if (!state.deviceOpen || SDL_WasInit(SDL_INIT_AUDIO) != 0) return;
+    state.deviceOpen = false;
+    state.initialised = false;
+    for (SoundModule* module : state.playing) module->playing = false;
+    state.playing.clear();
+}
+
 // Runs fn with the mixer held off, when the mixer runs at all.
 template <typename Fn> void withAudioLocked(Fn fn)
 {
+    forgetLostDevice();
     if (state.deviceOpen) SDL_LockAudio();
     fn();
     if (state.deviceOpen) SDL_UnlockAudio();
@@ -173,6 +186,7 @@ void soundSetFileCallbacks(SoundOpenCallback open, SoundCloseCallback close, Sou
 
 bool soundInit(int mixRate, int maxChannels, unsigned int /*flags*/)
 {
+    forgetLostDevice();
     if (state.initialised) {
         state.error = SOUND_ERR_BUSY;
         return false;
@@ -211,6 +225,8 @@ bool soundInit(int mixRate, int maxChannels, unsigned int /*flags*/)
 
 int soundGetError() { return state.error; }
 
+int musicCallCount() { return moduleCalls; }
+
 void soundClose()
 {
     withAudioLocked([] {
@@ -233,6 +249,7 @@ const char* soundErrorText(int code)
 
 SoundModule* musicLoadSong(const char* name)
 {
+    ++moduleCalls;
     if (!state.initialised) {
         state.error = SOUND_ERR_UNINITIALIZED;
         return nullptr;
@@ -268,6 +285,7 @@ SoundModule* musicLoadSong(const char* name)
 
 bool musicSetMasterVolume(SoundModule* module, int volume)
 {
+    ++moduleCalls;
     if (!module) {
         state.error = SOUND_ERR_INVALID_PARAM;
         return false;
@@ -281,6 +299,7 @@ int musicGetMasterVolume(const SoundModule* module) { return module ? module->vo
 
 bool musicPlaySong(SoundModule* module)
 {
+    ++moduleCalls;
     if (!module) {
         state.error = SOUND_ERR_INVALID_PARAM;
         return false;
@@ -298,6 +317,7 @@ bool musicPlaySong(SoundModule* module)
 
 bool musicStopSong(SoundModule* module)
 {
+    ++moduleCalls;
     if (!module) {
         state.error = SOUND_ERR_INVALID_PARAM;
         return false;
@@ -313,6 +333,7 @@ bool musicIsPlaying(const SoundModule* module) { return module && module->playin
 
 bool musicSetPosition(SoundModule* module, int ms)
 {
+    ++moduleCalls;
     if (!module || ms < 0) {
         state.error = SOUND_ERR_INVALID_PARAM;
         return false;
@@ -331,6 +352,7 @@ int musicGetPosition(const SoundModule* module)
 
 bool musicFreeSong(SoundModule* module)
 {
+    ++moduleCalls;
     if (!module) return true;
     musicStopSong(module);
     openmpt_module_destroy(module->decoder);
@@ -340,6 +362,7 @@ bool musicFreeSong(SoundModule* module)
 
 int musicRenderOffline(SoundModule* module, int sampleRate, int16_t* stereo, int frames)
 {
+    ++moduleCalls;
     if (!module || !stereo || frames <= 0 || sampleRate <= 0 || module->playing) return 0;
     return static_cast<int>(decodeScaled(module, sampleRate, stereo, static_cast<size_t>(frames)));
 }
