@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/demo.h"
+#include "app/show.h"
 #include "display/viewport_sdl.h"
 #include "raytracer/scene.h"
 
@@ -226,9 +227,14 @@ std::string ShowBenchmark::report() const {
     return text;
 }
 
-void showScenes(const DemoRun& /*demo*/, ORV_scene* scenes[BENCHMARK_SCENES]) {
-    // The show's content is not built yet: the frames are black.
-    for (int i = 0; i < BENCHMARK_SCENES; ++i) scenes[i] = nullptr;
+void showScenes(const DemoRun& demo, ORV_scene* scenes[BENCHMARK_SCENES]) {
+    const DemoShow* show = demo.show;
+    scenes[0] = show != nullptr ? show->manySpheres.get() : nullptr;
+    scenes[1] = show != nullptr ? show->lollypop.get() : nullptr;
+    scenes[2] = show != nullptr ? show->refractSphere.get() : nullptr;
+    scenes[3] = show != nullptr ? show->exectoy.get() : nullptr;
+    scenes[4] = show != nullptr ? show->rainbow.get() : nullptr;
+    scenes[5] = show != nullptr ? show->noSpheres.get() : nullptr;
 }
 
 int runBenchmark(const DemoOptions& options) {

@@ -191,3 +191,33 @@ TEST(BenchmarkReference, ReferenceModeTracesEveryGridPointAndWritesEveryPixelOnc
     EXPECT_EQ(adaptive[0], 0u);
     EXPECT_NE(adaptive[centre], 0u);
 }
+
+TEST(BenchmarkRun, MeasuresEveryWindowWithItsOwnSceneAndItsReference) {
+    // A tiny screen keeps the run short; the frame code is the show's own.
+    DemoOptions options;
+    options.resolution = "64x48";
+    options.benchmark = true;
+    options.reference = true;
+    options.benchmarkFrames = 2;
+    ShowBenchmark benchmark(options);
+    ASSERT_EQ(benchmark.run(), 0);
+
+    const double gridPoints = 65.0 * 49.0;
+    const double blockCorners = 17.0 * 13.0;
+    for (int i = 0; i < BENCHMARK_SCENES; ++i) {
+        const char* name = BENCHMARK_WINDOWS[i].name;
+        ASSERT_EQ(benchmark.adaptive[i].frameMs.size(), 2u) << name;
+        ASSERT_EQ(benchmark.reference[i].frameMs.size(), 2u) << name;
+        // The rays are those of the scene the time line rendered: every block
+        // corner at least, and every grid point in the reference frames.
+        EXPECT_GE(benchmark.adaptive[i].primary, 2.0 * blockCorners) << name;
+        EXPECT_LE(benchmark.adaptive[i].primary, 2.0 * gridPoints) << name;
+        EXPECT_EQ(benchmark.reference[i].primary, 2.0 * gridPoints) << name;
+        EXPECT_EQ(benchmark.difference[i].pixels, 2L * 64L * 48L) << name;
+    }
+
+    const std::string report = benchmark.report();
+    for (const BenchmarkWindow& w : BENCHMARK_WINDOWS) EXPECT_NE(report.find(w.name), std::string::npos) << w.name;
+    EXPECT_NE(report.find("Whole show"), std::string::npos);
+    EXPECT_NE(report.find("Reference"), std::string::npos);
+}
