@@ -2,7 +2,7 @@
 # Rebuilds every file of data/ that the project makes itself: builds the
 # generators in tools/ and runs them (images, music), then copies the font
 # and its licence. The result is identical to what is committed.
-# Camera paths (data/10.zdf .. 15.zdf) are authored separately and left alone.
+# Camera paths (data/10.zdf .. 15.zdf) come from the path generators.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +16,9 @@ cmake --build build -j2 --target make_images make_music
 mkdir -p data
 build/tools/make_images data
 build/tools/make_music data/9.zdf
+# Camera paths of "Executive Toy", "Cliche" and "Divevaz Odazodi".
+cmake --build build -j2 --target make_paths_b
+build/tools/make_paths_b data
 cp "$FONT_DIR/$FONT" data/8.zdf
 cp "$FONT_LICENCE" data/8.zdf.LICENSE
 echo "data/ rebuilt"
