@@ -378,6 +378,11 @@ ImageRGB makeLeaves() {
         drawLeaf(image, cx + 3.0f, cy + 3.0f, angle, length * 1.05f, width * 1.1f, PixelRGB{0.02f, 0.06f, 0.02f}, 1.0f);
         drawLeaf(image, cx, cy, angle, length, width, color, 0.35f + light);
     }
+    // Step: the crown is lit by ambient light of a half and two lights, one
+    // of them green; keep the leaves dark enough not to burn out to yellow.
+    constexpr float LEVEL = 0.8f;
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) image.at(x, y) = scale(image.at(x, y), LEVEL);
     return image;
 }
 
