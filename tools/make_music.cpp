@@ -44,7 +44,7 @@ enum Channel { KICK, SNARE, HATS, BASS, PAD1, PAD2, PAD3, PAD4, PAD5, PAD6, LEAD
 
 // Instrument numbers, filled when the instruments are added.
 struct Instruments {
-    int pad, bass, lead, bell, kick, snare, closedHat, openHat, crash, swell, tom;
+    int pad, bass, lead, flute, bell, kick, snare, closedHat, openHat, crash, swell, tom;
 };
 
 int barRow(int bar) { return PICKUP_ROWS + bar * ROWS_PER_BAR; }
@@ -256,6 +256,8 @@ public:
         }
     }
 
+    const Instruments& instruments() const { return ins; }
+
     // Cuts the score into patterns: the pickup, then four bars per pattern.
     void toModule(XmModule& module) const {
         std::vector<int> lengths = {PICKUP_ROWS};
@@ -404,7 +406,7 @@ void compose(Score& s) {
     s.pads(40, repeat(ii_V_I_vi, 5), 1, 32);
     s.bassLine(40, repeat(ii_V_I_vi, 5), "R.........F...O.", 42);
     s.arpeggio(40, repeat(ii_V_I_vi, 5), 1, 16, 67);
-    s.melody(44, THEME_B, 44);
+    s.melody(44, THEME_B, 36, true, LEAD, s.instruments().flute);
     s.fill(59, 1, 52);
     s.swellInto(60, 40);
 
@@ -486,6 +488,9 @@ int main(int argc, char** argv) {
     XmInstrument lead = InstrumentSynth::lead();
     lead.panning = 112;
     ins.lead = module.addInstrument(lead);
+    XmInstrument flute = InstrumentSynth::flute();
+    flute.panning = 112;
+    ins.flute = module.addInstrument(flute);
     XmInstrument bell = InstrumentSynth::bell();
     bell.panning = 96;
     ins.bell = module.addInstrument(bell);
