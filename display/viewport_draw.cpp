@@ -2,11 +2,42 @@
 
 #include <SDL.h>
 
+#include "primitives/primitive.h"
+#include "raytracer/material.h"
 #include "surface/texture.h"
 
 namespace {
+
 constexpr float BYTE_TO_UNIT = 1.0f / 255.0f;
 constexpr uint32_t TEXEL_ONE = 65535;  // texel steps of drawImage in 1/65535 units
+
+// The values a textured block interpolates: light, highlight and texture coordinates.
+struct TexturedCorner {
+    float lr, lg, lb;  // light
+    float hr, hg, hb;  // highlight
+    float u, v;        // surface coordinates
+
+    static TexturedCorner of(const PixelSample& s) {
+        return {s.light.r, s.light.g, s.light.b, s.highlight.r, s.highlight.g, s.highlight.b, s.uv[0], s.uv[1]};
+    }
+    // (to - from) * step, channel by channel.
+    static TexturedCorner step(const TexturedCorner& from, const TexturedCorner& to, float step) {
+        return {(to.lr - from.lr) * step, (to.lg - from.lg) * step, (to.lb - from.lb) * step,
+                (to.hr - from.hr) * step, (to.hg - from.hg) * step, (to.hb - from.hb) * step,
+                (to.u - from.u) * step,   (to.v - from.v) * step};
+    }
+    void add(const TexturedCorner& d) {
+        lr += d.lr;
+        lg += d.lg;
+        lb += d.lb;
+        hr += d.hr;
+        hg += d.hg;
+        hb += d.hb;
+        u += d.u;
+        v += d.v;
+    }
+};
+
 }  // namespace
 
 bool ORV_viewportSDL::registerTexture(ORV_textureBitmap*) { return true; }
@@ -83,13 +114,46 @@ void ORV_viewportSDL::drawSampleBlock(int x, int y, int n, const PixelSample* s0
         putPixel(x, y, ColorRGB{1.0f, 1.0f, 1.0f});
         return;
     }
-    // Plain gradient of the colours the corners stand for.
-    auto colorOf = [](const PixelSample* s) {
-        return ColorRGB{s->surfaceColor.r * s->light.r + s->highlight.r, s->surfaceColor.g * s->light.g + s->highlight.g,
-                        s->surfaceColor.b * s->light.b + s->highlight.b};
-    };
-    const ColorRGB c0 = colorOf(s0), c1 = colorOf(s1), c2 = colorOf(s2), c3 = colorOf(s3);
-    fillGradientBlock(x, y, n, &c0, &c1, &c2, &c3);
+
+    // A miss, or a material without a usable texture: gradient of the colours
+    // the corners stand for.
+    const ORV_material* material = s0->material;
+    const ORV_textureBitmap* texture =
+        s0->primitive == &missMarker || material == nullptr ? nullptr : material->texture;
+    if (texture == nullptr || !texture->hasPixels()) {
+        auto colorOf = [](const PixelSample* s) {
+            return ColorRGB{s->surfaceColor.r * s->light.r + s->highlight.r,
+                            s->surfaceColor.g * s->light.g + s->highlight.g,
+                            s->surfaceColor.b * s->light.b + s->highlight.b};
+        };
+        const ColorRGB c0 = colorOf(s0), c1 = colorOf(s1), c2 = colorOf(s2), c3 = colorOf(s3);
+        fillGradientBlock(x, y, n, &c0, &c1, &c2, &c3);
+        return;
+    }
+    if (n < 1 || n >= RECIPROCAL_ENTRIES) return;
+
+    // Textured: light, highlight and (u, v) are interpolated like the colours
+    // of a gradient block; every pixel resamples the texture, so the texture
+    // stays sharp while the lighting is interpolated.
+    const float step = reciprocal[n];
+    const float offsetU = material->textureOffset.u, offsetV = material->textureOffset.v;
+    const float scaleU = material->textureScale.u, scaleV = material->textureScale.v;
+    TexturedCorner left = TexturedCorner::of(*s0), right = TexturedCorner::of(*s1);
+    const TexturedCorner leftStep = TexturedCorner::step(left, TexturedCorner::of(*s3), step);
+    const TexturedCorner rightStep = TexturedCorner::step(right, TexturedCorner::of(*s2), step);
+    for (int j = 0; j < n - 1; ++j) {
+        uint32_t* p = row(y + j) + x;
+        TexturedCorner c = left;
+        const TexturedCorner along = TexturedCorner::step(left, right, step);
+        for (int i = 0; i < n - 1; ++i) {
+            const ColorRGB texel = sampleTexel(*texture, (offsetU + c.u) * scaleU, (offsetV + c.v) * scaleV);
+            p[i] = toPixelValue(
+                ColorRGB{texel.r * c.lr + c.hr, texel.g * c.lg + c.hg, texel.b * c.lb + c.hb});
+            c.add(along);
+        }
+        left.add(leftStep);
+        right.add(rightStep);
+    }
 }
 
 void ORV_viewportSDL::drawImage(int x, int y, int w, int h, const ORV_textureBitmap* image, const ColorRGB* tint) {

@@ -1,5 +1,36 @@
 #include "raytracer/camerapath.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Reads one 4-byte little-endian value; the target is left alone on a short read.
+template <class T>
+void readValue(std::FILE* file, T& target) {
+    static_assert(sizeof(T) == 4, "path file fields are 4 bytes");
+    unsigned char bytes[4];
+    if (std::fread(bytes, 1, 4, file) == 4) std::memcpy(&target, bytes, 4);
+}
+
+template <class T>
+bool writeValue(std::FILE* file, const T& value) {
+    static_assert(sizeof(T) == 4, "path file fields are 4 bytes");
+    return std::fwrite(&value, 4, 1, file) == 1;
+}
+
+// Bytes left between the current position and the end of the file.
+long bytesRemaining(std::FILE* file) {
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return end > here ? end - here : 0;
+}
+
+}  // namespace
+
 CameraPath::CameraPath() {}
 
 CameraPath::~CameraPath() {
@@ -11,13 +42,158 @@ void CameraPath::addKey(PathKey* key) {
     count++;
 }
 
-bool CameraPath::load(const char* /*dir*/, const char* /*name*/) { return false; }
+bool CameraPath::load(const char* dir, const char* name) {
+    if (count != 0) return false;
+    const std::string path = std::string(dir) + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
 
-bool CameraPath::save(const char* /*dir*/, const char* /*name*/) { return false; }
+    // Header: closed flag and key count.
+    unsigned char closedByte = 0;
+    if (std::fread(&closedByte, 1, 1, file) != 1) closedByte = 0;
+    closed = closedByte != 0;
+    int32_t keyCount = 0;
+    readValue(file, keyCount);
 
-void CameraPath::computeTangents() {}
+    // The count is outside input: make no more keys than the data holds, at
+    // least in part (a key cut short keeps constructed values in its missing fields).
+    const long available = (bytesRemaining(file) + PATH_KEY_BYTES - 1) / PATH_KEY_BYTES;
+    if (keyCount < 0) keyCount = 0;
+    if (keyCount > available) keyCount = static_cast<int32_t>(available);
 
-void CameraPath::evaluate(int /*t*/, PathKey& out) {
+    // Keys.
+    for (int32_t k = 0; k < keyCount; ++k) {
+        PathKey* key = new PathKey();
+        readValue(file, key->position.x);
+        readValue(file, key->position.y);
+        readValue(file, key->position.z);
+        readValue(file, key->orientation.w);
+        readValue(file, key->orientation.x);
+        readValue(file, key->orientation.y);
+        readValue(file, key->orientation.z);
+        readValue(file, key->time);
+        addKey(key);
+    }
+    std::fclose(file);
+    return true;
+}
+
+bool CameraPath::save(const char* dir, const char* name) {
+    const std::string path = std::string(dir) + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+
+    const unsigned char closedByte = closed ? 1 : 0;
+    bool ok = std::fwrite(&closedByte, 1, 1, file) == 1;
+    ok = writeValue(file, static_cast<int32_t>(count)) && ok;
+    for (int i = 0; i < count; ++i) {
+        const PathKey& key = *keys[i];
+        ok = writeValue(file, key.position.x) && writeValue(file, key.position.y) &&
+             writeValue(file, key.position.z) && writeValue(file, key.orientation.w) &&
+             writeValue(file, key.orientation.x) && writeValue(file, key.orientation.y) &&
+             writeValue(file, key.orientation.z) && writeValue(file, key.time) && ok;
+    }
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+void CameraPath::neighbours(int i, PathKey*& previous, PathKey*& next) const {
+    if (i > 0)
+        previous = keys[i - 1];
+    else
+        previous = closed ? keys[count - 1] : keys[0];
+    if (i + 1 < count)
+        next = keys[i + 1];
+    else
+        next = closed ? keys[0] : keys[i];
+}
+
+void CameraPath::computeTangents() {
+    for (int i = 0; i < count; ++i) {
+        PathKey* p;
+        PathKey* n;
+        neighbours(i, p, n);
+        PathKey& key = *keys[i];
+        const Vector3 dp = {(n->position.x - p->position.x) * 0.5f, (n->position.y - p->position.y) * 0.5f,
+                            (n->position.z - p->position.z) * 0.5f};
+        key.positionTangentIn = dp;
+        key.positionTangentOut = dp;
+        const Quaternion dq = {(n->orientation.w - p->orientation.w) * 0.5f,
+                               (n->orientation.x - p->orientation.x) * 0.5f,
+                               (n->orientation.y - p->orientation.y) * 0.5f,
+                               (n->orientation.z - p->orientation.z) * 0.5f};
+        key.orientationTangentIn = dq;
+        key.orientationTangentOut = dq;
+    }
+}
+
+void CameraPath::evaluate(int t, PathKey& out) {
+    // Empty path: the origin, looking along +z.
     out.position = {0.0f, 0.0f, 0.0f};
     out.orientation = {1.0f, 0.0f, 0.0f, 0.0f};
+    if (count == 0) return;
+
+    // Past the last key: wrap a closed path, hold an open one.
+    const PathKey& last = *keys[count - 1];
+    if (t > last.time) {
+        if (!closed) {
+            out.position = last.position;
+            out.orientation = last.orientation;
+            return;
+        }
+        // A loop of length 0 has nowhere to wrap to: stay at its start.
+        t = last.time != 0 ? t % last.time : 0;
+    }
+
+    // Segment: the first key not before t.
+    int i = 0;
+    while (i < count && !(t <= keys[i]->time)) ++i;
+    if (i == count) i = count - 2;
+    if (i < 0) i = 0;
+    const PathKey& cur = *keys[i];
+    PathKey* prevKey;
+    PathKey* nextKey;
+    neighbours(i, prevKey, nextKey);
+    const PathKey& next = *nextKey;
+
+    // Time within the segment.
+    int span = cur.time - prevKey->time;
+    if (span == 0)
+        span = 1;
+    else if (span > 0)
+        t -= prevKey->time;
+    else
+        span = cur.time;  // first segment of a closed path: from 0 to the first key
+    // A first key at time 0 leaves that segment empty; take it as length 1.
+    if (span == 0) span = 1;
+
+    // Hermite weights.
+    const float s = static_cast<float>(t) / static_cast<float>(span);
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+    const float h10 = s3 - 2.0f * s2 + s;
+    const float h01 = -2.0f * s3 + 3.0f * s2;
+    const float h11 = s3 - s2;
+
+    out.position.x = h00 * cur.position.x + h10 * cur.positionTangentOut.x + h01 * next.position.x +
+                     h11 * next.positionTangentIn.x;
+    out.position.y = h00 * cur.position.y + h10 * cur.positionTangentOut.y + h01 * next.position.y +
+                     h11 * next.positionTangentIn.y;
+    out.position.z = h00 * cur.position.z + h10 * cur.positionTangentOut.z + h01 * next.position.z +
+                     h11 * next.positionTangentIn.z;
+
+    // Orientation along the shorter arc: flip the next key onto cur's hemisphere.
+    Quaternion q = next.orientation;
+    Quaternion qt = next.orientationTangentIn;
+    const Quaternion& c = cur.orientation;
+    if (c.w * q.w + c.x * q.x + c.y * q.y + c.z * q.z < 0.0f) {
+        q = {-q.w, -q.x, -q.y, -q.z};
+        qt = {-qt.w, -qt.x, -qt.y, -qt.z};
+    }
+    const Quaternion& ct = cur.orientationTangentOut;
+    out.orientation.w = h00 * c.w + h10 * ct.w + h01 * q.w + h11 * qt.w;
+    out.orientation.x = h00 * c.x + h10 * ct.x + h01 * q.x + h11 * qt.x;
+    out.orientation.y = h00 * c.y + h10 * ct.y + h01 * q.y + h11 * qt.y;
+    out.orientation.z = h00 * c.z + h10 * ct.z + h01 * q.z + h11 * qt.z;
 }

@@ -1,6 +1,12 @@
 // Timed camera keys (position and orientation) evaluated with cubic Hermite
-// interpolation; loaded from and saved to path files.
+// interpolation and Catmull-Rom tangents; loaded from and saved to path files.
+//
+// Path file (little-endian, no header): closed flag (1 byte), key count
+// (int32), then per key position x, y, z and orientation w, x, y, z (floats)
+// and time (int32 milliseconds). Tangents are not stored.
 #pragma once
+
+#include <cstdint>
 
 #include "raytracer/pointerlist.h"
 #include "raytracer/vecmath.h"
@@ -15,6 +21,9 @@ struct PathKey {
     int32_t time = 0;  // milliseconds of scene time
 };
 
+// Bytes of one key in a path file.
+constexpr long PATH_KEY_BYTES = 32;
+
 class CameraPath {
 public:
     CameraPath();
@@ -25,12 +34,19 @@ public:
 
     // Appends a key (owned by the path from now on).
     void addKey(PathKey* key);
-    // Reads dir/name into an empty path; false if the path has keys or the file cannot be opened.
+    // Reads the file dir/name into an empty path; false if the path has keys
+    // or the file cannot be opened. Fields missing from a short file keep
+    // their constructed values; no key is made for data beyond the file's end.
+    // Tangents are not computed.
     bool load(const char* dir, const char* name);
-    // Writes the path to dir + name; false if the file cannot be opened.
+    // Writes the path to dir + name (dir ends in '/'); false if it cannot be written.
     bool save(const char* dir, const char* name);
+    // Catmull-Rom tangents: half the difference of each key's neighbours.
     void computeTangents();
-    // Pose at scene time t.
+    // Keys before and after key i: the last/first key across the ends of a
+    // closed path, key 0/key i itself at the ends of an open one.
+    void neighbours(int i, PathKey*& previous, PathKey*& next) const;
+    // Pose at scene time t; the origin and identity for an empty path.
     void evaluate(int t, PathKey& out);
 
     PointerList<PathKey> keys;  // ascending time

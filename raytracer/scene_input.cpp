@@ -1,3 +1,73 @@
+#include <filesystem>
+#include <system_error>
+
+#include "display/viewport.h"
 #include "raytracer/scene.h"
 
-void ORV_scene::handleInput(int /*timeMs*/) {}
+namespace {
+
+// Windows virtual-key codes of the camera controls.
+constexpr int KEY_LEFT = 37;
+constexpr int KEY_UP = 38;
+constexpr int KEY_RIGHT = 39;
+constexpr int KEY_DOWN = 40;
+constexpr int KEY_A = 65;
+constexpr int KEY_D = 68;
+constexpr int KEY_E = 69;
+constexpr int KEY_F = 70;
+constexpr int KEY_L = 76;
+constexpr int KEY_P = 80;
+constexpr int KEY_Q = 81;
+constexpr int KEY_R = 82;
+constexpr int KEY_S = 83;
+constexpr int KEY_Z = 90;
+constexpr int KEY_F1 = 112;
+
+constexpr float TURN_STEP = 1.0f;   // degrees per frame
+constexpr float MOVE_STEP = 0.25f;  // world units per frame
+
+constexpr const char* RECORD_DIRECTORY = "paths/";
+constexpr const char* RECORD_FILE = "default.pth";
+
+// Consumes one press of a counted key; true if there was one.
+bool takePress(int code) {
+    if (keyPressCount[code] <= 0) return false;
+    keyPressCount[code] -= 1;
+    return true;
+}
+
+}  // namespace
+
+void ORV_scene::handleInput(int timeMs) {
+    // Held keys act once per frame.
+    if (keyDown[KEY_LEFT]) camera.yaw(TURN_STEP);
+    if (keyDown[KEY_RIGHT]) camera.yaw(-TURN_STEP);
+    if (keyDown[KEY_UP]) camera.pitch(TURN_STEP);
+    if (keyDown[KEY_DOWN]) camera.pitch(-TURN_STEP);
+    if (keyDown[KEY_A]) camera.roll(TURN_STEP);
+    if (keyDown[KEY_E]) camera.roll(-TURN_STEP);
+    if (keyDown[KEY_Z]) camera.moveForward(MOVE_STEP);
+    if (keyDown[KEY_S]) camera.moveForward(-MOVE_STEP);
+    if (keyDown[KEY_Q]) camera.strafe(-MOVE_STEP);
+    if (keyDown[KEY_D]) camera.strafe(MOVE_STEP);
+    if (keyDown[KEY_R]) camera.rise(-MOVE_STEP);
+    if (keyDown[KEY_F]) camera.rise(MOVE_STEP);
+
+    // P: record the current pose as a key of a closed path and rewrite the file.
+    if (takePress(KEY_P)) {
+        PathKey* key = new PathKey();
+        camera.getOrientation(key->orientation);
+        camera.getPosition(key->position);
+        key->time = timeMs;
+        recordedPath.addKey(key);
+        recordedPath.closed = true;
+        // The recorder's directory may not exist yet on a fresh install.
+        std::error_code ignored;
+        std::filesystem::create_directory("paths", ignored);
+        recordedPath.save(RECORD_DIRECTORY, RECORD_FILE);
+    }
+    // L: pause or resume the animation.
+    if (takePress(KEY_L)) pauseAnimation = !pauseAnimation;
+    // F1: show or hide the adaptive sampling.
+    if (takePress(KEY_F1)) showSamples = !showSamples;
+}

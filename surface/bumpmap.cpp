@@ -1,3 +1,7 @@
 #include "surface/bumpmap.h"
 
-ORV_bumpmapBase::~ORV_bumpmapBase() {}
+#include "surface/normaltable.h"
+
+ORV_bumpmapBase::ORV_bumpmapBase() { fillNormalTable(); }
+
+ORV_bumpmapBase::~ORV_bumpmapBase() = default;

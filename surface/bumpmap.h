@@ -1,22 +1,30 @@
-// Bump maps bend surface normals. perturbNormal answers a tangent-space
-// normal in which (0, -1, 0) means unperturbed; animated maps are advanced
-// once per frame by the scene.
+// Bump maps: normal perturbations looked up at surface coordinates.
+// A primitive that supports bump mapping asks its material's bump map in
+// getNormal and turns the answer into its own tangent frame.
 #pragma once
 
 #include "raytracer/vecmath.h"
 
 class ORV_bumpmapBase {
 public:
+    // Fills the shared normal table on first use.
+    ORV_bumpmapBase();
     virtual ~ORV_bumpmapBase();
-    // Perturbed normal at the material-scaled coordinates (u, v).
+    ORV_bumpmapBase(const ORV_bumpmapBase&) = delete;
+    ORV_bumpmapBase& operator=(const ORV_bumpmapBase&) = delete;
+
+    // Perturbation at (u, v), one unit = one map width: a normal in tangent
+    // space where (0, -1, 0) is the unperturbed surface, x follows u, z follows v.
     virtual void perturbNormal(float u, float v, Vector3& out) = 0;
 
-    int width = 0;
-    int height = 0;
+    int width = 0;   // map columns
+    int height = 0;  // map rows
 };
 
+// A bump map that changes with time; the scene advances it once per frame
+// and per primitive that uses it, always to the frame's time.
 class ORV_bumpmapAnimated : public ORV_bumpmapBase {
 public:
-    // Moves the map to scene time timeMs; repeated calls with one time agree.
+    // Moves the map to scene time timeMs; the same time gives the same state.
     virtual void animate(int timeMs) = 0;
 };

@@ -7,6 +7,8 @@
 
 #include "display/viewport_sdl.h"
 #include "platform/messages.h"
+#include "primitives/primitive.h"
+#include "raytracer/material.h"
 #include "surface/texture.h"
 
 namespace {
@@ -315,4 +317,74 @@ TEST(ViewportSDL, CloseIsSafeWhenNotOpenAndOpenReportsFailure) {
     EXPECT_FALSE(v.isOpen);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
+namespace {
+
+// Four texels in a row: red 0, 80, 160, 240 (blue 7 to tell them from black).
+void makeRamp(ORV_textureBitmap& t) {
+    const uint32_t texels[4] = {0x00070000u, 0x00070050u, 0x000700A0u, 0x000700F0u};
+    t.createFromPixels(4, 1, texels);
+}
+
+PixelSample texturedSample(ORV_primitiveBase* primitive, ORV_material* material, float u) {
+    PixelSample s{};
+    s.surfaceColor = {0.0f, 1.0f, 0.0f};  // not used on the textured path
+    s.light = {1.0f, 1.0f, 1.0f};
+    s.uv[0] = u;
+    s.uv[1] = 0.0f;
+    s.primitive = primitive;
+    s.material = material;
+    return s;
+}
+
+}  // namespace
+
+TEST_F(OpenViewport, TexturedSampleBlockResamplesTheTexturePerPixel) {
+    ORV_textureBitmap ramp;
+    makeRamp(ramp);
+    ORV_material material;
+    material.setTexture(&ramp, 1.0f, 1.0f, 0.0f, 0.0f);
+    ORV_primitiveBase primitive;
+    const PixelSample a = texturedSample(&primitive, &material, 0.0f);
+    const PixelSample b = texturedSample(&primitive, &material, 1.0f);
+    fill(0x00FFFFFFu);
+    v.drawSampleBlock(4, 4, 5, &a, &b, &b, &a);
+    // u = 0, 0.2, 0.4, 0.6 -> 3u = 0, 0.6, 1.2, 1.8 -> texels 0, 1, 1, 2.
+    const uint32_t expected[4] = {0x00000007u, 0x00500007u, 0x00500007u, 0x00A00007u};
+    for (int y = 4; y < 8; ++y)
+        for (int x = 4; x < 8; ++x) EXPECT_EQ(at(x, y), expected[x - 4]) << x << "," << y;
+    EXPECT_EQ(countNot(0x00FFFFFFu), 16);
+
+    // Offset and scale: (offset + u) * scale; light scales the texel, highlight adds.
+    material.setTexture(&ramp, 0.5f, 1.0f, 1.0f, 0.0f);
+    PixelSample dim = texturedSample(&primitive, &material, 1.0f);  // (1 + 1) * 0.5 = 1 -> texel 3
+    dim.light = {0.5f, 1.0f, 1.0f};
+    dim.highlight = {0.0f, 0.25f, 0.0f};
+    v.drawSampleBlock(0, 0, 3, &dim, &dim, &dim, &dim);
+    EXPECT_EQ(at(0, 0), 0x00784007u);  // red 240 * 0.5 = 120, green 0.25 -> 64
+    EXPECT_EQ(at(1, 1), 0x00784007u);
+}
+
+TEST_F(OpenViewport, SampleBlockWithAMissingTopLeftOrNoTexelsIsAPlainGradient) {
+    ORV_textureBitmap ramp;
+    makeRamp(ramp);
+    ORV_material material;
+    material.setTexture(&ramp, 1.0f, 1.0f, 0.0f, 0.0f);
+    ORV_primitiveBase primitive;
+    PixelSample miss = texturedSample(&missMarker, missMarker.getMaterial(), 0.0f);
+    miss.surfaceColor = {0.0f, 0.0f, 0.0f};
+    const PixelSample hit = texturedSample(&primitive, &material, 1.0f);  // stands for green
+    fill(0x00FFFFFFu);
+    v.drawSampleBlock(0, 0, 5, &miss, &hit, &hit, &miss);
+    const uint32_t expected[4] = {0x00000000u, 0x00003300u, 0x00006600u, 0x00009900u};
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(at(x, 2), expected[x]) << x;
+
+    // A texture whose file failed to load: the corners' own colours.
+    ORV_textureBitmap empty;
+    material.setTexture(&empty, 1.0f, 1.0f, 0.0f, 0.0f);
+    const PixelSample unloaded = texturedSample(&primitive, &material, 0.5f);
+    v.drawSampleBlock(8, 8, 3, &unloaded, &unloaded, &unloaded, &unloaded);
+    EXPECT_EQ(at(8, 8), 0x0000FF00u);
+    EXPECT_EQ(at(9, 9), 0x0000FF00u);
 }

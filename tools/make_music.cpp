@@ -128,6 +128,7 @@ public:
     // chord of that bar. R root, O octave, F fifth, '-' key off, '.' hold;
     // lower-case letters are played softer.
     void bassLine(int startBar, const std::vector<std::string>& chords, const std::string& pattern, int volume) {
+        const int level = volume * 3 / 4;  // the bass sits under the pads
         for (size_t b = 0; b < chords.size(); ++b) {
             Chord c = parseChord(chords[b]);
             int root = 28 + (c.root - 4 + 12) % 12;  // E1 .. D#2
@@ -136,9 +137,9 @@ public:
                 int row = barRow(startBar + static_cast<int>(b)) + s;
                 int soft = (p >= 'a' && p <= 'z') ? 12 : 0;
                 char u = static_cast<char>(std::toupper(static_cast<unsigned char>(p)));
-                if (u == 'R') note(BASS, row, root, ins.bass, volume - soft);
-                else if (u == 'O') note(BASS, row, root + 12, ins.bass, volume - soft);
-                else if (u == 'F') note(BASS, row, root + 7, ins.bass, volume - soft);
+                if (u == 'R') note(BASS, row, root, ins.bass, level - soft);
+                else if (u == 'O') note(BASS, row, root + 12, ins.bass, level - soft);
+                else if (u == 'F') note(BASS, row, root + 7, ins.bass, level - soft);
                 else if (p == '-') note(BASS, row, -1, 0, 0);
             }
         }
@@ -151,8 +152,8 @@ public:
             int row = barRow(bar) + s;
             hit(KICK, row, kick[s], ins.kick, level * 7 / 8);
             hit(SNARE, row, snare[s], ins.snare, level);
-            if (hats[s] == 'O') note(HATS, row, 60, ins.openHat, level * 30 / 64);
-            else hit(HATS, row, hats[s], ins.closedHat, level * 34 / 64);
+            if (hats[s] == 'O') note(HATS, row, 60, ins.openHat, level * 40 / 64);
+            else hit(HATS, row, hats[s], ins.closedHat, level * 60 / 64);
         }
     }
 
@@ -167,7 +168,7 @@ public:
             const char* toms[8] = {"E4", "E4", "C4", "C4", "A3", "A3", "E3", "E3"};  // C-4 is 120 Hz
             const int pan[8] = {0x40, 0x40, 0x70, 0x70, 0xA0, 0xA0, 0xC0, 0xC0};
             for (int s = 8; s < 16; ++s) {
-                note(TOMS, row + s, midiNote(toms[s - 8]), ins.tom, level * 50 / 64, EFFECT_PANNING, pan[s - 8]);
+                note(TOMS, row + s, midiNote(toms[s - 8]), ins.tom, level * 36 / 64, EFFECT_PANNING, pan[s - 8]);
             }
             note(KICK, row + 8, 60, ins.kick, level);
         } else {

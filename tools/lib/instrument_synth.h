@@ -87,7 +87,7 @@ public:
         in.loopLength = LOOP;
         in.volumeEnvelope = {{0, 0}, {2, 64}, {16, 50}};
         in.sustainPoint = 2;
-        in.fadeout = 1400;
+        in.fadeout = 3000;
         in.vibratoType = 0;
         in.vibratoSweep = 40;
         in.vibratoDepth = 3;
@@ -143,7 +143,7 @@ public:
             double band = low - previous;    // and high-pass: a bright band
             previous = low;
             double tone = 0.55 * std::sin(2.0 * PI * 185.0 * t) + 0.3 * std::sin(2.0 * PI * 330.0 * t);
-            wave[i] = tone * std::exp(-t / 0.06) + 1.5 * band * std::exp(-t / 0.11);
+            wave[i] = std::tanh(2.5 * (tone * std::exp(-t / 0.08) + 1.5 * band * std::exp(-t / 0.12)));
         }
         fadeTail(wave, 0.03);
         return drum("snare", wave);

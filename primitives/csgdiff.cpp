@@ -1,0 +1,69 @@
+#include "primitives/csgdiff.h"
+
+#include "primitives/sphere.h"
+
+void ORV_primitiveCSGDiff::merge(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
+                                 HitList& out) {
+    for (int i = 0; i < a.count; ++i) {
+        const float a0 = a.entries[i].entry, a1 = a.entries[i].exit;
+        for (int j = 0; j < b.count; ++j) {
+            const float b0 = b.entries[j].entry, b1 = b.entries[j].exit;
+            if (b0 >= a0) {
+                if (a1 >= b1) {
+                    insertSorted(out, a0, b0, A, B);  // b inside a: two pieces
+                    insertSorted(out, b1, a1, B, A);
+                } else if (b0 <= a1) {
+                    insertSorted(out, a0, b0, A, B);  // b covers the end of a
+                } else {
+                    insertSorted(out, a0, a1, A, A);  // disjoint
+                }
+            } else {
+                if (b1 >= a1) {
+                    // b covers a: nothing left
+                } else if (a0 <= b1) {
+                    insertSorted(out, b1, a1, B, A);  // b covers the start of a
+                } else {
+                    insertSorted(out, a0, a1, A, A);  // disjoint
+                }
+            }
+        }
+    }
+}
+
+template <class Ask>
+bool ORV_primitiveCSGDiff::combine(const Ask& ask, HitList& hits) {
+    if (!ask(operandA, hitsA)) return false;
+    if (!ask(operandB, hitsB)) {
+        copyHitList(hits, hitsA);
+        activeOperand = operandA;
+        return true;
+    }
+    merge(hitsA, hitsB, operandA, operandB, hits);
+    if (hits.count == 0) return false;
+    selectActiveOperand(hits);
+    return true;
+}
+
+bool ORV_primitiveCSGDiff::intersect(const Ray& ray, HitList& hits) {
+    const Ray local = localRay(ray);
+    if (boundingSphere != nullptr && !boundingSphere->intersect(local, hits)) return false;
+    startQuery(hits);
+    return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersect(local, l); }, hits);
+}
+
+bool ORV_primitiveCSGDiff::intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) {
+    const Ray local = localRayFromOrigin(ray, originIndex);
+    if (!boundsHitFromOrigin(local, hits, originIndex)) return false;
+    startQuery(hits);
+    return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersectFromOrigin(local, l, originIndex); },
+                   hits);
+}
+
+bool ORV_primitiveCSGDiff::intersectEye(const Ray& ray, int x, int y, HitList& hits) {
+    const Ray local = localRayFromOrigin(ray, 0);
+    if (boundingSphere != nullptr && !boundingSphere->intersectEye(local, x, y, hits)) return false;
+    startQuery(hits);
+    return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersectEye(local, x, y, l); }, hits);
+}
+
+void ORV_primitiveCSGDiff::getNormal(const Vector3& point, Vector3& normal) { activeNormal(point, normal, true); }

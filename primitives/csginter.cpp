@@ -1,0 +1,56 @@
+#include "primitives/csginter.h"
+
+#include "primitives/sphere.h"
+
+void ORV_primitiveCSGInter::merge(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
+                                  HitList& out) {
+    for (int i = 0; i < a.count; ++i) {
+        const float a0 = a.entries[i].entry, a1 = a.entries[i].exit;
+        for (int j = 0; j < b.count; ++j) {
+            const float b0 = b.entries[j].entry, b1 = b.entries[j].exit;
+            if (b0 >= a0) {
+                if (a1 >= b1)
+                    insertSorted(out, b0, b1, B, B);  // b inside a
+                else if (b0 <= a1)
+                    insertSorted(out, b0, a1, B, A);  // overlap, a first
+                // else disjoint
+            } else {
+                if (b1 >= a1)
+                    insertSorted(out, a0, a1, A, A);  // a inside b
+                else if (a0 <= b1)
+                    insertSorted(out, a0, b1, A, B);  // overlap, b first
+                // else disjoint
+            }
+        }
+    }
+}
+
+bool ORV_primitiveCSGInter::combine(const Ray& local, HitList& hits) {
+    if (!operandA->intersect(local, hitsA)) return false;
+    if (!operandB->intersect(local, hitsB)) return false;
+    merge(hitsA, hitsB, operandA, operandB, hits);
+    if (hits.count == 0) return false;
+    selectActiveOperand(hits);
+    return true;
+}
+
+bool ORV_primitiveCSGInter::intersect(const Ray& ray, HitList& hits) {
+    const Ray local = localRay(ray);
+    if (boundingSphere != nullptr && !boundingSphere->intersect(local, hits)) return false;
+    startQuery(hits);
+    return combine(local, hits);
+}
+
+bool ORV_primitiveCSGInter::intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) {
+    const Ray local = localRayFromOrigin(ray, originIndex);
+    if (!boundsHitFromOrigin(local, hits, originIndex)) return false;
+    startQuery(hits);
+    return combine(local, hits);
+}
+
+bool ORV_primitiveCSGInter::intersectEye(const Ray& ray, int x, int y, HitList& hits) {
+    const Ray local = localRayFromOrigin(ray, 0);
+    if (boundingSphere != nullptr && !boundingSphere->intersectEye(local, x, y, hits)) return false;
+    startQuery(hits);
+    return combine(local, hits);
+}

@@ -1,0 +1,22 @@
+// Intersection of two solids: inside where the ray is inside both operands.
+// Exact for any number of intervals per operand. Operands are always asked
+// with the general query, whatever query the combination answers.
+#pragma once
+
+#include "primitives/csgbase.h"
+
+class ORV_primitiveCSGInter : public ORV_primitiveCSGBase {
+public:
+    // operandB is not asked when operandA misses.
+    bool intersect(const Ray& ray, HitList& hits) override;
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override;
+    bool intersectEye(const Ray& ray, int x, int y, HitList& hits) override;
+
+    // Overlap of every pair (a from a, b from b), inserted sorted into out.
+    static void merge(const HitList& a, const HitList& b, ORV_primitiveBase* operandA, ORV_primitiveBase* operandB,
+                      HitList& out);
+
+private:
+    // Asks the operands along the local ray and combines their answers.
+    bool combine(const Ray& local, HitList& hits);
+};

@@ -1,0 +1,76 @@
+#include "primitives/csgunion.h"
+
+#include "primitives/sphere.h"
+
+void ORV_primitiveCSGUnion::merge(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
+                                  HitList& out) {
+    for (int i = 0; i < a.count; ++i) {
+        const float a0 = a.entries[i].entry, a1 = a.entries[i].exit;
+        for (int j = 0; j < b.count; ++j) {
+            const float b0 = b.entries[j].entry, b1 = b.entries[j].exit;
+            if (b0 >= a0) {
+                if (a1 >= b1) {
+                    insertSorted(out, a0, a1, A, A);  // b inside a
+                } else if (b0 <= a1) {
+                    insertSorted(out, a0, b1, A, B);  // overlap, a first
+                } else {
+                    insertSorted(out, a0, a1, A, A);  // a before b
+                    insertSorted(out, b0, b1, B, B);
+                }
+            } else {
+                if (b1 >= a1) {
+                    insertSorted(out, b0, b1, B, B);  // a inside b
+                } else if (a0 <= b1) {
+                    insertSorted(out, b0, a1, B, A);  // overlap, b first
+                } else {
+                    insertSorted(out, b0, b1, B, B);  // b before a
+                    insertSorted(out, a0, a1, A, A);
+                }
+            }
+        }
+    }
+}
+
+template <class Ask>
+bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits) {
+    const bool ga = ask(operandA, hitsA);
+    const bool gb = ask(operandB, hitsB);
+    if (ga && gb) {
+        merge(hitsA, hitsB, operandA, operandB, hits);
+        selectActiveOperand(hits);
+        return true;
+    }
+    if (ga) {
+        copyHitList(hits, hitsA);
+        activeOperand = operandA;
+        return true;
+    }
+    if (gb) {
+        copyHitList(hits, hitsB);
+        activeOperand = operandB;
+        return true;
+    }
+    return false;
+}
+
+bool ORV_primitiveCSGUnion::intersect(const Ray& ray, HitList& hits) {
+    const Ray local = localRay(ray);
+    if (boundingSphere != nullptr && !boundingSphere->intersect(local, hits)) return false;
+    startQuery(hits);
+    return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersect(local, l); }, hits);
+}
+
+bool ORV_primitiveCSGUnion::intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) {
+    const Ray local = localRayFromOrigin(ray, originIndex);
+    if (!boundsHitFromOrigin(local, hits, originIndex)) return false;
+    startQuery(hits);
+    return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersectFromOrigin(local, l, originIndex); },
+                   hits);
+}
+
+bool ORV_primitiveCSGUnion::intersectEye(const Ray& ray, int x, int y, HitList& hits) {
+    const Ray local = localRayFromOrigin(ray, 0);
+    if (boundingSphere != nullptr && !boundingSphere->intersectEye(local, x, y, hits)) return false;
+    startQuery(hits);
+    return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersectEye(local, x, y, l); }, hits);
+}

@@ -1,0 +1,22 @@
+// Union of two solids: inside wherever the ray is inside either operand.
+// Exact while each operand contributes one interval per ray.
+#pragma once
+
+#include "primitives/csgbase.h"
+
+class ORV_primitiveCSGUnion : public ORV_primitiveCSGBase {
+public:
+    // Both operands are always asked.
+    bool intersect(const Ray& ray, HitList& hits) override;
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override;
+    bool intersectEye(const Ray& ray, int x, int y, HitList& hits) override;
+
+    // Union of every pair (a from a, b from b) on its own, inserted sorted into out.
+    static void merge(const HitList& a, const HitList& b, ORV_primitiveBase* operandA, ORV_primitiveBase* operandB,
+                      HitList& out);
+
+private:
+    // Asks both operands with ask(operand, list) and combines their answers.
+    template <class Ask>
+    bool combine(const Ask& ask, HitList& hits);
+};

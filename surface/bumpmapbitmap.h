@@ -1,0 +1,28 @@
+// A bump map from a height image: one byte per texel, slopes by central
+// differences with wrap-around.
+#pragma once
+
+#include <cstdint>
+
+#include "surface/bumpmap.h"
+
+class ORV_bumpmapBitmap : public ORV_bumpmapBase {
+public:
+    ORV_bumpmapBitmap() = default;
+    // Frees the heights.
+    ~ORV_bumpmapBitmap() override;
+
+    // Reads a 24- or 32-bit uncompressed TGA; the height of a texel is its
+    // first stored byte (blue). Rows stay in file order. False on any failure,
+    // leaving no heights (width and height may hold the header's values).
+    bool load(const char* path);
+    // Allocates width x height zero heights (false for a non-positive size).
+    bool allocate(int width, int height);
+    // Unit normal of the map's slope at (u, v); (0, -1, 0) where it is flat.
+    void perturbNormal(float u, float v, Vector3& out) override;
+
+    uint8_t* heights = nullptr;  // width * height bytes, row after row
+
+private:
+    void release();
+};

@@ -1,0 +1,6 @@
+#include "surface/randomgenerator.h"
+
+RandomGenerator& sharedRandom() {
+    static RandomGenerator generator;
+    return generator;
+}

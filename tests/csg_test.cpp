@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "primitives/csgdiff.h"
+#include "primitives/csginter.h"
+#include "primitives/csgunion.h"
+#include "primitives/plane.h"
+#include "primitives/sphere.h"
+
+namespace {
+
+struct Interval {
+    float entry, exit;
+};
+
+// A primitive that answers every query with a fixed list of intervals and a
+// fixed normal, and counts how often it was asked and destroyed.
+class Scripted : public ORV_primitiveBase {
+public:
+    explicit Scripted(std::vector<Interval> answer, Vector3 n = {0, 0, 1}, int* destroyed = nullptr)
+        : intervals(std::move(answer)), normalAnswer(n), deaths(destroyed) {}
+    ~Scripted() override {
+        if (deaths != nullptr) ++*deaths;
+    }
+    bool intersect(const Ray& ray, HitList& hits) override { return answer(ray, hits); }
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int) override { return answer(ray, hits); }
+    bool intersectEye(const Ray& ray, int, int, HitList& hits) override { return answer(ray, hits); }
+    void getNormal(const Vector3& point, Vector3& normal) override {
+        lastPoint = point;
+        normal = normalAnswer;
+    }
+
+    std::vector<Interval> intervals;
+    Vector3 normalAnswer;
+    int* deaths;
+    int asked = 0;
+    Ray lastRay = {};
+    Vector3 lastPoint = {};
+
+private:
+    bool answer(const Ray& ray, HitList& hits) {
+        ++asked;
+        lastRay = ray;
+        for (const Interval& i : intervals) append(hits, i.entry, i.exit, this, this);
+        return !intervals.empty();
+    }
+};
+
+ORV_primitiveSphere* makeSphere(float r, Vector3 centre) {
+    ORV_primitiveSphere* s = new ORV_primitiveSphere();
+    s->setRadius(r);
+    s->position = centre;
+    return s;
+}
+
+template <class Combination>
+Combination* makeCombination(ORV_primitiveBase* a, ORV_primitiveBase* b) {
+    Combination* c = new Combination();
+    c->operandA = a;
+    c->activeOperand = a;
+    c->operandB = b;
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// The three merges, case by case, one pair at a time.
+
+ORV_primitiveBase* const A = reinterpret_cast<ORV_primitiveBase*>(0x1000);
+ORV_primitiveBase* const B = reinterpret_cast<ORV_primitiveBase*>(0x2000);
+
+struct Expected {
+    float entry, exit;
+    ORV_primitiveBase* entryPrimitive;
+    ORV_primitiveBase* exitPrimitive;
+};
+
+struct MergeCase {
+    const char* name;
+    Interval a, b;
+    std::vector<Expected> unionResult, interResult, diffResult;
+};
+
+void expectList(const HitList& list, const std::vector<Expected>& expected, const char* what, const char* name) {
+    ASSERT_EQ(list.count, static_cast<int>(expected.size())) << what << ": " << name;
+    for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(list.entries[k].entry, expected[k].entry) << what << ": " << name << " #" << k;
+        EXPECT_EQ(list.entries[k].exit, expected[k].exit) << what << ": " << name << " #" << k;
+        EXPECT_EQ(list.entries[k].entryPrimitive, expected[k].entryPrimitive) << what << ": " << name << " #" << k;
+        EXPECT_EQ(list.entries[k].exitPrimitive, expected[k].exitPrimitive) << what << ": " << name << " #" << k;
+    }
+}
+
+TEST(CsgMerge, EveryCaseOfTheThreeTables) {
+    const std::vector<MergeCase> cases = {
+        {"b inside a", {2, 8}, {4, 6}, {{2, 8, A, A}}, {{4, 6, B, B}}, {{2, 4, A, B}, {6, 8, B, A}}},
+        {"overlap, a first", {2, 4}, {3, 6}, {{2, 6, A, B}}, {{3, 4, B, A}}, {{2, 3, A, B}}},
+        {"touching, a first", {2, 4}, {4, 6}, {{2, 6, A, B}}, {{4, 4, B, A}}, {{2, 4, A, B}}},
+        {"a before b", {2, 4}, {5, 7}, {{2, 4, A, A}, {5, 7, B, B}}, {}, {{2, 4, A, A}}},
+        {"a inside b", {4, 6}, {2, 8}, {{2, 8, B, B}}, {{4, 6, A, A}}, {}},
+        {"overlap, b first", {3, 6}, {2, 4}, {{2, 6, B, A}}, {{3, 4, A, B}}, {{4, 6, B, A}}},
+        {"b before a", {5, 7}, {2, 4}, {{2, 4, B, B}, {5, 7, A, A}}, {}, {{5, 7, A, A}}},
+        {"equal", {2, 4}, {2, 4}, {{2, 4, A, A}}, {{2, 4, B, B}}, {{2, 2, A, B}, {4, 4, B, A}}},
+        {"half-space behind", {1, 3}, {HIT_NEAR, 2}, {{HIT_NEAR, 3, B, A}}, {{1, 2, A, B}}, {{2, 3, B, A}}},
+    };
+    for (const MergeCase& c : cases) {
+        HitList a, b, out;
+        reset(a);
+        reset(b);
+        append(a, c.a.entry, c.a.exit, A, A);
+        append(b, c.b.entry, c.b.exit, B, B);
+        reset(out);
+        ORV_primitiveCSGUnion::merge(a, b, A, B, out);
+        expectList(out, c.unionResult, "union", c.name);
+        reset(out);
+        ORV_primitiveCSGInter::merge(a, b, A, B, out);
+        expectList(out, c.interResult, "intersection", c.name);
+        reset(out);
+        ORV_primitiveCSGDiff::merge(a, b, A, B, out);
+        expectList(out, c.diffResult, "difference", c.name);
+    }
+}
+
+TEST(CsgMerge, PairsAreMergedIndependentlyAndInsertedSorted) {
+    // Two a-intervals, one b-interval across both: the union keeps one result per pair.
+    HitList a, b, out;
+    reset(a);
+    reset(b);
+    reset(out);
+    append(a, 1, 2, A, A);
+    append(a, 5, 6, A, A);
+    append(b, 0, 10, B, B);
+    ORV_primitiveCSGUnion::merge(a, b, A, B, out);
+    expectList(out, {{0, 10, B, B}, {0, 10, B, B}}, "union", "b over two a");
+    // Intersection of several intervals on both sides is exact and ordered.
+    reset(b);
+    reset(out);
+    append(b, 1.5f, 5.5f, B, B);
+    append(b, 0, 1.2f, B, B);
+    ORV_primitiveCSGInter::merge(a, b, A, B, out);
+    expectList(out, {{1, 1.2f, A, B}, {1.5f, 2, B, A}, {5, 5.5f, A, B}}, "intersection", "two by two");
+}
+
+// ---------------------------------------------------------------------------
+// insertSorted and selectActiveOperand.
+
+TEST(CsgHelpers, InsertSortedKeepsEqualEntriesInInsertionOrder) {
+    HitList list;
+    reset(list);
+    ORV_primitiveCSGBase::insertSorted(list, 5, 6, A, A);
+    ORV_primitiveCSGBase::insertSorted(list, 2, 3, A, A);
+    ORV_primitiveCSGBase::insertSorted(list, 5, 9, B, B);
+    ORV_primitiveCSGBase::insertSorted(list, 1, 1, B, A);
+    expectList(list, {{1, 1, B, A}, {2, 3, A, A}, {5, 6, A, A}, {5, 9, B, B}}, "insertSorted", "mixed");
+}
+
+TEST(CsgHelpers, InsertSortedIntoAFullListKeepsTheNearest256) {
+    HitList list;
+    reset(list);
+    for (int k = 0; k < HIT_LIST_CAPACITY; ++k) append(list, static_cast<float>(k + 1), 1000.0f, A, A);
+    // A farther entry has no room.
+    ORV_primitiveCSGBase::insertSorted(list, 500.0f, 501.0f, B, B);
+    ASSERT_EQ(list.count, HIT_LIST_CAPACITY);
+    EXPECT_EQ(list.entries[HIT_LIST_CAPACITY - 1].entry, 256.0f);
+    // A nearer one goes in; the farthest drops out.
+    ORV_primitiveCSGBase::insertSorted(list, 0.5f, 2.0f, B, B);
+    ASSERT_EQ(list.count, HIT_LIST_CAPACITY);
+    EXPECT_EQ(list.entries[0].entry, 0.5f);
+    EXPECT_EQ(list.entries[0].entryPrimitive, B);
+    EXPECT_EQ(list.entries[1].entry, 1.0f);
+    EXPECT_EQ(list.entries[HIT_LIST_CAPACITY - 1].entry, 255.0f);
+}
+
+TEST(CsgHelpers, SelectActiveOperandStopsAtTheFirstPositiveEntryOrExit) {
+    Scripted* a = new Scripted({});
+    Scripted* b = new Scripted({});
+    ORV_primitiveCSGUnion u;
+    u.operandA = a;
+    u.operandB = b;
+    HitList list;
+    // Starting inside (-1, 3): the exit primitive.
+    reset(list);
+    append(list, -1, 3, a, b);
+    u.selectActiveOperand(list);
+    EXPECT_EQ(u.activeOperand, b);
+    // HIT_FAR counts as a positive exit here, unlike firstPositiveHit.
+    reset(list);
+    append(list, -2, HIT_FAR, a, b);
+    append(list, 5, 7, a, a);
+    u.selectActiveOperand(list);
+    EXPECT_EQ(u.activeOperand, b);
+    float t = 0;
+    ASSERT_TRUE(firstPositiveHit(list, t));
+    EXPECT_EQ(t, 5.0f);
+    // Everything behind: operandA.
+    reset(list);
+    append(list, -5, -2, b, b);
+    u.selectActiveOperand(list);
+    EXPECT_EQ(u.activeOperand, a);
+}
+
+// ---------------------------------------------------------------------------
+// Combinations of real primitives.
+
+TEST(CsgUnion, DisjointSpheresGiveTwoEntriesInOrder) {
+    ORV_primitiveSphere* a = makeSphere(1, {0, 0, 3});
+    ORV_primitiveSphere* b = makeSphere(1, {0, 0, 6});
+    ORV_primitiveCSGUnion* u = makeCombination<ORV_primitiveCSGUnion>(a, b);
+    HitList hits;
+    reset(hits);
+    ASSERT_TRUE(u->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    expectList(hits, {{2, 4, a, a}, {5, 7, b, b}}, "union", "disjoint spheres");
+    EXPECT_EQ(u->activeOperand, a);
+    delete u;
+}
+
+TEST(CsgUnion, OnlyOneOperandHitPassesItsListOn) {
+    Scripted* a = new Scripted({});
+    Scripted* b = new Scripted({{-1, 2}});
+    ORV_primitiveCSGUnion* u = makeCombination<ORV_primitiveCSGUnion>(a, b);
+    HitList hits;
+    reset(hits);
+    ASSERT_TRUE(u->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    EXPECT_EQ(a->asked, 1);
+    expectList(hits, {{-1, 2, b, b}}, "union", "only b");
+    EXPECT_EQ(u->activeOperand, b);
+    b->intervals.clear();
+    reset(hits);
+    EXPECT_FALSE(u->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    delete u;
+}
+
+TEST(CsgDiff, RayStartingInsideTheRemovedSphereSeesItsReversedSurface) {
+    // A: radius 3 at z = 5, B: radius 1 at z = 5; from the origin (2, 8) minus (4, 6).
+    ORV_primitiveSphere* a = makeSphere(3, {0, 0, 5});
+    ORV_primitiveSphere* b = makeSphere(1, {0, 0, 5});
+    ORV_primitiveCSGDiff* d = makeCombination<ORV_primitiveCSGDiff>(a, b);
+    HitList hits;
+    reset(hits);
+    ASSERT_TRUE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    expectList(hits, {{2, 4, a, b}, {6, 8, b, a}}, "difference", "from outside");
+    EXPECT_EQ(d->activeOperand, a);
+
+    // From the centre of the removed sphere: (-3, -1, A, B), (1, 3, B, A).
+    reset(hits);
+    ASSERT_TRUE(d->intersect({{0, 0, 5}, {0, 0, 1}}, hits));
+    expectList(hits, {{-3, -1, a, b}, {1, 3, b, a}}, "difference", "from inside b");
+    EXPECT_EQ(d->activeOperand, b);
+    Vector3 n;
+    d->getNormal({0, 0, 6}, n);
+    EXPECT_FLOAT_EQ(n.x, 0.0f);
+    EXPECT_FLOAT_EQ(n.y, 0.0f);
+    EXPECT_FLOAT_EQ(n.z, -1.0f) << "the removed sphere's outward normal, reversed";
+    EXPECT_EQ(d->getMaterial(), b->getMaterial());
+    delete d;
+}
+
+TEST(CsgDiff, MissingOrCoveringRemovedSolid) {
+    Scripted* a = new Scripted({{2, 4}});
+    Scripted* b = new Scripted({});
+    ORV_primitiveCSGDiff* d = makeCombination<ORV_primitiveCSGDiff>(a, b);
+    HitList hits;
+    reset(hits);
+    ASSERT_TRUE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    expectList(hits, {{2, 4, a, a}}, "difference", "b misses");
+    EXPECT_EQ(d->activeOperand, a);
+    b->intervals = {{1, 5}};
+    reset(hits);
+    EXPECT_FALSE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    EXPECT_EQ(hits.count, 0);
+    // a misses: b is not asked.
+    a->intervals.clear();
+    const int askedBefore = b->asked;
+    EXPECT_FALSE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    EXPECT_EQ(b->asked, askedBefore);
+    delete d;
+}
+
+TEST(CsgInter, FirstOperandMissingSkipsTheSecond) {
+    Scripted* a = new Scripted({});
+    Scripted* b = new Scripted({{1, 2}});
+    ORV_primitiveCSGInter* i = makeCombination<ORV_primitiveCSGInter>(a, b);
+    HitList hits;
+    reset(hits);
+    EXPECT_FALSE(i->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    EXPECT_FALSE(i->intersectFromOrigin({{0, 0, 0}, {0, 0, 1}}, hits, 0));
+    EXPECT_FALSE(i->intersectEye({{0, 0, 0}, {0, 0, 1}}, 1, 1, hits));
+    EXPECT_EQ(a->asked, 3);
+    EXPECT_EQ(b->asked, 0);
+    // Disjoint answers: empty result, false.
+    a->intervals = {{5, 6}};
+    EXPECT_FALSE(i->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    delete i;
+}
+
+TEST(CsgWithPlane, ParallelRayInsideTheHalfSpace) {
+    // Sphere radius 2 at the origin and the half-space y >= -1; a ray along x at y = 0 is inside both.
+    auto makePlane = [] {
+        ORV_primitivePlane* p = new ORV_primitivePlane();
+        p->position = {0, -1, 0};
+        p->applyOrientation();
+        return p;
+    };
+    const Ray ray = {{-5, 0, 0}, {1, 0, 0}};
+    HitList hits;
+
+    ORV_primitiveCSGInter* inter = makeCombination<ORV_primitiveCSGInter>(makeSphere(2, {0, 0, 0}), makePlane());
+    reset(hits);
+    EXPECT_FALSE(inter->intersect(ray, hits)) << "the plane reports nothing for a parallel ray";
+    delete inter;
+
+    ORV_primitiveSphere* s = makeSphere(2, {0, 0, 0});
+    ORV_primitiveCSGDiff* diff = makeCombination<ORV_primitiveCSGDiff>(s, makePlane());
+    reset(hits);
+    ASSERT_TRUE(diff->intersect(ray, hits));
+    expectList(hits, {{3, 7, s, s}}, "difference", "parallel plane removed");
+    delete diff;
+}
+
+TEST(CsgFrame, PlacementIsIgnoredUntilApplied) {
+    Scripted* a = new Scripted({{1, 2}}, {1, 0, 0});
+    Scripted* b = new Scripted({});
+    ORV_primitiveCSGUnion* u = makeCombination<ORV_primitiveCSGUnion>(a, b);
+    u->position = {10, 20, 30};
+    u->rotateZ(1.5707964f);
+    const Ray ray = {{1, 2, 3}, {0, 0, 1}};
+    HitList hits;
+    reset(hits);
+    ASSERT_TRUE(u->intersect(ray, hits));
+    EXPECT_EQ(a->lastRay.origin.x, 1.0f);
+    EXPECT_EQ(a->lastRay.origin.z, 3.0f);
+    EXPECT_EQ(a->lastRay.direction.z, 1.0f);
+    Vector3 n;
+    u->getNormal({4, 5, 6}, n);
+    EXPECT_EQ(a->lastPoint.x, 4.0f);
+    EXPECT_EQ(n.x, 1.0f);
+    u->prepareOrigin({7, 8, 9}, 3);
+    EXPECT_EQ(u->localOrigin[3].x, 7.0f);
+
+    // Applied: rays, origins and points enter the frame, normals leave it.
+    u->applyOrientation();
+    reset(hits);
+    ASSERT_TRUE(u->intersect({{10, 21, 30}, {0, 1, 0}}, hits));
+    // rotationZ(pi/2) maps local +x to world -y: the world offset (0, 1, 0) is local (-1, 0, 0).
+    EXPECT_NEAR(a->lastRay.origin.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(a->lastRay.origin.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(a->lastRay.direction.x, -1.0f, 1e-6f);
+    u->getNormal({10, 21, 30}, n);
+    EXPECT_NEAR(a->lastPoint.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(n.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(n.y, -1.0f, 1e-6f);
+    u->prepareOrigin({10, 22, 30}, 3);
+    EXPECT_NEAR(u->localOrigin[3].x, -2.0f, 1e-6f);
+    // The cached queries use the cached origin and the local direction.
+    reset(hits);
+    ASSERT_TRUE(u->intersectFromOrigin({{0, 0, 0}, {0, 1, 0}}, hits, 3));
+    EXPECT_NEAR(a->lastRay.origin.x, -2.0f, 1e-6f);
+    EXPECT_NEAR(a->lastRay.direction.x, -1.0f, 1e-6f);
+    delete u;
+}
+
+TEST(CsgBounds, BoundingSphereRejectsEarlyAndItsIntervalIsDiscarded) {
+    Scripted* a = new Scripted({{4, 6}});
+    Scripted* b = new Scripted({});
+    ORV_primitiveCSGUnion* u = makeCombination<ORV_primitiveCSGUnion>(a, b);
+    u->boundingSphere = makeSphere(1.5f, {0, 0, 5});
+    const Vector3 eye = {0, 0, 0};
+    u->prepareOrigin(eye, 0);
+    HitList hits;
+    // Missing the bound: the operands are not asked.
+    reset(hits);
+    EXPECT_FALSE(u->intersect({eye, {1, 0, 0}}, hits));
+    EXPECT_FALSE(u->intersectFromOrigin({eye, {1, 0, 0}}, hits, 0));
+    EXPECT_FALSE(u->intersectEye({eye, {1, 0, 0}}, 0, 0, hits));
+    EXPECT_EQ(a->asked, 0);
+    // Through the bound: only the operands' intervals remain.
+    reset(hits);
+    ASSERT_TRUE(u->intersectEye({eye, {0, 0, 1}}, 0, 0, hits));
+    expectList(hits, {{4, 6, a, a}}, "union", "inside bound");
+    EXPECT_TRUE(u->boundsHitFromOrigin({eye, {0, 0, 1}}, hits, 0));
+    delete u;
+}
+
+TEST(CsgOwnership, DeletingTheRootDeletesTheWholeTree) {
+    int destroyed = 0;
+    ORV_primitiveCSGDiff* inner = makeCombination<ORV_primitiveCSGDiff>(new Scripted({}, {0, 0, 1}, &destroyed),
+                                                                          new Scripted({}, {0, 0, 1}, &destroyed));
+    ORV_primitiveCSGUnion* root =
+        makeCombination<ORV_primitiveCSGUnion>(inner, new Scripted({}, {0, 0, 1}, &destroyed));
+    root->boundingSphere = makeSphere(1, {0, 0, 0});
+    delete root;
+    EXPECT_EQ(destroyed, 3);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "primitives/plane.h"
+#include "surface/bumpmap.h"
+
+namespace {
+
+constexpr float HALF_PI = 1.5707964f;
+
+// Fills the three queries' caches for one origin and runs all three queries.
+struct PlaneQueries {
+    HitList general, fromOrigin, eye;
+    bool gGeneral, gFromOrigin, gEye;
+};
+
+PlaneQueries askAll(ORV_primitivePlane& plane, const Ray& ray) {
+    PlaneQueries q;
+    reset(q.general);
+    reset(q.fromOrigin);
+    reset(q.eye);
+    plane.prepareOrigin(ray.origin, 0);
+    plane.prepareOrigin(ray.origin, 5);
+    q.gGeneral = plane.intersect(ray, q.general);
+    q.gFromOrigin = plane.intersectFromOrigin({{99, 99, 99}, ray.direction}, q.fromOrigin, 5);
+    q.gEye = plane.intersectEye({{99, 99, 99}, ray.direction}, 3, 4, q.eye);
+    return q;
+}
+
+struct PlaneCase {
+    const char* name;
+    Ray ray;
+    float entry, exit;
+    bool visible;      // firstPositiveHit finds a surface
+    float visibleAt;
+};
+
+class PlaneRays : public ::testing::TestWithParam<PlaneCase> {};
+
+TEST_P(PlaneRays, AllThreeQueriesReportTheHalfLineInside) {
+    const PlaneCase& c = GetParam();
+    ORV_primitivePlane plane;
+    plane.applyOrientation();
+    PlaneQueries q = askAll(plane, c.ray);
+    for (const HitList* list : {&q.general, &q.fromOrigin, &q.eye}) {
+        ASSERT_EQ(list->count, 1) << c.name;
+        EXPECT_FLOAT_EQ(list->entries[0].entry, c.entry) << c.name;
+        EXPECT_FLOAT_EQ(list->entries[0].exit, c.exit) << c.name;
+        EXPECT_EQ(list->entries[0].entryPrimitive, &plane);
+        EXPECT_EQ(list->entries[0].exitPrimitive, &plane);
+        float t = 0.0f;
+        EXPECT_EQ(firstPositiveHit(*list, t), c.visible) << c.name;
+        if (c.visible) {
+            EXPECT_FLOAT_EQ(t, c.visibleAt) << c.name;
+        }
+    }
+    EXPECT_TRUE(q.gGeneral && q.gFromOrigin && q.gEye);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plane, PlaneRays,
+    ::testing::Values(PlaneCase{"OutsideTowards", {{0, -5, 0}, {0, 1, 0}}, 5.0f, HIT_FAR, true, 5.0f},
+                      PlaneCase{"InsideAway", {{0, 5, 0}, {0, 1, 0}}, -5.0f, HIT_FAR, false, 0.0f},
+                      PlaneCase{"InsideTowards", {{0, 5, 0}, {0, -1, 0}}, HIT_NEAR, 5.0f, true, 5.0f},
+                      PlaneCase{"OutsideAway", {{0, -5, 0}, {0, -1, 0}}, HIT_NEAR, -5.0f, false, 0.0f}),
+    [](const ::testing::TestParamInfo<PlaneCase>& info) { return std::string(info.param.name); });
+
+TEST(Plane, CrossingPointIsRecordedForTextureCoordinates) {
+    ORV_primitivePlane plane;
+    plane.applyOrientation();
+    plane.material.color = {0.2f, 0.4f, 0.6f};
+    HitList hits;
+    reset(hits);
+    // Diagonal ray from (1, -2, 3) along (0.6, 0.8, 0): crosses y = 0 at t = 2.5, x = 2.5.
+    ASSERT_TRUE(plane.intersect({{1, -2, 3}, {0.6f, 0.8f, 0}}, hits));
+    EXPECT_FLOAT_EQ(plane.lastLocalHit[0], 2.5f);
+    EXPECT_FLOAT_EQ(plane.lastLocalHit[1], 3.0f);
+    ColorRGB color = {0, 0, 0};
+    float uv[2] = {-1, -1};
+    bool seam = true;
+    plane.getColor(color, uv, seam);
+    EXPECT_FALSE(seam);
+    EXPECT_FLOAT_EQ(uv[0], 2.5f);
+    EXPECT_FLOAT_EQ(uv[1], 3.0f);
+    EXPECT_FLOAT_EQ(color.g, 0.4f);
+}
+
+TEST(Plane, ParallelRayLeavesListAndCrossingUntouched) {
+    ORV_primitivePlane plane;
+    plane.applyOrientation();
+    HitList hits;
+    reset(hits);
+    ASSERT_TRUE(plane.intersect({{0, -5, 0}, {0, 1, 0}}, hits));
+    const Ray parallel = {{3, -1, 2}, {1, 0, 0}};
+    PlaneQueries q = askAll(plane, parallel);
+    EXPECT_FALSE(q.gGeneral || q.gFromOrigin || q.gEye);
+    EXPECT_EQ(q.general.count + q.fromOrigin.count + q.eye.count, 0);
+    EXPECT_EQ(plane.lastLocalHit[0], 0.0f);
+    EXPECT_EQ(plane.lastLocalHit[1], 0.0f);
+}
+
+TEST(Plane, NormalFollowsOrientation) {
+    ORV_primitivePlane plane;
+    Vector3 n;
+    plane.getNormal({0, 0, 0}, n);
+    EXPECT_EQ(n.y, -1.0f) << "identity normal before any applyOrientation";
+    plane.rotateX(HALF_PI);
+    plane.applyOrientation();
+    plane.getNormal({0, 0, 0}, n);
+    EXPECT_NEAR(n.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(n.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(n.z, 1.0f, 1e-6f);
+    // Turned plane at z = 2: solid z <= 2, so a ray from z = 0 along +z leaves at 2.
+    plane.position = {0, 0, 2};
+    HitList hits;
+    reset(hits);
+    ASSERT_TRUE(plane.intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    EXPECT_EQ(hits.entries[0].entry, HIT_NEAR);
+    EXPECT_NEAR(hits.entries[0].exit, 2.0f, 1e-6f);
+}
+
+// A bump map that answers a fixed tilt and records where it was asked.
+class FixedBump : public ORV_bumpmapBase {
+public:
+    void perturbNormal(float u, float v, Vector3& out) override {
+        askedU = u;
+        askedV = v;
+        out = {0.6f, -0.8f, 0.0f};
+    }
+    float askedU = 0, askedV = 0;
+};
+
+TEST(Plane, BumpMapIsAskedAtTheScaledCrossingAndTurnedToTheWorld) {
+    FixedBump bump;
+    ORV_material m;
+    m.color = {1, 1, 1};
+    m.ambient = 0;
+    m.setBumpmap(&bump, 2.0f, 0.5f, 1.0f, -1.0f);
+    ORV_primitivePlane plane;
+    plane.setMaterial(m);
+    plane.rotateX(3.1415927f);  // normal +y
+    plane.applyOrientation();
+    HitList hits;
+    reset(hits);
+    // From above, straight down: crossing at world (3, 0, 4), local (3, -4) after the half turn.
+    ASSERT_TRUE(plane.intersect({{3, 5, 4}, {0, -1, 0}}, hits));
+    Vector3 n;
+    plane.getNormal({0, 0, 0}, n);
+    EXPECT_NEAR(bump.askedU, (3.0f + 1.0f) * 2.0f, 1e-5f);
+    EXPECT_NEAR(bump.askedV, (-4.0f - 1.0f) * 0.5f, 1e-5f);
+    EXPECT_NEAR(n.x, 0.6f, 1e-6f);
+    EXPECT_NEAR(n.y, 0.8f, 1e-6f);
+    EXPECT_NEAR(n.z, 0.0f, 1e-6f);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "display/viewport.h"
+#include "raytracer/scene.h"
+
+namespace {
+
+// Runs each test in a fresh scratch directory (the recorder writes paths/
+// under the current directory) with clear key tables.
+class KeyControls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(keyDown, 0, sizeof(keyDown));
+        std::memset(keyPressCount, 0, sizeof(keyPressCount));
+        previous = std::filesystem::current_path();
+        scratch = std::filesystem::path(::testing::TempDir()) / "scene_input_test";
+        std::filesystem::remove_all(scratch);
+        std::filesystem::create_directories(scratch);
+        std::filesystem::current_path(scratch);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(scratch);
+        std::memset(keyDown, 0, sizeof(keyDown));
+        std::memset(keyPressCount, 0, sizeof(keyPressCount));
+    }
+
+    ORV_scene scene;
+    std::filesystem::path previous, scratch;
+};
+
+void expectNear(const Vector3& v, float x, float y, float z, const char* what) {
+    EXPECT_NEAR(v.x, x, 1e-5f) << what;
+    EXPECT_NEAR(v.y, y, 1e-5f) << what;
+    EXPECT_NEAR(v.z, z, 1e-5f) << what;
+}
+
+TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
+    keyPressCount[80] = 3;  // P pressed three times between two frames
+    keyPressCount[76] = 2;  // L twice
+    keyPressCount[112] = 1; // F1 once
+    scene.camera.position = {1, 2, 3};
+
+    scene.handleInput(100);
+    EXPECT_EQ(scene.recordedPath.count, 1);
+    EXPECT_TRUE(scene.recordedPath.closed);
+    EXPECT_EQ(keyPressCount[80], 2);
+    EXPECT_TRUE(scene.pauseAnimation);
+    EXPECT_TRUE(scene.showSamples);
+
+    scene.camera.position = {4, 5, 6};
+    scene.handleInput(200);
+    EXPECT_EQ(scene.recordedPath.count, 2);
+    EXPECT_FALSE(scene.pauseAnimation) << "the second L press toggles back";
+    EXPECT_TRUE(scene.showSamples);
+
+    scene.handleInput(300);
+    scene.handleInput(400);
+    EXPECT_EQ(scene.recordedPath.count, 3);
+    EXPECT_EQ(keyPressCount[80], 0);
+    EXPECT_EQ(scene.recordedPath.keys[0]->time, 100);
+    EXPECT_EQ(scene.recordedPath.keys[1]->position.x, 4.0f);
+    EXPECT_EQ(scene.recordedPath.keys[2]->time, 300);
+
+    // The file was rewritten after every key; the directory was created for it.
+    CameraPath saved;
+    ASSERT_TRUE(saved.load("paths", "default.pth"));
+    EXPECT_EQ(saved.count, 3);
+    EXPECT_TRUE(saved.closed);
+    EXPECT_EQ(saved.keys[2]->position.z, 6.0f);
+}
+
+TEST_F(KeyControls, HeldKeysTurnAndMoveRelativeToTheCamera) {
+    // Z: forward along +z.
+    keyDown[90] = 1;
+    scene.handleInput(0);
+    expectNear(scene.camera.position, 0, 0, 0.25f, "forward");
+    keyDown[90] = 0;
+
+    // D: strafe right (+x); F: rise down the screen (+y).
+    keyDown[68] = 1;
+    keyDown[70] = 1;
+    scene.handleInput(0);
+    expectNear(scene.camera.position, 0.25f, 0.25f, 0.25f, "strafe and rise");
+    keyDown[68] = 0;
+    keyDown[70] = 0;
+
+    // Left arrow: one degree of yaw per frame, multiplied on the left.
+    keyDown[37] = 1;
+    for (int frame = 0; frame < 90; ++frame) scene.handleInput(0);
+    keyDown[37] = 0;
+    Quaternion q = scene.camera.orientation;
+    const Vector3 forward = forwardAxis(q);
+    // Ninety degrees about y turns the view from +z to -x.
+    expectNear(forward, -1, 0, 0, "after yaw");
+    // Moving forward now goes along the new view direction.
+    keyDown[83] = 1;  // S: backwards
+    scene.handleInput(0);
+    keyDown[83] = 0;
+    EXPECT_NEAR(scene.camera.position.x, 0.5f, 1e-4f);
+
+    // Opposite keys cancel.
+    const Quaternion before = scene.camera.orientation;
+    keyDown[38] = keyDown[40] = keyDown[65] = keyDown[69] = keyDown[81] = keyDown[68] = 1;
+    keyDown[82] = keyDown[70] = keyDown[39] = keyDown[37] = 1;
+    const Vector3 at = scene.camera.position;
+    scene.handleInput(0);
+    expectNear(scene.camera.position, at.x, at.y, at.z, "cancelling moves");
+    EXPECT_NEAR(std::fabs(scene.camera.orientation.w * before.w + scene.camera.orientation.x * before.x +
+                          scene.camera.orientation.y * before.y + scene.camera.orientation.z * before.z),
+                1.0f, 1e-4f);
+    EXPECT_EQ(scene.recordedPath.count, 0);
+}
+
+}  // namespace
