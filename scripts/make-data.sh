@@ -2,7 +2,7 @@
 # Rebuilds every file of data/ that the project makes itself: builds the
 # generators in tools/ and runs them (images, music), then copies the font
 # and its licence. The result is identical to what is committed.
-# Camera paths (data/10.zdf .. 15.zdf) are authored separately and left alone.
+# Camera paths: make_paths_a writes 11.zdf, 12.zdf and 15.zdf.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,10 +11,11 @@ FONT=DejaVuSans-Bold.ttf
 FONT_LICENCE=/usr/share/doc/fonts-dejavu-core/copyright
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build -j2 --target make_images make_music
+cmake --build build -j2 --target make_images make_music make_paths_a
 
 mkdir -p data
 build/tools/make_images data
+build/tools/make_paths_a data
 build/tools/make_music data/9.zdf
 cp "$FONT_DIR/$FONT" data/8.zdf
 cp "$FONT_LICENCE" data/8.zdf.LICENSE
