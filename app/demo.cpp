@@ -49,6 +49,8 @@ bool DemoRun::startUp() {
         exitStatus = 1;
         return false;
     }
+    // Starting the video system shows the cursor again.
+    hideCursor();
     viewport->lock();
     viewport->clear(BLACK);
     viewport->unlock();

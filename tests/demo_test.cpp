@@ -137,6 +137,7 @@ TEST(DemoRun, FontSizesFollowTheScreenHeight) {
         EXPECT_EQ(run.creditsSize, c.credits) << c.resolution;
         EXPECT_EQ(run.titleSize, c.title) << c.resolution;
         EXPECT_EQ(run.viewport->viewScale, 0.8f);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the cursor is hidden during the show";
         EXPECT_FALSE(run.viewport->fullScreen);
         run.shutDown();
     }

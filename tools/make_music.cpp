@@ -315,8 +315,8 @@ const char* RIFF_C =
 const char* THEME_D =
     "B5:8 A5:4 G5:4  A5:8 E5:4 C#6:4  C#6:6 B5:2 A5:4 F#5:4  F#5:8 D6:8 "
     "D6:6 C#6:2 B5:4 D6:4  E6:8 C#6:4 A5:4  A5:4 C#6:4 E6:4 C#6:4  D6:12 r:4 "
-    "G5:4 B5:4 D6:4 B5:4  A5:4 C#6:4 E6:4 C#6:4  D6:8 C#6:4 A5:4  B5:8 F#5:8 "
-    "B5:6 D6:2 E6:8  C#6:6 E6:2 A5:8  A5:4 B5:4 C#6:4 E6:4  D6:14 r:2";
+    "G5:4 B5:4 D6:4 B5:4  A5:4 C#6:4 E6:4 C#6:4  C#6:8 B5:4 A5:4  B5:8 F#5:8 "
+    "B5:6 A5:2 D6:8  C#6:6 E6:2 A5:8  A5:4 B5:4 C#6:4 E6:4  D6:14 r:2";
 
 // The last phrase of the reprise: F G E7 Am, the theme coming home.
 const char* ENDING = "A5:4 G5:4 F5:4 E5:4  D5:4 E5:2 F5:2 G5:4 B4:4  G#4:4 B4:4 D5:4 E5:4  A4:16";
@@ -330,7 +330,7 @@ void compose(Score& s) {
     s.pads(0, {"Am", "F", "C", "G", "Am", "F", "C", "G"}, 2, 30, 0);
     s.pads(16, AM_F_C_G, 1, 34);
     std::vector<std::string> introBars = {"Am", "Am", "F", "F", "C", "C", "G", "G"};
-    s.arpeggio(2, {"Am", "F", "F", "C", "C", "G", "G"}, 4, 18);
+    s.arpeggio(2, {"F", "F", "C", "C", "G", "G", "Am"}, 4, 18);
     s.arpeggio(9, {"Am", "F", "F", "C", "C", "G", "G"}, 2, 18);
     s.arpeggio(16, AM_F_C_G, 2, 20);
     s.bassLine(8, introBars, "R...............", 36);
@@ -381,10 +381,9 @@ void compose(Score& s) {
     }
     s.crash(60, 44);
     s.crash(68, 36);
-    s.pads(60, repeat(C_CHORDS, 2), 1, 26);
-    s.pads(76, {"Em", "Em", "C", "B7"}, 1, 26);
-    std::vector<std::string> cBars = repeat(C_CHORDS, 2);
-    cBars.insert(cBars.end(), {"Em", "Em", "C", "B7"});
+    std::vector<std::string> cBars = {"Em", "Em", "C", "B7"};
+    for (const std::string& chord : repeat(C_CHORDS, 2)) cBars.push_back(chord);
+    s.pads(60, cBars, 1, 26);
     s.bassLine(60, cBars, "RrOrRrOrRrOrRrOr", 42);
     s.arpeggio(60, cBars, 1, 18, 76);
     s.melody(64, RIFF_C, 44);

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/pngwriter.h"
+
+TEST(PngWriter, WritesRgbRowsHonouringThePitch) {
+    // 3 x 2 pixels in rows of 5 words: the padding must not reach the file.
+    const int pitchWords = 5;
+    std::vector<uint32_t> pixels(pitchWords * 2, 0xFFABCDEFu);
+    const uint32_t image[2][3] = {{0x00FF0000u, 0x0000FF00u, 0x000000FFu}, {0xFF102030u, 0x00000000u, 0x00FFFFFFu}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) pixels[y * pitchWords + x] = image[y][x];
+    char pattern[] = "/tmp/orvanel_pngXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/p.png";
+    ASSERT_TRUE(writePng(path.c_str(), pixels.data(), 3, 2, pitchWords * 4));
+
+    png_image read{};
+    read.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&read, path.c_str()));
+    EXPECT_EQ(read.width, 3u);
+    EXPECT_EQ(read.height, 2u);
+    read.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(read));
+    ASSERT_TRUE(png_image_finish_read(&read, nullptr, rgb.data(), 0, nullptr));
+    const unsigned char expected[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0x10, 0x20, 0x30, 0, 0, 0, 255, 255, 255};
+    ASSERT_EQ(rgb.size(), sizeof(expected));
+    for (size_t i = 0; i < sizeof(expected); ++i) EXPECT_EQ(rgb[i], expected[i]) << i;
+
+    EXPECT_FALSE(writePng((std::string(pattern) + "/no/such/dir.png").c_str(), pixels.data(), 3, 2, 20));
+    EXPECT_FALSE(writePng(path.c_str(), pixels.data(), 0, 2, 20));
+    std::remove(path.c_str());
+    std::remove(pattern);
+}
