@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/demo.h"
+#include "app/dialog.h"
 #include "app/options.h"
+#include "platform/windowsystem.h"
 
 namespace {
 constexpr int EXIT_USAGE = 2;  // bad command line
@@ -35,5 +37,14 @@ int main(int argc, char** argv) {
         DemoRun run(options);
         return run.runScreenshot();
     }
-    return runDemo(options);
+    if (!options.showDialog) return runDemo(options);
+
+    // The options dialog is the main window: Start runs the show inside it.
+    if (!windowSystemAvailable()) {
+        std::fputs("orvanel2: no display for the options dialog; starting with the command-line options\n", stderr);
+        return runDemo(options);
+    }
+    COrvanelIIDlg dialog(options);
+    dialog.doModal();
+    return dialog.showStatus;
 }

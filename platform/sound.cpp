@@ -49,6 +49,7 @@ struct SoundState {
 };
 
 SoundState state;
+int moduleCalls = 0;
 
 const char* const ERROR_TEXTS[] = {
     "No errors",
@@ -211,6 +212,8 @@ bool soundInit(int mixRate, int maxChannels, unsigned int /*flags*/)
 
 int soundGetError() { return state.error; }
 
+int musicCallCount() { return moduleCalls; }
+
 void soundClose()
 {
     withAudioLocked([] {
@@ -233,6 +236,7 @@ const char* soundErrorText(int code)
 
 SoundModule* musicLoadSong(const char* name)
 {
+    ++moduleCalls;
     if (!state.initialised) {
         state.error = SOUND_ERR_UNINITIALIZED;
         return nullptr;
@@ -268,6 +272,7 @@ SoundModule* musicLoadSong(const char* name)
 
 bool musicSetMasterVolume(SoundModule* module, int volume)
 {
+    ++moduleCalls;
     if (!module) {
         state.error = SOUND_ERR_INVALID_PARAM;
         return false;
@@ -281,6 +286,7 @@ int musicGetMasterVolume(const SoundModule* module) { return module ? module->vo
 
 bool musicPlaySong(SoundModule* module)
 {
+    ++moduleCalls;
     if (!module) {
         state.error = SOUND_ERR_INVALID_PARAM;
         return false;
@@ -298,6 +304,7 @@ bool musicPlaySong(SoundModule* module)
 
 bool musicStopSong(SoundModule* module)
 {
+    ++moduleCalls;
     if (!module) {
         state.error = SOUND_ERR_INVALID_PARAM;
         return false;
@@ -313,6 +320,7 @@ bool musicIsPlaying(const SoundModule* module) { return module && module->playin
 
 bool musicSetPosition(SoundModule* module, int ms)
 {
+    ++moduleCalls;
     if (!module || ms < 0) {
         state.error = SOUND_ERR_INVALID_PARAM;
         return false;
@@ -331,6 +339,7 @@ int musicGetPosition(const SoundModule* module)
 
 bool musicFreeSong(SoundModule* module)
 {
+    ++moduleCalls;
     if (!module) return true;
     musicStopSong(module);
     openmpt_module_destroy(module->decoder);
@@ -340,6 +349,7 @@ bool musicFreeSong(SoundModule* module)
 
 int musicRenderOffline(SoundModule* module, int sampleRate, int16_t* stereo, int frames)
 {
+    ++moduleCalls;
     if (!module || !stereo || frames <= 0 || sampleRate <= 0 || module->playing) return 0;
     return static_cast<int>(decodeScaled(module, sampleRate, stereo, static_cast<size_t>(frames)));
 }

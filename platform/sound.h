@@ -75,6 +75,10 @@ void soundClose();
 // Text for an error code; "Unknown error" for codes outside the table.
 const char* soundErrorText(int code);
 
+// Number of module calls made so far (load, volume, play, stop, position,
+// free, offline rendering), for diagnostics.
+int musicCallCount();
+
 // Loads a module through the file callbacks; null on failure (see soundGetError).
 SoundModule* musicLoadSong(const char* name);
 // Master volume 0..128 (clamped), scaling the module's output linearly.

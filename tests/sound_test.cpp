@@ -195,6 +195,7 @@ TEST_F(SoundTest, SecondInitAndSetOutputAfterInitAreRefused)
 
 TEST_F(SoundTest, PlaybackOnTheAudioDeviceAdvancesAndStops)
 {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);   // headless unless a driver was chosen
     ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_WAVE));
     if (!soundInit(44100, 32, 1)) GTEST_SKIP() << "no audio device: " << soundErrorText(soundGetError());
     SoundModule* song = musicLoadSong(MEMORY_NAME);

@@ -25,47 +25,61 @@ constexpr float TWO_PI = 6.2831853f;
 
 float fract(float x) { return x - std::floor(x); }
 
-// Wood grain running along the rows, tileable both ways. Grain lines follow
-// the columns, so on the stick (texture rows along its axis) they run along it.
+// Wood: two boards side by side, grain running along the rows, tileable
+// both ways. The board seams lie at a quarter and three quarters of the
+// width, so the lollipop stick (which shows the columns around 0) shows the
+// middle of a board along its top.
 ImageRGB makeWood() {
     constexpr int SIZE = 256;
-    constexpr float RINGS = 15.0f;  // grain lines across the image
-    const PixelRGB earlyWood = {0.82f, 0.60f, 0.36f};
-    const PixelRGB lateWood = {0.45f, 0.25f, 0.11f};
+    constexpr float RINGS = 22.0f;  // grain lines across the image
+    const PixelRGB earlyWood = {0.80f, 0.58f, 0.34f};
+    const PixelRGB lateWood = {0.47f, 0.27f, 0.12f};
+    const PixelRGB seamColor = {0.22f, 0.12f, 0.05f};
+    const float boardOffset[2] = {0.0f, 0.43f};
+    const PixelRGB boardTint[2] = {{1.0f, 1.0f, 1.0f}, {0.93f, 0.88f, 0.86f}};
     PeriodicNoise bend(101), fibre(102), tone(103);
     ImageRGB image(SIZE, SIZE);
     for (int y = 0; y < SIZE; ++y) {
         for (int x = 0; x < SIZE; ++x) {
             float u = (x + 0.5f) / SIZE, v = (y + 0.5f) / SIZE;
-            // Step: ring phase across the board, bent by slow noise so the grain waves.
-            float phase = u * RINGS + 0.9f * bend.fractal(u, v, 2, 1, 2) + 1.2f * tone.fractal(u, 0.0f, 5, 1, 2) +
-                          0.15f * std::sin(TWO_PI * v);
+            int board = static_cast<int>(std::floor((u + 0.25f) * 2.0f)) & 1;
+            // Step: ring phase across the board, gently bent so the grain waves.
+            float phase = u * RINGS + boardOffset[board] + 0.5f * bend.fractal(u, v, 2, 1, 2) +
+                          0.8f * tone.fractal(u, 0.0f, 8, 1, 2) + 0.1f * std::sin(TWO_PI * v);
             float ring = fract(phase);
             // Step: gradual darkening through the year, a sharp edge at its end.
-            float late = smoothstep(0.55f, 0.94f, ring) * (1.0f - smoothstep(0.95f, 1.0f, ring));
+            float late = smoothstep(0.60f, 0.95f, ring) * (1.0f - smoothstep(0.96f, 1.0f, ring));
             // Step: long thin fibres and broad tone changes.
-            float streak = fibre.fractal(u, v, 96, 2, 2);
+            float streak = fibre.fractal(u, v, 128, 2, 2);
             float broad = tone.fractal(u, v, 2, 2, 2);
-            float t = clamp01(0.15f + 0.50f * late + 0.22f * streak + 0.12f * broad);
-            image.at(x, y) = mix(earlyWood, lateWood, t);
+            float t = clamp01(0.12f + 0.45f * late + 0.20f * streak + 0.12f * broad);
+            PixelRGB c = mix(earlyWood, lateWood, t);
+            c = {c.r * boardTint[board].r, c.g * boardTint[board].g, c.b * boardTint[board].b};
+            // Step: the seam between the boards, a little shaded at its edges.
+            float seam = std::fmin(std::fabs(u - 0.25f), std::fabs(u - 0.75f)) * SIZE;
+            if (seam < 1.0f) c = seamColor;
+            else if (seam < 3.0f) c = scale(c, 0.80f + 0.10f * (seam - 1.0f));
+            image.at(x, y) = c;
         }
     }
     return image;
 }
 
-// Polished marble tiles, two by two per image: light and dark stone in a
-// checker, separated by grout; the image repeats every floor unit.
+// Polished marble tiles, two by two per image, each a little differently
+// tinted, separated by grout; the image repeats every floor unit. Light and
+// low in contrast, so that the small repeat stays calm in the distance.
 ImageRGB makeMarbleTiles() {
     constexpr int SIZE = 256;
     constexpr int TILE = SIZE / 2;
-    const PixelRGB grout = {0.60f, 0.58f, 0.55f};
+    const PixelRGB grout = {0.66f, 0.64f, 0.60f};
     PeriodicNoise turbulence(201), clouds(202);
     Random random(203);
     ImageRGB image(SIZE, SIZE);
     for (int ty = 0; ty < 2; ++ty) {
         for (int tx = 0; tx < 2; ++tx) {
-            bool dark = ((tx + ty) & 1) != 0;
-            // Each tile is cut from a different part of the stone.
+            // Each tile is cut from a different part of the stone and has its own tint.
+            const PixelRGB tints[4] = {{0.94f, 0.92f, 0.88f}, {0.88f, 0.86f, 0.83f}, {0.90f, 0.89f, 0.87f}, {0.95f, 0.91f, 0.85f}};
+            PixelRGB tint = tints[ty * 2 + tx];
             float offsetX = random.range(0.0f, 16.0f), offsetY = random.range(0.0f, 16.0f);
             float angle = random.range(0.0f, 3.1415927f);
             float dirX = std::cos(angle), dirY = std::sin(angle);
@@ -83,14 +97,9 @@ ImageRGB makeMarbleTiles() {
                     float vein = std::pow(1.0f - std::fabs(s), 10.0f);
                     float fine = std::pow(1.0f - std::fabs(std::sin((px * dirY - py * dirX) * 13.0f + 9.0f * turb)), 24.0f);
                     float cloud = clouds.sample(px * 3.0f, py * 3.0f, 64, 64);
-                    PixelRGB c;
-                    if (dark) {
-                        PixelRGB base = mix(PixelRGB{0.09f, 0.10f, 0.11f}, PixelRGB{0.20f, 0.21f, 0.23f}, clamp01(0.5f + cloud));
-                        c = mix(base, PixelRGB{0.86f, 0.80f, 0.68f}, clamp01(0.85f * vein + 0.35f * fine));
-                    } else {
-                        PixelRGB base = mix(PixelRGB{0.93f, 0.92f, 0.90f}, PixelRGB{0.82f, 0.82f, 0.83f}, clamp01(0.5f + cloud));
-                        c = mix(base, PixelRGB{0.48f, 0.50f, 0.55f}, clamp01(0.75f * vein + 0.3f * fine));
-                    }
+                    // Step: cloudy stone with soft grey veins.
+                    PixelRGB base = scale(tint, 0.95f + 0.10f * cloud);
+                    PixelRGB c = mix(base, PixelRGB{0.55f, 0.56f, 0.60f}, clamp01(0.55f * vein + 0.25f * fine));
                     // Step: grout at the border, the tile edge a little darker next to it.
                     int edge = std::min(std::min(x, TILE - 1 - x), std::min(y, TILE - 1 - y));
                     if (edge < 2) {
@@ -244,7 +253,7 @@ private:
 
     static PixelRGB sky(float dx, float dy, float dz) {
         float h = clamp01(dy);
-        PixelRGB c = mix(PixelRGB{0.82f, 0.88f, 0.97f}, PixelRGB{0.16f, 0.34f, 0.78f}, std::pow(h, 0.6f));
+        PixelRGB c = mix(PixelRGB{0.66f, 0.78f, 0.95f}, PixelRGB{0.10f, 0.26f, 0.72f}, std::pow(h, 0.6f));
         // A soft glow around the sun.
         float sun = dx * SUN[0] + dy * SUN[1] + dz * SUN[2];
         float glow = std::pow(std::fmax(0.0f, sun), 200.0f) * 2.0f + std::pow(std::fmax(0.0f, sun), 12.0f) * 0.25f;
@@ -258,7 +267,8 @@ ImageRGB renderClichePicture(int size) {
     constexpr int SUPERSAMPLE = 4;
     constexpr float CORNER_RADIUS = 1.293f;  // the rounded corners, in half-widths of the face
     constexpr float MARGIN = 0.07f, LINE = 0.014f;
-    const PixelRGB cream = {0.95f, 0.93f, 0.87f};
+    constexpr float PICTURE_LEVEL = 0.78f;  // the sign is lit up to about 1.25: keep the picture below white
+    const PixelRGB cream = {0.80f, 0.77f, 0.70f};
     const PixelRGB frameLine = {0.18f, 0.16f, 0.20f};
     const float eye[3] = {0.3f, 1.25f, -3.6f};
     const float pitch = -0.17f;  // looking a little down
@@ -290,7 +300,7 @@ ImageRGB renderClichePicture(int size) {
                     sum = {sum.r + clamp01(c.r), sum.g + clamp01(c.g), sum.b + clamp01(c.b)};
                 }
             }
-            picture.at(x, y) = scale(sum, 1.0f / (SUPERSAMPLE * SUPERSAMPLE));
+            picture.at(x, y) = scale(sum, PICTURE_LEVEL / (SUPERSAMPLE * SUPERSAMPLE));
         }
     }
     return picture;

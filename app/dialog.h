@@ -1,0 +1,70 @@
+// The start-up options dialog: resolution, "Windowed" and "Music"; "Start"
+// runs the show inside the button handler, "Cancel" or the close box end the
+// program without a show.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+
+class Fl_Button;
+class Fl_Check_Button;
+class Fl_Choice;
+class Fl_Double_Window;
+class ProgramIcon;
+
+class COrvanelIIDlg {
+public:
+    // How the modal dialog ended.
+    static constexpr int RESULT_NONE = 0;     // still open
+    static constexpr int RESULT_OK = 1;
+    static constexpr int RESULT_CANCEL = 2;
+
+    // Builds the window and its controls (nothing is shown yet). options are
+    // the command line's; the dialog's choices replace resolution, windowed and music.
+    explicit COrvanelIIDlg(const DemoOptions& options = DemoOptions());
+    virtual ~COrvanelIIDlg();
+    COrvanelIIDlg(const COrvanelIIDlg&) = delete;
+    COrvanelIIDlg& operator=(const COrvanelIIDlg&) = delete;
+
+    // Shows the dialog modally and returns once it has ended: RESULT_OK or RESULT_CANCEL.
+    int doModal();
+    // The dialog opens: icons, list entry 0, music on, members into the controls.
+    virtual bool onInitDialog();
+    // Data exchange: controls into members when save is true, else members into controls.
+    void updateData(bool save);
+    // Controls into members, then the dialog ends with RESULT_OK.
+    virtual void OnOK();
+    // The dialog ends with RESULT_CANCEL (Cancel, the close box, Escape).
+    virtual void OnCancel();
+    // "Start": hides the dialog, runs the show with the members' choices and
+    // ends the dialog when the show is over.
+    virtual void runDemo();
+    // The options the show runs with: the command line's, with the members' choices.
+    DemoOptions demoOptions() const;
+
+    // Dialog members.
+    std::string resolution;   // text of the resolution list
+    int windowed = 0;         // "Windowed" ticked
+    int music = 0;            // "Music" ticked; set when the dialog opens
+
+    // Controls and window.
+    Fl_Double_Window* window = nullptr;
+    Fl_Choice* resolutionList = nullptr;
+    Fl_Check_Button* windowedBox = nullptr;
+    Fl_Check_Button* musicBox = nullptr;
+    Fl_Button* startButton = nullptr;
+    Fl_Button* cancelButton = nullptr;
+
+    int result = RESULT_NONE;
+    // Runs the show (the run loop by default); returns its exit status.
+    std::function<int(const DemoOptions&)> showRunner;
+    int showStatus = 0;       // what the show returned; 0 when it did not run
+
+private:
+    DemoOptions commandLine;
+    std::unique_ptr<ProgramIcon> largeIcon;
+    std::unique_ptr<ProgramIcon> smallIcon;
+};

@@ -1,0 +1,33 @@
+#include "platform/windowsystem.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+
+bool windowSystemAvailable()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver && std::strcmp(driver, "x11") != 0) return false;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return false;
+
+    // The X library comes with FLTK; it is looked up at run time so that a
+    // missing display is found before FLTK would give up on it.
+    static int known = -1;
+    if (known < 0) {
+        using OpenDisplay = void* (*)(const char*);
+        using CloseDisplay = int (*)(void*);
+        auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+        auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+        void* connection = openDisplay ? openDisplay(nullptr) : nullptr;
+        known = connection != nullptr;
+        // FLTK connects while the probe is still open: an X server that lost its
+        // last client resets and refuses connections for a moment.
+        if (connection) fl_open_display();
+        if (connection && closeDisplay) closeDisplay(connection);
+    }
+    return known == 1;
+}

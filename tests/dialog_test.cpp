@@ -1,0 +1,231 @@
+// The options dialog: defaults, data exchange, Start and Cancel, the icon,
+// and (with an X display, e.g. under xvfb-run) the modal dialog and message box.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Return_Button.H>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/dialog.h"
+#include "app/program_icon.h"
+#include "platform/messagebox.h"
+#include "platform/windowsystem.h"
+
+namespace {
+
+// True when an X display can be opened (the modal tests need one), whatever
+// video driver SDL is told to use.
+bool displayOpens()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = driver ? driver : "";
+    unsetenv("SDL_VIDEODRIVER");
+    const bool opens = windowSystemAvailable();
+    if (driver) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    return opens;
+}
+
+// A dialog whose show is recorded instead of run.
+struct RecordingDialog : COrvanelIIDlg {
+    explicit RecordingDialog(const DemoOptions& options = DemoOptions()) : COrvanelIIDlg(options)
+    {
+        showRunner = [this](const DemoOptions& o) {
+            shows.push_back(o);
+            visibleDuringShow = window->visible() != 0;
+            resultDuringShow = result;
+            return 7;
+        };
+    }
+    std::vector<DemoOptions> shows;
+    bool visibleDuringShow = true;
+    int resultDuringShow = -1;
+};
+
+}  // namespace
+
+TEST(OptionsDialog, ControlsAndDefaultsWhenItOpens)
+{
+    RecordingDialog dlg;
+    EXPECT_STREQ(dlg.window->label(), "OrvanelII");
+    // The members before the dialog opens.
+    EXPECT_EQ(dlg.resolution, "");
+    EXPECT_EQ(dlg.windowed, 0);
+    EXPECT_EQ(dlg.music, 0);
+
+    // The list's entries in order.
+    const char* entries[] = {"320x240", "512x384", "640x480", "800x600", "1024x768", "1152x864", "1280x1024"};
+    ASSERT_EQ(dlg.resolutionList->size() - 1, 7);
+    for (int i = 0; i < 7; ++i) EXPECT_STREQ(dlg.resolutionList->menu()[i].label(), entries[i]);
+    EXPECT_STREQ(dlg.windowedBox->label(), "Windowed");
+    EXPECT_STREQ(dlg.musicBox->label(), "Music");
+    EXPECT_STREQ(dlg.startButton->label(), "Start");
+    EXPECT_STREQ(dlg.cancelButton->label(), "Cancel");
+    EXPECT_NE(dynamic_cast<Fl_Return_Button*>(dlg.startButton), nullptr);   // the default button (Enter)
+
+    EXPECT_TRUE(dlg.onInitDialog());
+    EXPECT_EQ(dlg.music, 1);
+    EXPECT_EQ(dlg.resolutionList->value(), 0);
+    EXPECT_EQ(dlg.windowedBox->value(), 0);
+    EXPECT_EQ(dlg.musicBox->value(), 1);
+    dlg.updateData(true);
+    EXPECT_EQ(dlg.resolution, "320x240");
+    EXPECT_EQ(dlg.windowed, 0);
+    EXPECT_EQ(dlg.music, 1);
+}
+
+TEST(OptionsDialog, DataExchangeBothWays)
+{
+    RecordingDialog dlg;
+    dlg.onInitDialog();
+
+    // Controls into members.
+    dlg.resolutionList->value(2);
+    dlg.windowedBox->value(1);
+    dlg.musicBox->value(0);
+    dlg.updateData(true);
+    EXPECT_EQ(dlg.resolution, "640x480");
+    EXPECT_EQ(dlg.windowed, 1);
+    EXPECT_EQ(dlg.music, 0);
+
+    // Members into controls; the list selects the first entry that begins with the text.
+    struct Case {
+        const char* resolution;
+        int selected;
+    } cases[] = {
+        {"1024x768", 4},
+        {"1280x1024", 6},
+        {"800", 3},      // a prefix
+    };
+    dlg.windowed = 0;
+    dlg.music = 1;
+    for (const Case& c : cases) {
+        dlg.resolution = c.resolution;
+        dlg.updateData(false);
+        EXPECT_EQ(dlg.resolutionList->value(), c.selected) << c.resolution;
+    }
+    EXPECT_EQ(dlg.windowedBox->value(), 0);
+    EXPECT_EQ(dlg.musicBox->value(), 1);
+    // An empty text selects the first entry; an unknown one keeps the selection.
+    dlg.resolution = "";
+    dlg.updateData(false);
+    EXPECT_EQ(dlg.resolutionList->value(), 0);
+    dlg.resolutionList->value(5);
+    dlg.resolution = "999x999";
+    dlg.updateData(false);
+    EXPECT_EQ(dlg.resolutionList->value(), 5);
+}
+
+TEST(OptionsDialog, StartRunsTheShowWithTheChoicesThenEndsWithOk)
+{
+    DemoOptions commandLine;
+    commandLine.startMs = 41000;   // command-line options travel along
+    commandLine.resolution = "1280x1024";
+    RecordingDialog dlg(commandLine);
+    dlg.onInitDialog();
+    dlg.resolutionList->value(2);
+    dlg.windowedBox->value(1);
+    dlg.musicBox->value(0);
+
+    dlg.startButton->do_callback();
+    ASSERT_EQ(dlg.shows.size(), 1u);
+    const DemoOptions& o = dlg.shows[0];
+    EXPECT_EQ(o.resolution, "640x480");   // the dialog's choice wins over the command line
+    EXPECT_TRUE(o.windowed);
+    EXPECT_FALSE(o.music);
+    EXPECT_EQ(o.startMs, 41000);
+    EXPECT_FALSE(dlg.visibleDuringShow);
+    EXPECT_EQ(dlg.resultDuringShow, COrvanelIIDlg::RESULT_NONE);   // still open while the show runs
+    EXPECT_EQ(dlg.result, COrvanelIIDlg::RESULT_OK);
+    EXPECT_EQ(dlg.showStatus, 7);
+}
+
+TEST(OptionsDialog, CancelAndTheCloseBoxEndWithoutAShow)
+{
+    RecordingDialog cancelled;
+    cancelled.onInitDialog();
+    cancelled.cancelButton->do_callback();
+    EXPECT_EQ(cancelled.result, COrvanelIIDlg::RESULT_CANCEL);
+    EXPECT_TRUE(cancelled.shows.empty());
+
+    RecordingDialog closed;
+    closed.onInitDialog();
+    closed.window->do_callback();   // the window's close box
+    EXPECT_EQ(closed.result, COrvanelIIDlg::RESULT_CANCEL);
+    EXPECT_TRUE(closed.shows.empty());
+}
+
+TEST(ProgramIconImage, ShadedSphereOnTransparentCorners)
+{
+    ProgramIcon icon(32);
+    ASSERT_NE(icon.image(), nullptr);
+    EXPECT_EQ(icon.image()->w(), 32);
+    EXPECT_EQ(icon.image()->d(), 4);
+    EXPECT_EQ(icon.pixel(0, 0)[3], 0);     // corners transparent
+    EXPECT_EQ(icon.pixel(31, 31)[3], 0);
+    EXPECT_EQ(icon.pixel(16, 16)[3], 255);  // the middle opaque
+    // Lit from the upper left: brighter there than at the lower right.
+    EXPECT_GT(icon.pixel(10, 10)[0], icon.pixel(22, 22)[0]);
+    EXPECT_GT(icon.pixel(16, 16)[0], icon.pixel(16, 16)[2]);   // red
+}
+
+TEST(OptionsDialog, ModalDialogStartsTheShowOnAnXDisplay)
+{
+    if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    RecordingDialog dlg;
+    // Once the dialog is up, check it and press Start.
+    Fl::add_timeout(0.3, [](void* d) {
+        auto* dialog = static_cast<RecordingDialog*>(d);
+        EXPECT_TRUE(dialog->window->shown());
+        EXPECT_EQ(dialog->resolutionList->value(), 0);
+        EXPECT_EQ(dialog->musicBox->value(), 1);
+        dialog->startButton->do_callback();
+    }, &dlg);
+    EXPECT_EQ(dlg.doModal(), COrvanelIIDlg::RESULT_OK);
+    ASSERT_EQ(dlg.shows.size(), 1u);
+    EXPECT_EQ(dlg.shows[0].resolution, "320x240");
+    EXPECT_TRUE(dlg.shows[0].music);
+    EXPECT_FALSE(dlg.shows[0].windowed);
+}
+
+TEST(OptionsDialog, ModalDialogCancelsOnAnXDisplay)
+{
+    if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    RecordingDialog dlg;
+    Fl::add_timeout(0.3, [](void* d) { static_cast<RecordingDialog*>(d)->window->do_callback(); }, &dlg);
+    EXPECT_EQ(dlg.doModal(), COrvanelIIDlg::RESULT_CANCEL);
+    EXPECT_TRUE(dlg.shows.empty());
+}
+
+TEST(MessageBox, ModalBoxCarriesItsCaptionOnAnXDisplay)
+{
+    if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    const char* saved = std::getenv("SDL_VIDEODRIVER");
+    std::string driver = saved ? saved : "";
+    unsetenv("SDL_VIDEODRIVER");   // with the dummy driver boxes go to standard error
+    static std::string seenCaption;
+    seenCaption.clear();
+    Fl::add_timeout(0.3, [](void*) {
+        Fl_Window* box = Fl::first_window();
+        if (box == nullptr) return;
+        seenCaption = box->label() ? box->label() : "";
+        box->do_callback();   // dismiss it
+    });
+    showMessageBox("Couldn't create font", "Error", MessageIcon::Error);
+    EXPECT_EQ(seenCaption, "Error");
+    if (saved) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+}
+
+TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::testing::internal::CaptureStderr();
+    showMessageBox("Sound init error text", "Sound init error", MessageIcon::None);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Sound init error: Sound init error text\n");
+}
