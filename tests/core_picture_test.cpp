@@ -10,6 +10,7 @@
 #include "app/pngwriter.h"
 #include "core_test_support.h"
 #include "display/viewport_sdl.h"
+#include "primitives/plane.h"
 #include "surface/texture.h"
 
 using coretest::blue;
@@ -24,7 +25,7 @@ namespace {
 constexpr int W = 320;
 constexpr int H = 240;
 
-// Floor, a red ball, a mirror, a glass ball and a textured ball under one light.
+// Floor plane, a red ball, a mirror, a glass ball and a textured ball under one light.
 class PictureScene : public ORV_scene {
 public:
     PictureScene() {
@@ -32,7 +33,13 @@ public:
         camera.setPosition({0, -2.2f, -7});
         camera.setOrientation(fromEuler(15, 0, 0));  // looking slightly down
 
-        floor = add(makeSphere({0, 101.5f, 0}, 100.0f, plainMaterial({0.7f, 0.7f, 0.7f}, 0.2f)));
+        // Floor: the half-space below y = 1.5 (y grows downwards), facing up.
+        floor = new ORV_primitivePlane();
+        owned.emplace_back(floor);
+        floor->position = {0, 1.5f, 0};
+        floor->applyOrientation();
+        floor->setMaterial(plainMaterial({0.7f, 0.7f, 0.7f}, 0.2f));
+        addPlane(floor);
         ballRed = add(makeSphere({-1.8f, 0.5f, 0}, 1.0f, plainMaterial({0.9f, 0.1f, 0.1f}, 0.15f)));
 
         ORV_material mirror = plainMaterial({0.05f, 0.05f, 0.05f}, 0.1f);
@@ -61,9 +68,10 @@ public:
         addSphere(s);
         return s;
     }
-    ORV_primitiveSphere *floor, *ballRed, *ballMirror, *ballGlass, *ballTexture;
+    ORV_primitivePlane* floor;
+    ORV_primitiveSphere *ballRed, *ballMirror, *ballGlass, *ballTexture;
     ORV_textureBitmap checker;
-    std::vector<std::unique_ptr<ORV_primitiveSphere>> owned;
+    std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
 };
 
 // Screen pixel of a world point for the camera of the last frame.

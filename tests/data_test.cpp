@@ -17,6 +17,7 @@
 
 #include "display/font.h"
 #include "platform/sound.h"
+#include "surface/bumpmapbitmap.h"
 #include "surface/texture.h"
 
 namespace {
@@ -75,6 +76,26 @@ TEST(DataFiles, HeightMapIsGreyWithRelief) {
         highest = std::max<int>(highest, channel(t, 0));
     }
     EXPECT_GT(highest - lowest, 40);
+}
+
+// The candy's relief through the bump-map loader: gentle slopes everywhere
+// (never steeper than about 30 degrees), and a good share of them tilted.
+TEST(DataFiles, CandyBumpMapLoadsWithGentleRelief) {
+    ORV_bumpmapBitmap bump;
+    ASSERT_TRUE(bump.load("data/4.zdf"));
+    EXPECT_EQ(bump.width, 256);
+    EXPECT_EQ(bump.height, 256);
+    int tilted = 0, samples = 0;
+    for (int j = 0; j < 64; ++j) {
+        for (int i = 0; i < 64; ++i) {
+            Vector3 n;
+            bump.perturbNormal((i + 0.3f) / 64.0f, (j + 0.7f) / 64.0f, n);
+            ++samples;
+            EXPECT_LT(n.y, -0.86f) << "too steep at " << i << "," << j;
+            if (n.y > -0.995f) ++tilted;
+        }
+    }
+    EXPECT_GT(tilted, samples / 10);
 }
 
 TEST(DataFiles, FlareIsBlackAtItsBorderAndWhiteAtItsCentre) {

@@ -241,6 +241,7 @@ TEST_F(SceneTest, FrameCounterFogInverseAndShowSamplesFollowTheFrameOrder) {
     // animate runs before the counter is incremented; the frame itself is number 1.
     EXPECT_EQ(scene.framesSeen[0], 0);
     EXPECT_EQ(scene.frameCounter, 1);
+    EXPECT_EQ(vp.gridStamp[0], 1);  // samples of the first frame carry stamp 1
     EXPECT_FLOAT_EQ(scene.inverseSeen[0], 0.1f);
     EXPECT_FLOAT_EQ(scene.fogInverse, 0.1f);  // the new distance counts from the next frame
     EXPECT_TRUE(vp.showSamples);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core_test_support.h"
+#include "primitives/plane.h"
 #include "raytracer/shading.h"
+#include "surface/texture.h"
 
 using coretest::makeLight;
 using coretest::makeSphere;
@@ -42,6 +44,16 @@ protected:
         owned.emplace_back(s);
         scene.addSphere(s);
         return s;
+    }
+    // Half-space y >= level (facing -y).
+    ORV_primitivePlane* plane(float level) {
+        auto* p = new ORV_primitivePlane();
+        owned.emplace_back(p);
+        p->position = {0, level, 0};
+        p->applyOrientation();
+        p->setMaterial(plainMaterial({0, 1, 0}));
+        scene.addPlane(p);
+        return p;
     }
     FixedPrimitive* fixed(float entry, float exit) {
         auto* p = new FixedPrimitive(entry, exit);
@@ -128,6 +140,39 @@ TEST_F(ShadingTest, TiesGoToThePrimitiveExaminedLater) {
     EXPECT_EQ(t, 4.0f);
     ASSERT_TRUE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
     EXPECT_EQ(nearest, last);
+}
+
+TEST_F(ShadingTest, TiesGoToAGeneralObjectOverAPlaneOverASphere) {
+    // Along +y from (0, -4, 0) the sphere, the plane and the general object all start at 4.
+    sphere({0, 1, 0}, 1.0f, plainMaterial({1, 0, 0}));
+    ORV_primitivePlane* p = plane(0.0f);
+    const Ray up = {{0, -4, 0}, {0, 1, 0}};
+    prepare({0, -4, 0});
+    scene.spheres[0]->screenRectValid = false;
+    ORV_primitiveBase* nearest;
+    float t;
+    ASSERT_TRUE(findNearestPrimary(scene, up, 0, 0, nearest, t));
+    EXPECT_EQ(nearest, p);
+    EXPECT_EQ(t, 4.0f);
+    ASSERT_TRUE(findNearest(scene, up, nearest, t));
+    EXPECT_EQ(nearest, p);
+    FixedPrimitive* g = fixed(4.0f, 5.0f);
+    ASSERT_TRUE(findNearestPrimary(scene, up, 0, 0, nearest, t));
+    EXPECT_EQ(nearest, g);
+    ASSERT_TRUE(findNearest(scene, up, nearest, t));
+    EXPECT_EQ(nearest, g);
+}
+
+TEST_F(ShadingTest, ShadowTestAsksPlanesBeforeSpheres) {
+    ORV_primitiveSphere* s = sphere({0, 3, 0}, 1.0f, plainMaterial({1, 1, 1}));
+    ORV_primitivePlane* p = plane(5.0f);  // both lie between (0, 0, 0) and a light at (0, 10, 0)
+    ORV_pointLight light;
+    EXPECT_TRUE(isShadowed(scene, {0, 0, 0}, light, {0, 1, 0}, 100.0f));
+    EXPECT_EQ(light.shadowCache, p);
+    p->castsShadows = false;
+    light.shadowCache = nullptr;
+    EXPECT_TRUE(isShadowed(scene, {0, 0, 0}, light, {0, 1, 0}, 100.0f));
+    EXPECT_EQ(light.shadowCache, s);
 }
 
 TEST_F(ShadingTest, EyeRaysAreCulledByScreenRectanglesOtherRaysAreNot) {
@@ -369,7 +414,8 @@ TEST(Materials, SettersKeepDerivedFieldsAndCopiesShareImages) {
     m.setTransparency(0.0f);
     EXPECT_TRUE(m.hasReflection);
     EXPECT_FALSE(m.hasTransparency);
-    ORV_textureBitmap* image = reinterpret_cast<ORV_textureBitmap*>(&m);  // only the address matters
+    ORV_textureBitmap texture;
+    ORV_textureBitmap* image = &texture;
     m.setTexture(image, 2, 3, 0.5f, 0.25f);
     ORV_primitiveSphere s;
     ORV_material* own = s.setMaterial(m);

@@ -205,6 +205,32 @@ public:
         }
     }
 
+    // Second voice under a melody on the echo channel: for every melody note
+    // the highest tone of that bar's chord at least a minor third below it.
+    void harmony(int startBar, const std::string& tokens, const std::vector<std::string>& chords, int volume) {
+        int row = barRow(startBar);
+        for (const std::string& t : split(tokens)) {
+            size_t colon = t.find(':');
+            std::string name = t.substr(0, colon);
+            int rows = std::atoi(t.c_str() + colon + 1);
+            if (name == "r") {
+                note(ECHO, row, -1, 0, 0);
+            } else {
+                int melodyNote = midiNote(name);
+                Chord c = parseChord(chords[(row - barRow(startBar)) / ROWS_PER_BAR % chords.size()]);
+                int below = melodyNote - 3;
+                while (true) {
+                    bool chordTone = false;
+                    for (int iv : c.intervals) chordTone = chordTone || ((below - c.root - iv) % 12 + 12) % 12 == 0;
+                    if (chordTone) break;
+                    --below;
+                }
+                note(ECHO, row, below, ins.lead, volume, EFFECT_PANNING, 0xB8);
+            }
+            row += rows;
+        }
+    }
+
     // Bell arpeggio over the chords, one chord per bar: every step rows a
     // chord tone, walking up and down two octaves from C5 upwards.
     void arpeggio(int startBar, const std::vector<std::string>& chords, int step, int volume, int baseMidi = 72) {
@@ -312,11 +338,12 @@ const char* RIFF_C =
     "C6:4 B5:2 G5:2 E5:4 G5:4  F#5:4 D#5:4 B4:4 F#5:2 r:2";
 
 // Soaring melody over G A F#m Bm.
-const char* THEME_D =
+const char* THEME_D[2] = {
     "B5:8 A5:4 G5:4  A5:8 E5:4 C#6:4  C#6:6 B5:2 A5:4 F#5:4  F#5:8 D6:8 "
-    "D6:6 C#6:2 B5:4 D6:4  E6:8 C#6:4 A5:4  A5:4 C#6:4 E6:4 C#6:4  D6:12 r:4 "
+    "D6:6 C#6:2 B5:4 D6:4  E6:8 C#6:4 A5:4  A5:4 C#6:4 E6:4 C#6:4  D6:12 r:4",
     "G5:4 B5:4 D6:4 B5:4  A5:4 C#6:4 E6:4 C#6:4  C#6:8 B5:4 A5:4  B5:8 F#5:8 "
-    "B5:6 A5:2 D6:8  C#6:6 E6:2 A5:8  A5:4 B5:4 C#6:4 E6:4  D6:14 r:2";
+    "B5:6 A5:2 D6:8  C#6:6 E6:2 A5:8  A5:4 B5:4 C#6:4 E6:4  D6:14 r:2",
+};
 
 // The last phrase of the reprise: F G E7 Am, the theme coming home.
 const char* ENDING = "A5:4 G5:4 F5:4 E5:4  D5:4 E5:2 F5:2 G5:4 B4:4  G#4:4 B4:4 D5:4 E5:4  A4:16";
@@ -401,7 +428,9 @@ void compose(Score& s) {
     s.pads(80, repeat(D_CHORDS, 5), 1, 34);
     s.bassLine(80, repeat(D_CHORDS, 5), "R.RO..R.R.RO..OR", 46);
     s.arpeggio(80, repeat(D_CHORDS, 5), 2, 18, 74);
-    s.melody(84, THEME_D, 50);
+    s.melody(84, THEME_D[0], 50);
+    s.melody(92, THEME_D[1], 52, false);
+    s.harmony(92, THEME_D[1], D_CHORDS, 30);
     s.fill(99, 2, 58);
     s.swellInto(100, 40);
 
