@@ -75,9 +75,21 @@ const char* const ERROR_TEXTS[] = {
 };
 constexpr int ERROR_TEXT_COUNT = static_cast<int>(sizeof(ERROR_TEXTS) / sizeof(ERROR_TEXTS[0]));
 
+// SDL_Quit (the viewport's close) shuts the audio device down as well: the
+// output is then gone, and a later soundInit may start it again.
+void forgetLostDevice()
+{
+    if (!state.deviceOpen || SDL_WasInit(SDL_INIT_AUDIO) != 0) return;
+    state.deviceOpen = false;
+    state.initialised = false;
+    for (SoundModule* module : state.playing) module->playing = false;
+    state.playing.clear();
+}
+
 // Runs fn with the mixer held off, when the mixer runs at all.
 template <typename Fn> void withAudioLocked(Fn fn)
 {
+    forgetLostDevice();
     if (state.deviceOpen) SDL_LockAudio();
     fn();
     if (state.deviceOpen) SDL_UnlockAudio();
@@ -174,6 +186,7 @@ void soundSetFileCallbacks(SoundOpenCallback open, SoundCloseCallback close, Sou
 
 bool soundInit(int mixRate, int maxChannels, unsigned int /*flags*/)
 {
+    forgetLostDevice();
     if (state.initialised) {
         state.error = SOUND_ERR_BUSY;
         return false;

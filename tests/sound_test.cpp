@@ -219,3 +219,18 @@ TEST_F(SoundTest, PlaybackOnTheAudioDeviceAdvancesAndStops)
     soundClose();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
+
+TEST_F(SoundTest, ShuttingSdlDownEndsTheOutputAndAllowsANewStart)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_WAVE));
+    if (!soundInit(44100, 32, 1)) GTEST_SKIP() << "no audio device: " << soundErrorText(soundGetError());
+    SoundModule* song = musicLoadSong(MEMORY_NAME);
+    ASSERT_NE(song, nullptr);
+    musicPlaySong(song);
+    SDL_Quit();   // what the viewport's close does
+    EXPECT_TRUE(musicStopSong(song));
+    EXPECT_FALSE(musicIsPlaying(song));
+    EXPECT_TRUE(soundInit(44100, 32, 1)) << soundErrorText(soundGetError());
+    musicFreeSong(song);
+}
