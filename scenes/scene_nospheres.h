@@ -1,14 +1,35 @@
-// "Cliche", the show's last scene, under the credits.
+// "Cliche": a glossy purple ball with a carved hollow, a red crescent and two
+// white rings bobs above a checkered floor that fades into purple fog, beside
+// a rounded sign on a post. One white light wanders above; the camera follows
+// a recorded path. The credits scroll over this scene.
 #pragma once
 
+#include "raytracer/camerapath.h"
 #include "raytracer/scene.h"
+
+class ORV_pointLight;
+class ORV_primitiveCSGUnion;
+class ORV_textureBitmap;
 
 class sceneNoSpheres : public ORV_scene {
 public:
     sceneNoSpheres();
+    // Unregisters and destroys the checker and the sign image; the path and
+    // the base follow.
     ~sceneNoSpheres() override;
-    // Loads the flare image, then creates the scene's content.
+
+    // Checker floor, figure, post, sign, light, fog and the initial camera.
     void build() override;
-    // Moves camera, objects and lights for scene time timeMs.
+    // Light, the figure's bob and camera for scene time timeMs (held while
+    // the animation is paused).
     void animate(int timeMs) override;
+
+    // The time animate last used while not paused; shared by the class.
+    static int lastAnimTime;
+
+    CameraPath cameraPath;                        // played back by animate
+    ORV_pointLight* pointLight = nullptr;         // the only light (owned by the base)
+    ORV_textureBitmap* floorTexture = nullptr;    // generated checker image; owned
+    ORV_textureBitmap* signTexture = nullptr;     // image on the sign; owned
+    ORV_primitiveCSGUnion* figure = nullptr;      // the bobbing ball with rings and crescent
 };

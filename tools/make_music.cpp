@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int CHANNELS = 12;
+constexpr int CHANNELS = 16;
 constexpr int ROWS_PER_BAR = 16;
 constexpr int PICKUP_ROWS = 8;
 constexpr int BARS = 122;
@@ -37,8 +37,9 @@ constexpr int KEY_OFF = 97;
 constexpr int EFFECT_PANNING = 0x8;
 constexpr int EFFECT_GLOBAL_VOLUME = 0x10;
 
-// Channels.
-enum Channel { KICK, SNARE, HATS, BASS, PAD1, PAD2, PAD3, LEAD, ECHO, ARP, CYMBAL, TOMS };
+// Channels. The pads have two sets of three voices used in turn, so that a
+// chord fades out while the next one comes in. The last channel stays free.
+enum Channel { KICK, SNARE, HATS, BASS, PAD1, PAD2, PAD3, PAD4, PAD5, PAD6, LEAD, ECHO, ARP, CYMBAL, TOMS };
 
 // Instrument numbers, filled when the instruments are added.
 struct Instruments {
@@ -120,7 +121,12 @@ public:
             std::vector<int> voicing = voice(c.root, tones);
             int row = (i == 0 && startRow >= 0) ? startRow : barRow(startBar + static_cast<int>(i) * barsPerChord);
             const int pan[3] = {0x50, 0x80, 0xB0};
-            for (int v = 0; v < 3; ++v) note(PAD1 + v, row, voicing[v], ins.pad, volume, EFFECT_PANNING, pan[v]);
+            const int next = padSet * 3, previous = (1 - padSet) * 3;
+            for (int v = 0; v < 3; ++v) {
+                note(PAD1 + next + v, row, voicing[v], ins.pad, volume, EFFECT_PANNING, pan[v]);
+                if (cells[PAD1 + previous + v][row].note == 0) note(PAD1 + previous + v, row, -1, 0, 0);
+            }
+            padSet = 1 - padSet;
         }
     }
 
@@ -307,6 +313,7 @@ private:
     Instruments ins;
     std::vector<std::vector<XmCell>> cells;
     std::vector<int> previousVoicing = {57, 64, 69};
+    int padSet = 0;  // pad voices of the next chord: 0 the first three, 1 the second three
 };
 
 std::vector<std::string> repeat(const std::vector<std::string>& chords, int times) {

@@ -19,16 +19,17 @@ public:
     static constexpr int RELATIVE_NOTE = 24;
     static constexpr double PI = 3.14159265358979323846;
 
-    // Warm pad: three detuned band-limited saws (127, 128 and 129 cycles per
-    // loop, about 14 cents apart), soft attack and long release.
+    // Warm pad: five detuned band-limited saws (126 to 130 cycles per loop,
+    // about 14 cents apart), soft attack and release.
     static XmInstrument pad() {
         constexpr int LOOP = PERIOD * 128;
         std::vector<double> wave(LOOP, 0.0);
         Random random(901);
-        const int cycles[3] = {127, 128, 129};
-        for (int osc = 0; osc < 3; ++osc) {
+        const int cycles[5] = {126, 127, 128, 129, 130};
+        const double level[5] = {0.45, 0.7, 1.0, 0.7, 0.45};
+        for (int osc = 0; osc < 5; ++osc) {
             for (int k = 1; k <= 24; ++k) {
-                double amplitude = (osc == 1 ? 1.0 : 0.8) / std::pow(k, 1.25) / (1.0 + std::pow(k / 10.0, 2.0));
+                double amplitude = level[osc] / std::pow(k, 1.25) / (1.0 + std::pow(k / 10.0, 2.0));
                 double phase = random.unit() * 2.0 * PI;
                 for (int i = 0; i < LOOP; ++i) wave[i] += amplitude * std::sin(2.0 * PI * k * cycles[osc] * i / LOOP + phase);
             }
@@ -36,9 +37,9 @@ public:
         XmInstrument in = pitched("pad", wave);
         in.loopStart = 0;
         in.loopLength = LOOP;
-        in.volumeEnvelope = {{0, 0}, {14, 64}, {40, 52}};
+        in.volumeEnvelope = {{0, 0}, {12, 64}, {40, 52}};
         in.sustainPoint = 2;
-        in.fadeout = 500;
+        in.fadeout = 1200;
         return in;
     }
 
