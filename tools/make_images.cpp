@@ -211,7 +211,7 @@ public:
         float diffuse = lit ? lambert : 0.0f;
         float rd = dx * nx + dy * ny + dz * nz;
         float rx = dx - 2.0f * rd * nx, ry = dy - 2.0f * rd * ny, rz = dz - 2.0f * rd * nz;
-        float spec = lit ? std::pow(std::fmax(0.0f, rx * SUN[0] + ry * SUN[1] + rz * SUN[2]), 60.0f) : 0.0f;
+        float highlight = lit ? std::pow(std::fmax(0.0f, rx * SUN[0] + ry * SUN[1] + rz * SUN[2]), 60.0f) : 0.0f;
         PixelRGB c;
         if (hit == 2) {
             // Step: the checkerboard, fading into the haze of the horizon.
@@ -225,14 +225,14 @@ public:
             PixelRGB r = depth < 4 ? trace(px + nx * 1e-3f, py + ny * 1e-3f, pz + nz * 1e-3f, rx, ry, rz, depth + 1)
                                    : PixelRGB{0.5f, 0.5f, 0.5f};
             c = scale(r, 0.88f);
-            c = {c.r + spec, c.g + spec, c.b + spec};
+            c = {c.r + highlight, c.g + highlight, c.b + highlight};
         } else {
             PixelRGB r = depth < 4 ? trace(px + nx * 1e-3f, py + ny * 1e-3f, pz + nz * 1e-3f, rx, ry, rz, depth + 1)
                                    : PixelRGB{0.5f, 0.5f, 0.5f};
             PixelRGB base = {0.10f, 0.25f, 0.85f};
             c = scale(base, 0.20f + 0.75f * diffuse);
             c = mix(c, r, 0.25f);
-            c = {c.r + 0.8f * spec, c.g + 0.8f * spec, c.b + 0.8f * spec};
+            c = {c.r + 0.8f * highlight, c.g + 0.8f * highlight, c.b + 0.8f * highlight};
         }
         return c;
     }
@@ -378,6 +378,11 @@ ImageRGB makeLeaves() {
         drawLeaf(image, cx + 3.0f, cy + 3.0f, angle, length * 1.05f, width * 1.1f, PixelRGB{0.02f, 0.06f, 0.02f}, 1.0f);
         drawLeaf(image, cx, cy, angle, length, width, color, 0.35f + light);
     }
+    // Step: the crown is lit by ambient light of a half and two lights, one
+    // of them green; keep the leaves dark enough not to burn out to yellow.
+    constexpr float LEVEL = 0.8f;
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) image.at(x, y) = scale(image.at(x, y), LEVEL);
     return image;
 }
 
