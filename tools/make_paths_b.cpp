@@ -86,7 +86,7 @@ std::vector<Shot> exectoyShots() {
         orbit(8000, toy, 17.0f, 35.0f, -10.0f, toy),   orbit(12000, toy, 16.5f, 60.0f, -14.0f, toy),
         orbit(16000, toy, 16.5f, 92.0f, -13.0f, toy),  orbit(20000, toy, 17.0f, 125.0f, -9.0f, toy),
         orbit(24000, toy, 19.0f, 158.0f, -4.5f, aim),  orbit(28000, toy, 17.0f, 190.0f, -3.0f, aim),
-        orbit(32000, toy, 14.0f, 220.0f, -6.5f, toy),  orbit(36000, toy, 14.5f, 250.0f, -9.0f, toy),
+        orbit(32000, toy, 15.5f, 220.0f, -6.5f, toy),  orbit(36000, toy, 16.0f, 250.0f, -9.0f, toy),
         orbit(40000, toy, 16.0f, 278.0f, -8.0f, toy),
     };
 }
@@ -96,32 +96,37 @@ std::vector<Shot> exectoyShots() {
 // star and its shadow, then skimming the water again.
 std::vector<Shot> rainbowShots() {
     const Vector3 star = {0.0f, -7.0f, 0.0f};
-    const Vector3 low = {0.0f, -4.0f, 0.0f};
+    const Vector3 low = {0.0f, -4.5f, 0.0f};
     const Vector3 mid = {0.0f, -5.0f, 0.0f};
     return {
         orbit(0, star, 28.0f, 0.0f, -3.0f, low),       orbit(4000, star, 27.0f, 22.0f, -2.5f, low),
-        orbit(8000, star, 26.0f, 48.0f, -4.0f, low),   orbit(12000, star, 26.0f, 76.0f, -7.5f, mid),
-        orbit(16000, star, 26.0f, 104.0f, -11.0f, mid), orbit(20000, star, 26.0f, 132.0f, -10.0f, mid),
+        orbit(8000, star, 26.0f, 48.0f, -4.0f, low),   orbit(12000, star, 27.0f, 76.0f, -7.5f, mid),
+        orbit(16000, star, 29.0f, 104.0f, -11.0f, mid), orbit(20000, star, 28.0f, 132.0f, -10.0f, mid),
         orbit(24000, star, 26.0f, 160.0f, -6.0f, low), orbit(28000, star, 25.0f, 188.0f, -2.0f, low),
         orbit(32000, star, 26.0f, 216.0f, -2.5f, low), orbit(36000, star, 28.0f, 244.0f, -4.5f, low),
         orbit(40000, star, 29.0f, 270.0f, -6.0f, mid),
     };
 }
 
-// "Cliche": an arc round the ball on the side of the sign's picture, then
-// back again higher and further out while the credits run.
+// "Cliche": from the opening view down to the floor in front of the ball,
+// where its mouth and tongue face the sign, then up and round to the side of
+// the sign's picture and on behind the ball, higher and calmer while the
+// credits run.
 std::vector<Shot> clicheShots() {
-    const Vector3 middle = {1.2f, 0.0f, 0.0f};
-    const Vector3 aim = {1.0f, -0.1f, 0.0f};
-    // Azimuth here is measured from the -x side: 0 looks along +x, at the picture.
-    auto around = [&](int t, float radius, float azimuth, float eyeY) {
-        return orbit(t, middle, radius, azimuth - 90.0f, eyeY, aim);
-    };
+    const Vector3 mouth = {0.6f, 0.2f, 0.0f};
+    const Vector3 pair = {1.3f, 0.0f, 0.0f};  // between the ball and the sign
     return {
-        around(0, 7.5f, -75.0f, -1.3f),  around(4000, 7.0f, -50.0f, -1.6f), around(8000, 6.5f, -25.0f, -2.0f),
-        around(12000, 6.5f, 0.0f, -2.8f), around(16000, 7.0f, 25.0f, -3.0f), around(20000, 7.5f, 50.0f, -2.6f),
-        around(24000, 8.0f, 70.0f, -2.2f), around(28000, 9.0f, 55.0f, -3.5f), around(32000, 9.5f, 30.0f, -4.5f),
-        around(36000, 9.5f, 5.0f, -4.5f), around(40000, 9.5f, -20.0f, -4.0f),
+        {{-2.0f, -1.0f, -6.5f}, {1.0f, -0.1f, 0.0f}, 0.0f, 0},
+        {{0.8f, 0.2f, -5.8f}, {0.8f, 0.1f, 0.0f}, 0.0f, 4000},
+        {{2.8f, 0.8f, -4.2f}, mouth, 0.0f, 8000},
+        {{2.7f, 0.7f, -3.4f}, mouth, 0.0f, 12000},
+        {{0.6f, -0.6f, -4.8f}, {1.0f, 0.0f, 0.0f}, 0.0f, 16000},
+        {{-2.6f, -1.8f, -4.6f}, pair, 0.0f, 20000},
+        {{-5.0f, -2.5f, -2.2f}, pair, 0.0f, 24000},
+        {{-5.6f, -3.0f, 1.6f}, pair, 0.0f, 28000},
+        {{-3.8f, -3.5f, 5.0f}, pair, 0.0f, 32000},
+        {{-0.8f, -4.0f, 7.0f}, pair, 0.0f, 36000},
+        {{2.2f, -4.0f, 7.6f}, pair, 0.0f, 40000},
     };
 }
 
@@ -143,7 +148,7 @@ int main(int argc, char** argv) {
         {"10.zdf", exectoyShots(),
          {"Executive Toy", 37000, {0.0f, -6.5f, 0.0f}, 0.5f, 0.5f, {0.0f, -6.5f, 0.0f}, 9.0f, -0.5f}},
         {"13.zdf", clicheShots(),
-         {"Cliche", 39000, {0.0f, 0.0f, 0.0f}, 0.7f, 0.6f, {0.0f, 0.0f, 0.0f}, 3.0f, 1.0f}},
+         {"Cliche", 39000, {0.0f, 0.0f, 0.0f}, 0.7f, 0.6f, {0.0f, 0.0f, 0.0f}, 3.0f, 1.2f}},
         {"14.zdf", rainbowShots(),
          {"Divevaz Odazodi", 37000, {0.0f, -7.0f, 0.0f}, 0.5f, 0.5f, {0.0f, -7.0f, 0.0f}, 9.0f, -1.0f}},
     };
