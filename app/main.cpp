@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/benchmark.h"
 #include "app/demo.h"
 #include "app/dialog.h"
 #include "app/options.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
             break;
     }
 
+    if (options.benchmark) return runBenchmark(options);
     if (options.screenshot) {
         // Headless: no window, no sound.
         setenv("SDL_VIDEODRIVER", "dummy", 1);

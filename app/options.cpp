@@ -10,6 +10,7 @@ const char* const RESOLUTIONS[RESOLUTION_COUNT] = {"320x240",  "512x384",  "640x
 namespace {
 
 constexpr const char* VERSION_TEXT = "Orvanel II 2.0.0\n";
+constexpr int MAX_BENCHMARK_FRAMES = 10000;  // frames per scene window
 
 const char* const HELP_TEXT =
     "Usage: orvanel2 [options]\n"
@@ -27,6 +28,11 @@ const char* const HELP_TEXT =
     "  --start MS                start the show clock at MS milliseconds\n"
     "  --screenshot MS FILE.png  render the frame at MS milliseconds into a PNG\n"
     "                            file, without a window, and exit\n"
+    "  --benchmark               render 20 frames of every scene without a window\n"
+    "                            as fast as possible and print frame times and rays\n"
+    "  --reference               with --benchmark: also trace every pixel of the\n"
+    "                            same frames and print the picture difference\n"
+    "  --frames N                with --benchmark: N frames per scene (1..10000)\n"
     "\n"
     "The show reads data/ under the current directory.\n";
 
@@ -61,6 +67,7 @@ void splitResolution(const std::string& text, int& width, int& height) {
 }
 
 ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options, std::string& out, std::string& err) {
+    bool hasFrames = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -102,10 +109,34 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
             options.screenshot = true;
             options.screenshotPath = file;
             i += 2;
+        } else if (std::strcmp(arg, "--benchmark") == 0) {
+            options.benchmark = true;
+        } else if (std::strcmp(arg, "--reference") == 0) {
+            options.reference = true;
+        } else if (std::strcmp(arg, "--frames") == 0) {
+            // A whole number like the milliseconds, within the frame limits.
+            int frames = 0;
+            if (!readMilliseconds(next, frames) || frames < 1 || frames > MAX_BENCHMARK_FRAMES) {
+                err = std::string("orvanel2: --frames needs a number of frames from 1 to 10000, not '") +
+                      (next ? next : "") + "'\n";
+                return ParseResult::Error;
+            }
+            options.benchmarkFrames = frames;
+            hasFrames = true;
+            ++i;
         } else {
             err = std::string("orvanel2: unknown option '") + arg + "'; see orvanel2 --help\n";
             return ParseResult::Error;
         }
+    }
+    // The benchmark's own options make sense only with it, and it is no screenshot.
+    if (!options.benchmark && (options.reference || hasFrames)) {
+        err = "orvanel2: --reference and --frames go with --benchmark\n";
+        return ParseResult::Error;
+    }
+    if (options.benchmark && options.screenshot) {
+        err = "orvanel2: --benchmark and --screenshot cannot be combined\n";
+        return ParseResult::Error;
     }
     return ParseResult::Run;
 }

@@ -19,6 +19,9 @@ struct DemoOptions {
     bool screenshot = false;     // render one frame to a PNG file and stop
     int screenshotMs = 0;        // elapsed milliseconds of that frame
     std::string screenshotPath;  // the PNG file
+    bool benchmark = false;      // measure the show headless and print the figures
+    bool reference = false;      // with benchmark: also trace every pixel and compare
+    int benchmarkFrames = 20;    // frames measured per scene window
 };
 
 enum class ParseResult {

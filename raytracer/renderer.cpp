@@ -59,7 +59,8 @@ void ORV_scene::renderBlock(int x0, int y0, Ray& eyeRay, int x1, int y1, const P
         return;
     }
 
-    if (canInterpolate(a, b, c, d)) {
+    // The reference picture splits every block down to one-pixel leaves.
+    if (!referenceMode && canInterpolate(a, b, c, d)) {
         viewport->drawSampleBlock(x0, y0, n, &a, &b, &c, &d);
         return;
     }

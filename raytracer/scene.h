@@ -93,6 +93,7 @@ public:
     int blockSize = 4;                          // side of the first-level screen blocks
     bool showSamples = false;                   // debug view of the adaptive sampling
     bool flaresEnabled = true;
+    bool referenceMode = false;                 // trace every pixel: no interpolated blocks (benchmark)
     Matrix3 viewMatrix;                         // camera to world, this frame
     CameraPath recordedPath;                    // keys recorded by handleInput
     int frameCounter = 0;                       // stamps the viewport's sample grid

@@ -1,0 +1,246 @@
+#include "app/benchmark.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/demo.h"
+#include "app/show.h"
+#include "display/viewport_sdl.h"
+#include "raytracer/scene.h"
+
+const BenchmarkWindow BENCHMARK_WINDOWS[BENCHMARK_SCENES] = {
+    {"Intro", 0, 38000},
+    {"Rarav Ovuvazuzi", 41000, 78000},
+    {"Redud Izud", 81000, 118000},
+    {"Executive Toy", 121000, 158000},
+    {"Divevaz Odazodi", 161000, 198000},
+    {"Cliche", 201000, 240000},
+};
+
+namespace {
+
+constexpr double MEDIAN = 0.5;
+constexpr double HIGH_PERCENTILE = 0.95;
+constexpr double MS_PER_SECOND = 1000.0;
+constexpr int CHANNEL_MASK = 0xff;
+
+// One table row: frames, median and 95th-percentile frame time, frames per second, rays per frame.
+std::string figuresRow(const char* name, const FrameFigures& f) {
+    const double n = f.frameMs.empty() ? 1.0 : static_cast<double>(f.frameMs.size());
+    char line[200];
+    std::snprintf(line, sizeof line, "%-18s %6zu %9.2f %9.2f %8.2f %10.0f %10.0f %10.0f\n", name, f.frameMs.size(),
+                  percentile(f.frameMs, MEDIAN), percentile(f.frameMs, HIGH_PERCENTILE), f.framesPerSecond(),
+                  f.primary / n, f.secondary / n, f.shadow / n);
+    return line;
+}
+
+std::string figuresTable(const char* title, const FrameFigures figures[BENCHMARK_SCENES]) {
+    std::string text = title;
+    text += "\nscene              frames    median       p95      fps    primary  secondary     shadow\n"
+            "                              (ms)      (ms)             rays/frame rays/frame rays/frame\n";
+    FrameFigures show;
+    for (int i = 0; i < BENCHMARK_SCENES; ++i) {
+        text += figuresRow(BENCHMARK_WINDOWS[i].name, figures[i]);
+        show.add(figures[i]);
+    }
+    text += figuresRow("Whole show", show);
+    return text;
+}
+
+double totalMs(const FrameFigures& f) {
+    double sum = 0.0;
+    for (double ms : f.frameMs) sum += ms;
+    return sum;
+}
+
+// Reference time over adaptive time of the same frames.
+double speedUp(const FrameFigures& adaptive, const FrameFigures& reference) {
+    const double a = totalMs(adaptive);
+    return a > 0.0 ? totalMs(reference) / a : 0.0;
+}
+
+std::string differenceRow(const char* name, const PictureDifference& d, double faster) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%-18s %8.2f %13.3f %14.2f\n", name, faster, d.meanPerChannel(),
+                  100.0 * d.differingShare());
+    return line;
+}
+
+}  // namespace
+
+std::vector<int> benchmarkTimes(const BenchmarkWindow& window, int frames) {
+    std::vector<int> times;
+    if (frames <= 0) return times;
+    const double slice = static_cast<double>(window.end - window.start) / frames;
+    for (int i = 0; i < frames; ++i) times.push_back(window.start + static_cast<int>((i + 0.5) * slice));
+    return times;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const double rank = std::min(std::max(p, 0.0), 1.0) * static_cast<double>(values.size() - 1);
+    const size_t below = static_cast<size_t>(rank);
+    if (below + 1 >= values.size()) return values.back();
+    return values[below] + (rank - static_cast<double>(below)) * (values[below + 1] - values[below]);
+}
+
+void FrameFigures::add(const FrameFigures& other) {
+    frameMs.insert(frameMs.end(), other.frameMs.begin(), other.frameMs.end());
+    primary += other.primary;
+    secondary += other.secondary;
+    shadow += other.shadow;
+}
+
+double FrameFigures::framesPerSecond() const {
+    const double ms = totalMs(*this);
+    return ms > 0.0 ? static_cast<double>(frameMs.size()) * MS_PER_SECOND / ms : 0.0;
+}
+
+void PictureDifference::add(const uint32_t* picture, const uint32_t* reference, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        int largest = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int a = static_cast<int>((picture[i] >> shift) & CHANNEL_MASK);
+            const int b = static_cast<int>((reference[i] >> shift) & CHANNEL_MASK);
+            const int d = std::abs(a - b);
+            absoluteSum += d;
+            largest = std::max(largest, d);
+        }
+        if (largest > DIFFERENCE_THRESHOLD) ++differing;
+    }
+    pixels += static_cast<long>(count);
+}
+
+void PictureDifference::add(const PictureDifference& other) {
+    absoluteSum += other.absoluteSum;
+    pixels += other.pixels;
+    differing += other.differing;
+}
+
+double PictureDifference::meanPerChannel() const {
+    return pixels > 0 ? absoluteSum / (3.0 * static_cast<double>(pixels)) : 0.0;
+}
+
+double PictureDifference::differingShare() const {
+    return pixels > 0 ? static_cast<double>(differing) / static_cast<double>(pixels) : 0.0;
+}
+
+ShowBenchmark::ShowBenchmark(const DemoOptions& options_) : options(options_) {}
+
+void ShowBenchmark::measureFrame(DemoRun& demo, int elapsed, ORV_scene* scene, FrameFigures& figures) {
+    now = static_cast<uint32_t>(elapsed);
+    const auto begin = std::chrono::steady_clock::now();
+    demo.drawFrame();
+    const auto end = std::chrono::steady_clock::now();
+    figures.frameMs.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+    // The frame set-up resets the counters, so they hold this frame's rays.
+    if (scene != nullptr) {
+        figures.primary += static_cast<double>(scene->rayCounters.primary);
+        figures.secondary += static_cast<double>(scene->rayCounters.secondary);
+        figures.shadow += static_cast<double>(scene->rayCounters.shadow);
+    }
+}
+
+void ShowBenchmark::readScreen(DemoRun& demo, std::vector<uint32_t>& picture) {
+    ORV_viewportSDL& vp = *demo.viewport;
+    picture.resize(static_cast<size_t>(vp.width) * static_cast<size_t>(vp.height));
+    vp.lock();
+    const auto* rows = static_cast<const uint8_t*>(vp.screen->pixels);
+    for (int y = 0; y < vp.height; ++y)
+        std::memcpy(&picture[static_cast<size_t>(y) * vp.width], rows + static_cast<size_t>(y) * vp.screen->pitch,
+                    sizeof(uint32_t) * static_cast<size_t>(vp.width));
+    vp.unlock();
+}
+
+int ShowBenchmark::run() {
+    // Headless and silent; the clock stands wherever the benchmark puts it.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    options.music = false;
+    options.windowed = true;
+    options.showDialog = false;
+    options.startMs = 0;
+    now = 0;
+    DemoRun demo(options);
+    demo.clock = [this] { return now; };
+    if (!demo.startUp()) {
+        demo.shutDown();
+        return demo.exitStatus != 0 ? demo.exitStatus : 1;
+    }
+
+    ORV_scene* scenes[BENCHMARK_SCENES];
+    showScenes(demo, scenes);
+    std::vector<uint32_t> picture, referencePicture;
+    for (int i = 0; i < BENCHMARK_SCENES; ++i) {
+        std::fprintf(stderr, "benchmark: %s\n", BENCHMARK_WINDOWS[i].name);
+        for (int t : benchmarkTimes(BENCHMARK_WINDOWS[i], options.benchmarkFrames)) {
+            measureFrame(demo, t, scenes[i], adaptive[i]);
+            if (!options.reference) continue;
+
+            // The same moment again with every pixel traced, then compared.
+            readScreen(demo, picture);
+            for (ORV_scene* s : scenes)
+                if (s != nullptr) s->referenceMode = true;
+            measureFrame(demo, t, scenes[i], reference[i]);
+            for (ORV_scene* s : scenes)
+                if (s != nullptr) s->referenceMode = false;
+            readScreen(demo, referencePicture);
+            difference[i].add(picture.data(), referencePicture.data(), picture.size());
+        }
+    }
+    demo.shutDown();
+    return 0;
+}
+
+std::string ShowBenchmark::report() const {
+    char head[200];
+    std::snprintf(head, sizeof head, "Orvanel II benchmark: %s, %d frames per scene\n\n", options.resolution.c_str(),
+                  options.benchmarkFrames);
+    std::string text = head;
+    text += figuresTable("Adaptive renderer", adaptive);
+    if (!options.reference) return text;
+
+    text += "\n";
+    text += figuresTable("Reference (every pixel traced)", reference);
+    char columns[200];
+    std::snprintf(columns, sizeof columns,
+                  "\nAdaptive against reference\n"
+                  "scene              speed-up  mean |diff|  pixels > %d\n"
+                  "                             per channel  levels (%%)\n",
+                  DIFFERENCE_THRESHOLD);
+    text += columns;
+    FrameFigures allAdaptive, allReference;
+    PictureDifference all;
+    for (int i = 0; i < BENCHMARK_SCENES; ++i) {
+        text += differenceRow(BENCHMARK_WINDOWS[i].name, difference[i], speedUp(adaptive[i], reference[i]));
+        allAdaptive.add(adaptive[i]);
+        allReference.add(reference[i]);
+        all.add(difference[i]);
+    }
+    text += differenceRow("Whole show", all, speedUp(allAdaptive, allReference));
+    return text;
+}
+
+void showScenes(const DemoRun& demo, ORV_scene* scenes[BENCHMARK_SCENES]) {
+    const DemoShow* show = demo.show;
+    scenes[0] = show != nullptr ? show->manySpheres.get() : nullptr;
+    scenes[1] = show != nullptr ? show->lollypop.get() : nullptr;
+    scenes[2] = show != nullptr ? show->refractSphere.get() : nullptr;
+    scenes[3] = show != nullptr ? show->exectoy.get() : nullptr;
+    scenes[4] = show != nullptr ? show->rainbow.get() : nullptr;
+    scenes[5] = show != nullptr ? show->noSpheres.get() : nullptr;
+}
+
+int runBenchmark(const DemoOptions& options) {
+    ShowBenchmark benchmark(options);
+    const int status = benchmark.run();
+    if (status != 0) return status;
+    std::fputs(benchmark.report().c_str(), stdout);
+    return 0;
+}
