@@ -2,11 +2,7 @@
 # Rebuilds every file of data/ that the project makes itself: builds the
 # generators in tools/ and runs them (images, music), then copies the font
 # and its licence. The result is identical to what is committed.
-<<<<<<< HEAD
-# Camera paths: make_paths_a writes 11.zdf, 12.zdf and 15.zdf.
-=======
 # Camera paths (data/10.zdf .. 15.zdf) come from the path generators.
->>>>>>> main
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +15,7 @@ cmake --build build -j2 --target make_images make_music make_paths_a
 
 mkdir -p data
 build/tools/make_images data
+# Camera paths of the intro, "Rarav Ovuvazuzi" and "Redud Izud".
 build/tools/make_paths_a data
 build/tools/make_music data/9.zdf
 # Camera paths of "Executive Toy", "Cliche" and "Divevaz Odazodi".
