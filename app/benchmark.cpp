@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "app/demo.h"
 #include "app/show.h"
@@ -29,20 +30,30 @@ constexpr double HIGH_PERCENTILE = 0.95;
 constexpr double MS_PER_SECOND = 1000.0;
 constexpr int CHANNEL_MASK = 0xff;
 
-// One table row: frames, median and 95th-percentile frame time, frames per second, rays per frame.
+// Processor time of the calling thread in milliseconds: unlike the wall
+// clock it does not grow while other programs share the processors.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * MS_PER_SECOND + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+// One table row: frames, median and 95th-percentile frame time, frames per
+// second, median processor time, rays per frame.
 std::string figuresRow(const char* name, const FrameFigures& f) {
     const double n = f.frameMs.empty() ? 1.0 : static_cast<double>(f.frameMs.size());
     char line[200];
-    std::snprintf(line, sizeof line, "%-18s %6zu %9.2f %9.2f %8.2f %10.0f %10.0f %10.0f\n", name, f.frameMs.size(),
-                  percentile(f.frameMs, MEDIAN), percentile(f.frameMs, HIGH_PERCENTILE), f.framesPerSecond(),
-                  f.primary / n, f.secondary / n, f.shadow / n);
+    std::snprintf(line, sizeof line, "%-18s %6zu %9.2f %9.2f %8.2f %9.2f %10.0f %10.0f %10.0f\n", name,
+                  f.frameMs.size(), percentile(f.frameMs, MEDIAN), percentile(f.frameMs, HIGH_PERCENTILE),
+                  f.framesPerSecond(), percentile(f.cpuMs, MEDIAN), f.primary / n, f.secondary / n, f.shadow / n);
     return line;
 }
 
 std::string figuresTable(const char* title, const FrameFigures figures[BENCHMARK_SCENES]) {
     std::string text = title;
-    text += "\nscene              frames    median       p95      fps    primary  secondary     shadow\n"
-            "                              (ms)      (ms)             rays/frame rays/frame rays/frame\n";
+    text += "\nscene              frames    median       p95      fps       cpu    primary  secondary     shadow\n"
+            "                              (ms)      (ms)           median rays/frame rays/frame rays/frame\n"
+            "                                                         (ms)\n";
     FrameFigures show;
     for (int i = 0; i < BENCHMARK_SCENES; ++i) {
         text += figuresRow(BENCHMARK_WINDOWS[i].name, figures[i]);
@@ -52,16 +63,16 @@ std::string figuresTable(const char* title, const FrameFigures figures[BENCHMARK
     return text;
 }
 
-double totalMs(const FrameFigures& f) {
-    double sum = 0.0;
-    for (double ms : f.frameMs) sum += ms;
-    return sum;
+double sum(const std::vector<double>& ms) {
+    double total = 0.0;
+    for (double v : ms) total += v;
+    return total;
 }
 
-// Reference time over adaptive time of the same frames.
+// Reference processor time over adaptive processor time of the same frames.
 double speedUp(const FrameFigures& adaptive, const FrameFigures& reference) {
-    const double a = totalMs(adaptive);
-    return a > 0.0 ? totalMs(reference) / a : 0.0;
+    const double a = sum(adaptive.cpuMs);
+    return a > 0.0 ? sum(reference.cpuMs) / a : 0.0;
 }
 
 std::string differenceRow(const char* name, const PictureDifference& d, double faster) {
@@ -92,13 +103,14 @@ double percentile(std::vector<double> values, double p) {
 
 void FrameFigures::add(const FrameFigures& other) {
     frameMs.insert(frameMs.end(), other.frameMs.begin(), other.frameMs.end());
+    cpuMs.insert(cpuMs.end(), other.cpuMs.begin(), other.cpuMs.end());
     primary += other.primary;
     secondary += other.secondary;
     shadow += other.shadow;
 }
 
 double FrameFigures::framesPerSecond() const {
-    const double ms = totalMs(*this);
+    const double ms = sum(frameMs);
     return ms > 0.0 ? static_cast<double>(frameMs.size()) * MS_PER_SECOND / ms : 0.0;
 }
 
@@ -135,9 +147,11 @@ ShowBenchmark::ShowBenchmark(const DemoOptions& options_) : options(options_) {}
 
 void ShowBenchmark::measureFrame(DemoRun& demo, int elapsed, ORV_scene* scene, FrameFigures& figures) {
     now = static_cast<uint32_t>(elapsed);
+    const double cpuBegin = threadCpuMs();
     const auto begin = std::chrono::steady_clock::now();
     demo.drawFrame();
     const auto end = std::chrono::steady_clock::now();
+    figures.cpuMs.push_back(threadCpuMs() - cpuBegin);
     figures.frameMs.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     // The frame set-up resets the counters, so they hold this frame's rays.
     if (scene != nullptr) {
@@ -212,7 +226,7 @@ std::string ShowBenchmark::report() const {
     std::snprintf(columns, sizeof columns,
                   "\nAdaptive against reference\n"
                   "scene              speed-up  mean |diff|  pixels > %d\n"
-                  "                             per channel  levels (%%)\n",
+                  "                     (cpu)   per channel  levels (%%)\n",
                   DIFFERENCE_THRESHOLD);
     text += columns;
     FrameFigures allAdaptive, allReference;

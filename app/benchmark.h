@@ -37,7 +37,8 @@ double percentile(std::vector<double> values, double p);
 
 // Frame times and rays of a set of measured frames.
 struct FrameFigures {
-    std::vector<double> frameMs;  // drawing time of each frame
+    std::vector<double> frameMs;  // drawing time of each frame (wall clock)
+    std::vector<double> cpuMs;    // processor time the drawing thread spent on each frame
     double primary = 0.0;         // rays summed over the frames
     double secondary = 0.0;
     double shadow = 0.0;

@@ -1,9 +1,184 @@
 #include "scenes/scene_lollypop.h"
 
-sceneLollypop::sceneLollypop() = default;
+#include <cmath>
 
-sceneLollypop::~sceneLollypop() = default;
+#include "display/viewport.h"
+#include "primitives/csgdiff.h"
+#include "primitives/csginter.h"
+#include "primitives/plane.h"
+#include "primitives/sphere.h"
+#include "raytracer/light.h"
+#include "raytracer/material.h"
+#include "surface/bumpmapbitmap.h"
+#include "surface/texture.h"
 
-void sceneLollypop::build() { ORV_scene::build(); }
+namespace {
 
-void sceneLollypop::animate(int /*timeMs*/) {}
+constexpr const char* FLOOR_IMAGE = "data/2.zdf";
+constexpr const char* STICK_IMAGE = "data/1.zdf";
+constexpr const char* CANDY_IMAGE = "data/3.zdf";
+constexpr const char* CANDY_HEIGHTS = "data/4.zdf";
+
+constexpr float STICK_TILT = -0.1396263f;   // -8 degrees: the ball end raised
+constexpr float PIECE_D_TURN = -0.1570796f;  // -9 degrees
+constexpr float PIECE_I_TURN = 1.413717f;    // 81 degrees: the lens's rounded side down
+constexpr float BALL_RADIUS = 1.3f;
+constexpr float CUT_RADIUS = 2.6f;           // the sphere that breaks the ball
+constexpr Vector3 CUT_CENTRE = {-2.7f, 0.0f, 0.0f};
+constexpr float TIME_SCALE = 0.001f;         // radians per millisecond
+
+// Sphere of the cut, placed in its combination's frame.
+ORV_primitiveSphere* makeCutSphere(const ORV_material& candy) {
+    ORV_primitiveSphere* b = new ORV_primitiveSphere();
+    b->setRadius(CUT_RADIUS);
+    setIdentity(b->orientation);
+    b->position = CUT_CENTRE;
+    b->applyOrientation();
+    b->setMaterial(candy);
+    return b;
+}
+
+ORV_primitiveSphere* makeBallSphere(const ORV_material& candy) {
+    ORV_primitiveSphere* a = new ORV_primitiveSphere();
+    a->setRadius(BALL_RADIUS);
+    a->setMaterial(candy);
+    return a;
+}
+
+// Unregisters, destroys and clears one owned texture.
+void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture) {
+    if (texture == nullptr) return;
+    if (viewport != nullptr) viewport->unregisterTexture(texture);
+    delete texture;
+    texture = nullptr;
+}
+
+// Loads an image into a new texture and registers it (both results ignored).
+ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* path) {
+    ORV_textureBitmap* texture = new ORV_textureBitmap();
+    texture->loadImage(path);
+    if (viewport != nullptr) viewport->registerTexture(texture);
+    return texture;
+}
+
+}  // namespace
+
+sceneLollypop::sceneLollypop() {}
+
+sceneLollypop::~sceneLollypop() {
+    dropTexture(viewport, floorTexture);
+    dropTexture(viewport, candyTexture);
+    dropTexture(viewport, stickTexture);
+    delete candyBumpmap;
+    candyBumpmap = nullptr;
+    // The path and the base part (lights, flare image) follow.
+}
+
+void sceneLollypop::build() {
+    // 1-2. Flare image; camera path (a missing file leaves it empty).
+    ORV_scene::build();
+    cameraPath.load("data", "11.zdf");
+    cameraPath.computeTangents();
+
+    // 3-4. The floor: the solid y >= 2, facing up.
+    floorTexture = loadRegistered(viewport, FLOOR_IMAGE);
+    ORV_material floor;
+    floor.color = {0.2f, 0.2f, 0.2f};
+    floor.specularColor = {1.0f, 1.0f, 1.0f};
+    floor.ambient = 0.1f;
+    floor.setReflection(0.0f);
+    floor.setSpecular(0.0f);
+    floor.setTexture(floorTexture, 1.0f, 1.0f, 0.0f, 0.0f);
+    ORV_primitivePlane* plane = new ORV_primitivePlane();
+    plane->setMaterial(floor);
+    plane->castsShadows = false;
+    addPlane(plane);
+    setIdentity(plane->orientation);
+    plane->position = {0.0f, 2.0f, 0.0f};
+    plane->applyOrientation();
+
+    // 5-6. The stick, tilted so that its far end runs into the ball.
+    stickTexture = loadRegistered(viewport, STICK_IMAGE);
+    ORV_material stick;
+    stick.color = {0.85f, 0.5f, 0.2f};
+    stick.specularColor = {1.0f, 1.0f, 1.0f};
+    stick.ambient = 0.1f;
+    stick.setReflection(0.0f);
+    stick.setSpecular(0.0f);
+    stick.setTexture(stickTexture, 1.0f, 1.0f, 0.0f, 0.0f);
+    ORV_primitiveCSGDiff* stickObject = objectCreator.createCylinderSegment(0.3f, -3.0f, 3.0f, stick, stick, stick);
+    setIdentity(stickObject->orientation);
+    stickObject->rotateX(STICK_TILT);
+    stickObject->position = {0.0f, 1.25f, 0.0f};
+    stickObject->applyOrientation();
+    addObject(stickObject);
+
+    // 7-9. The candy material, with the bump map when its height map loads.
+    candyTexture = loadRegistered(viewport, CANDY_IMAGE);
+    ORV_material candy;
+    candy.color = {0.9f, 0.2f, 0.2f};
+    candy.specularColor = {1.0f, 1.0f, 1.0f};
+    candy.ambient = 0.2f;
+    candy.setReflection(0.3f);
+    candy.setSpecular(1.0f);
+    candy.setTexture(candyTexture, 2.0f, 2.0f, 0.0f, 0.0f);
+    candyBumpmap = new ORV_bumpmapBitmap();
+    if (candyBumpmap->load(CANDY_HEIGHTS))
+        candy.setBumpmap(candyBumpmap, 2.0f, 2.0f, 0.0f, 0.0f);
+    else
+        sceneErrorReporter("Error loading bumpmap");
+
+    // 10. Piece D: the ball minus the cut sphere, on the end of the stick.
+    ORV_primitiveSphere* a1 = makeBallSphere(candy);
+    ORV_primitiveSphere* b1 = makeCutSphere(candy);
+    ORV_primitiveCSGDiff* d = new ORV_primitiveCSGDiff();
+    d->operandA = a1;
+    d->activeOperand = a1;
+    d->operandB = b1;
+    d->setMaterial(candy);
+    setIdentity(d->orientation);
+    d->position = {0.0f, 0.7f, 4.0f};
+    d->rotateZ(PIECE_D_TURN);
+    d->applyOrientation();
+    addObject(d);
+
+    // 11. Piece I: the lens-shaped rest of the ball, lying beside it.
+    ORV_primitiveSphere* a2 = makeBallSphere(candy);
+    ORV_primitiveSphere* b2 = makeCutSphere(candy);
+    ORV_primitiveCSGInter* inter = new ORV_primitiveCSGInter();
+    inter->operandA = a2;
+    inter->activeOperand = a2;
+    inter->operandB = b2;
+    inter->setMaterial(candy);
+    setIdentity(inter->orientation);
+    inter->rotateZ(PIECE_I_TURN);
+    inter->position = {-2.0f, 0.7f, 4.0f};
+    inter->applyOrientation();
+    addObject(inter);
+
+    // 12. The light.
+    pointLight = new ORV_pointLight();
+    pointLight->setPosition({0.0f, -3.0f, 0.0f});
+    pointLight->lightColor = {1.0f, 1.0f, 1.0f};
+    pointLight->setIntensity(1.0f);
+    pointLight->setAttenuation(0.002f);
+    pointLight->setRange(80.0f);
+    addLight(pointLight);
+
+    // 13. The first camera (the path replaces it from the first frame on).
+    camera.setPosition({-2.27275f, -0.346505f, -0.436177f});
+    camera.setOrientation({0.960049f, 0.0609462f, -0.229842f, -0.147525f});
+}
+
+void sceneLollypop::animate(int timeMs) {
+    const float a = static_cast<float>(timeMs) * TIME_SCALE;
+    pointLight->setPosition({2.0f * std::sin(a), -3.0f, 2.0f * std::cos(1.2f * a)});
+
+    PathKey key;
+    cameraPath.evaluate(timeMs, key);
+    camera.setOrientation(key.orientation);
+    camera.setPosition(key.position);
+
+    // Keyboard controls after the path: a held key shifts the view from the path pose.
+    handleInput(timeMs);
+}

@@ -1,9 +1,158 @@
 #include "scenes/scene_manyspheres.h"
 
-sceneManySpheres::sceneManySpheres() = default;
+#include <cmath>
 
-sceneManySpheres::~sceneManySpheres() = default;
+#include "primitives/csgdiff.h"
+#include "primitives/csgunion.h"
+#include "primitives/sphere.h"
+#include "raytracer/light.h"
+#include "raytracer/material.h"
 
-void sceneManySpheres::build() { ORV_scene::build(); }
+namespace {
 
-void sceneManySpheres::animate(int /*timeMs*/) {}
+constexpr double TWO_PI = 6.283185307179586;
+constexpr double HALF_PI = 1.5707963267948966;
+constexpr double PI = 3.141592653589793;
+constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
+
+constexpr int RING_SPHERES = 100;
+constexpr float RING_STEP = 0.01f;        // fraction of the circle per sphere
+constexpr float RING_RADIUS = 4.0f;
+constexpr float RING_SPHERE_RADIUS = 0.15f;
+constexpr float FIGURE_RADIUS = 0.2f;     // bars and joints
+constexpr float TIME_SCALE = 0.001f;      // radians per millisecond
+
+// One bar of the figure: builder extent along its own z, turn about y, position.
+struct Bar {
+    float zMin, zMax;
+    bool turned;  // rotateY by a quarter turn: local z onto world -x
+    Vector3 position;
+};
+
+constexpr Bar FIGURE_BARS[] = {
+    {-1.0f, 1.0f, true, {0.0f, 0.0f, 2.0f}},
+    {-0.9f, 0.9f, false, {-1.0f, 0.0f, 1.1f}},
+    {-1.2f, 1.0f, true, {0.0f, 0.0f, 0.2f}},
+    {-1.1f, 1.1f, false, {1.2f, 0.0f, -0.9f}},
+    {-1.2f, 1.2f, true, {0.0f, 0.0f, -2.0f}},
+};
+
+constexpr Vector3 FIGURE_JOINTS[] = {
+    {1.0f, 0.0f, 2.0f},  {-1.0f, 0.0f, 2.0f}, {-1.0f, 0.0f, 0.2f},
+    {1.2f, 0.0f, 0.2f},  {1.2f, 0.0f, -2.0f}, {-1.2f, 0.0f, -2.0f},
+};
+
+}  // namespace
+
+int sceneManySpheres::lastAnimTime = 0;
+
+sceneManySpheres::sceneManySpheres() {}
+
+sceneManySpheres::~sceneManySpheres() {}
+
+void sceneManySpheres::build() {
+    // 1-2. Flare image; camera path (a missing file leaves it empty).
+    ORV_scene::build();
+    cameraPath.load("data", "12.zdf");
+    cameraPath.computeTangents();
+
+    // 3. The ring: colours run once through the spectrum.
+    for (int i = 0; i < RING_SPHERES; ++i) {
+        const float s = static_cast<float>(i) * RING_STEP;
+        const double a = s * TWO_PI;
+        ORV_material m;
+        m.color = {static_cast<float>((std::sin(a) + 1.0) * 0.5), static_cast<float>((std::sin(a + HALF_PI) + 1.0) * 0.5),
+                   static_cast<float>((std::sin(a + PI) + 1.0) * 0.5)};
+        m.specularColor = {1.0f, 1.0f, 1.0f};
+        m.ambient = 0.2f;
+        m.setReflection(0.0f);
+        m.setSpecular(0.0f);
+
+        const float aSingle = static_cast<float>(a);
+        ORV_primitiveSphere* sphere = new ORV_primitiveSphere();
+        sphere->setRadius(RING_SPHERE_RADIUS);
+        sphere->setMaterial(m);
+        setIdentity(sphere->orientation);
+        sphere->position = {RING_RADIUS * std::sin(aSingle), 0.0f, RING_RADIUS * std::cos(aSingle)};
+        sphere->applyOrientation();
+        sphere->castsShadows = false;
+        addSphere(sphere);
+    }
+
+    // 4. The figure's material.
+    ORV_material e;
+    e.color = {0.8f, 0.8f, 0.8f};
+    e.specularColor = {1.0f, 1.0f, 1.0f};
+    e.ambient = 0.2f;
+
+    // 5. Eleven pieces: five bars, then six joints.
+    ORV_primitiveBase* pieces[11];
+    int n = 0;
+    for (const Bar& bar : FIGURE_BARS) {
+        ORV_primitiveCSGDiff* piece = objectCreator.createCylinderSegment(FIGURE_RADIUS, bar.zMin, bar.zMax, e, e, e);
+        setIdentity(piece->orientation);
+        if (bar.turned) piece->rotateY(QUARTER_TURN);
+        piece->position = bar.position;
+        piece->applyOrientation();
+        piece->castsShadows = false;
+        pieces[n++] = piece;
+    }
+    for (const Vector3& at : FIGURE_JOINTS) {
+        ORV_primitiveSphere* joint = new ORV_primitiveSphere();
+        joint->setMaterial(e);
+        joint->setRadius(FIGURE_RADIUS);
+        setIdentity(joint->orientation);
+        joint->position = at;
+        joint->castsShadows = false;
+        pieces[n++] = joint;
+    }
+
+    // The chain of unions U1 .. U10; each keeps identity placement and default material.
+    ORV_primitiveBase* chain = pieces[0];
+    for (int k = 1; k < n; ++k) {
+        ORV_primitiveCSGUnion* u = new ORV_primitiveCSGUnion();
+        u->operandA = chain;
+        u->activeOperand = chain;
+        u->operandB = pieces[k];
+        chain = u;
+    }
+    emblem = static_cast<ORV_primitiveCSGUnion*>(chain);
+    addObject(emblem);
+
+    // 6. The light.
+    pointLight = new ORV_pointLight();
+    pointLight->setPosition({0.0f, -3.0f, 0.0f});
+    pointLight->lightColor = {1.0f, 1.0f, 1.0f};
+    pointLight->setIntensity(1.0f);
+    pointLight->setAttenuation(0.002f);
+    pointLight->setRange(80.0f);
+    addLight(pointLight);
+
+    // 7-8. No fog; the first camera (the path replaces it from the first frame on).
+    fogEnabled = false;
+    camera.setPosition({-4.0f, -2.0f, -8.0f});
+    camera.setOrientation({0.960049f, 0.0609462f, -0.229842f, -0.147525f});
+}
+
+void sceneManySpheres::animate(int timeMs) {
+    // 1. While paused, replay the last time seen.
+    if (pauseAnimation)
+        timeMs = lastAnimTime;
+    else
+        lastAnimTime = timeMs;
+    const float a = static_cast<float>(timeMs) * TIME_SCALE;
+
+    // 2-3. The light wanders over the square |x|, |z| <= 2 at y = -3.
+    pointLight->setPosition({2.0f * std::sin(a), -3.0f, 2.0f * std::cos(1.2f * a)});
+
+    // 4. The figure turns about the world z axis, one radian per second.
+    setIdentity(emblem->orientation);
+    emblem->rotateZ(a);
+    emblem->applyOrientation();
+
+    // 5. The camera from its path.
+    PathKey key;
+    cameraPath.evaluate(timeMs, key);
+    camera.setOrientation(key.orientation);
+    camera.setPosition(key.position);
+}

@@ -1,14 +1,29 @@
-// The intro backdrop behind the logo and the title.
+// The intro backdrop: a flat ring of one hundred small spheres in the colours
+// of the spectrum around a spinning grey figure of five bars and six ball
+// joints, one white light wandering above it, the camera on its path.
 #pragma once
 
+#include "raytracer/camerapath.h"
 #include "raytracer/scene.h"
+
+class ORV_pointLight;
+class ORV_primitiveCSGUnion;
 
 class sceneManySpheres : public ORV_scene {
 public:
     sceneManySpheres();
+    // The light goes with the base; primitives stay registered for the whole run.
     ~sceneManySpheres() override;
-    // Loads the flare image, then creates the scene's content.
+
+    // Flare image, camera path "12.zdf", the ring, the figure, the light, the first camera.
     void build() override;
-    // Moves camera, objects and lights for scene time timeMs.
+    // Light, figure spin and camera for scene time timeMs (frozen while pauseAnimation is set).
     void animate(int timeMs) override;
+
+    CameraPath cameraPath;                   // played back by animate
+    ORV_pointLight* pointLight = nullptr;    // the only light; owned by the base
+    ORV_primitiveCSGUnion* emblem = nullptr; // root of the spinning figure
+
+    // Time the animation last ran at; shared by every object of the class.
+    static int lastAnimTime;
 };

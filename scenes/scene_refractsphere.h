@@ -1,14 +1,39 @@
-// "Redud Izud", the show's second scene.
+// "Redud Izud": a glass column crowned by four green textured balls on a
+// floor of white and green squares; a glass bird circles the column, bobbing
+// and beating its wings; two lights circle high above; the camera flies along
+// its path. The keyboard controls act while it runs.
 #pragma once
 
+#include "raytracer/camerapath.h"
 #include "raytracer/scene.h"
+
+class ORV_pointLight;
+class ORV_primitiveCSGUnion;
+class ORV_primitiveCSGDiff;
 
 class sceneRefractSphere : public ORV_scene {
 public:
     sceneRefractSphere();
+    // The path, then the base part (which destroys the lights).
     ~sceneRefractSphere() override;
-    // Loads the flare image, then creates the scene's content.
+
+    // Flare image, camera path "15.zdf", checker floor, bird, column, crown,
+    // the two lights and the first camera.
     void build() override;
-    // Moves camera, objects and lights for scene time timeMs.
+    // Lights, bird and camera for scene time timeMs (frozen while
+    // pauseAnimation is set), then the keyboard controls.
     void animate(int timeMs) override;
+    // Places the bird on its circle and beats its wings for scene time timeMs.
+    void poseBird(int timeMs);
+
+    CameraPath cameraPath;                        // played back by animate
+    ORV_pointLight* pointLight = nullptr;         // white; owned by the base
+    ORV_pointLight* secondLight = nullptr;        // green-blue; owned by the base
+    ORV_primitiveCSGUnion* birdBody = nullptr;    // body and head
+    ORV_primitiveCSGUnion* birdWings = nullptr;   // both wings and the beak
+    ORV_primitiveCSGDiff* leftWing = nullptr;     // on the bird's local -z side
+    ORV_primitiveCSGDiff* rightWing = nullptr;    // on the bird's local +z side
+
+    // Time the animation last ran at; shared by every object of the class.
+    static int lastAnimTime;
 };

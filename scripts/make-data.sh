@@ -11,10 +11,12 @@ FONT=DejaVuSans-Bold.ttf
 FONT_LICENCE=/usr/share/doc/fonts-dejavu-core/copyright
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build -j2 --target make_images make_music
+cmake --build build -j2 --target make_images make_music make_paths_a
 
 mkdir -p data
 build/tools/make_images data
+# Camera paths of the intro, "Rarav Ovuvazuzi" and "Redud Izud".
+build/tools/make_paths_a data
 build/tools/make_music data/9.zdf
 # Camera paths of "Executive Toy", "Cliche" and "Divevaz Odazodi".
 cmake --build build -j2 --target make_paths_b

@@ -181,3 +181,16 @@ TEST_F(ExectoyTest, CameraPathKeepsTheToyInViewForTheWholeWindow) {
         EXPECT_LT(cameraUp(*scene).y, -0.5f) << t;
     }
 }
+
+TEST_F(ExectoyTest, FrameShowsTheToyOverALitFloorUnderABlackSky) {
+    renderAt(*scene, viewport, 2000);
+    // Nothing above the toy (no fog): black.
+    EXPECT_EQ(viewport.pixel(0, 0), 0u);
+    // The wooden floor fills the bottom rows, warm (red over blue).
+    const ColorRGB floor = meanOfRows(viewport, viewport.height - 4, viewport.height - 1);
+    EXPECT_GT(floor.r, 20.0f);
+    EXPECT_GT(floor.r, floor.b);
+    // The gimbal's centre ball in the middle of the picture: purple metal.
+    const uint32_t centre = viewport.pixel(viewport.width / 2, viewport.height / 2);
+    EXPECT_GT(coretest::blue(centre), coretest::green(centre));
+}

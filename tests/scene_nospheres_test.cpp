@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -219,4 +220,19 @@ TEST_F(NoSpheresTest, CameraPathKeepsBallAndSignInViewAboveTheFloor) {
         EXPECT_LT(std::fabs(v.y), 0.3f) << t;
         EXPECT_LT(cameraUp(*scene).y, -0.5f) << t;
     }
+}
+
+TEST_F(NoSpheresTest, FrameShowsPurpleFogAboveTheCheckerFloor) {
+    renderAt(*scene, viewport, 2000);
+    // The sky is the fog colour (0.5, 0.2, 0.7).
+    EXPECT_EQ(viewport.pixel(0, 0), toPixelValue({0.5f, 0.2f, 0.7f}));
+    // Near the camera the floor shows both kinds of squares.
+    int darkest = 255, palest = 0;
+    for (int x = 0; x < viewport.width; ++x) {
+        const int g = coretest::green(viewport.pixel(x, viewport.height - 2));
+        darkest = std::min(darkest, g);
+        palest = std::max(palest, g);
+    }
+    EXPECT_LT(darkest, 80);
+    EXPECT_GT(palest, 160);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -151,4 +152,22 @@ TEST_F(RainbowTest, CameraPathKeepsTheBarsInViewAboveTheWater) {
         EXPECT_LT(std::fabs(v.y), 0.25f) << t;
         EXPECT_LT(cameraUp(*scene).y, -0.5f) << t;
     }
+}
+
+TEST_F(RainbowTest, FrameShowsTheStarOverDarkVioletWater) {
+    renderAt(*scene, *viewport, 2000);
+    // No fog: the sky is black.
+    EXPECT_EQ(viewport->pixel(0, 0), 0u);
+    // Through the middle of the picture runs at least one brightly lit bar.
+    int brightest = 0;
+    for (int x = 0; x < viewport->width; ++x) {
+        const uint32_t p = viewport->pixel(x, viewport->height / 3);
+        brightest = std::max({brightest, int(coretest::red(p)), int(coretest::green(p)), int(coretest::blue(p))});
+    }
+    EXPECT_GT(brightest, 150);
+    // The water at the picture's left edge, beside the reflections: dark violet.
+    const uint32_t water = viewport->pixel(0, viewport->height * 3 / 4);
+    EXPECT_GT(coretest::blue(water), coretest::green(water));
+    EXPECT_GT(coretest::blue(water), coretest::red(water));
+    EXPECT_LT(coretest::blue(water), 128);
 }

@@ -88,3 +88,30 @@ inline Vector3 cameraUp(ORV_scene& scene) {
 }
 
 }  // namespace scenesb
+
+namespace scenesb {
+
+// Renders one frame of the scene at scene time t into its recording viewport,
+// as the run loop does (fresh grid stamps first).
+inline void renderAt(ORV_scene& scene, coretest::RecordingViewport& viewport, int t) {
+    viewport.resetStamps();
+    scene.renderFrame(t);
+}
+
+// Mean channel values of a row range of the recorded picture.
+inline ColorRGB meanOfRows(const coretest::RecordingViewport& viewport, int firstRow, int lastRow) {
+    double r = 0.0, g = 0.0, b = 0.0;
+    int n = 0;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        for (int x = 0; x < viewport.width; ++x) {
+            const uint32_t p = viewport.pixel(x, y);
+            r += coretest::red(p);
+            g += coretest::green(p);
+            b += coretest::blue(p);
+            ++n;
+        }
+    }
+    return {static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n)};
+}
+
+}  // namespace scenesb
