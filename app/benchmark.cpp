@@ -38,6 +38,12 @@ double threadCpuMs() {
     return static_cast<double>(now.tv_sec) * MS_PER_SECOND + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
+// The machine's one-minute load average, -1 when unknown.
+double loadAverage() {
+    double load[1] = {-1.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
 // One table row: frames, median and 95th-percentile frame time, frames per
 // second, median processor time, rays per frame.
 std::string figuresRow(const char* name, const FrameFigures& f) {
@@ -181,6 +187,7 @@ int ShowBenchmark::run() {
     options.showDialog = false;
     options.startMs = 0;
     now = 0;
+    loadBefore = loadAverage();
     DemoRun demo(options);
     demo.clock = [this] { return now; };
     if (!demo.startUp()) {
@@ -209,13 +216,16 @@ int ShowBenchmark::run() {
         }
     }
     demo.shutDown();
+    loadAfter = loadAverage();
     return 0;
 }
 
 std::string ShowBenchmark::report() const {
     char head[200];
-    std::snprintf(head, sizeof head, "Orvanel II benchmark: %s, %d frames per scene\n\n", options.resolution.c_str(),
-                  options.benchmarkFrames);
+    std::snprintf(head, sizeof head,
+                  "Orvanel II benchmark: %s, frames per scene: %d\n"
+                  "machine load (1-minute average): %.2f before, %.2f after\n\n",
+                  options.resolution.c_str(), options.benchmarkFrames, loadBefore, loadAfter);
     std::string text = head;
     text += figuresTable("Adaptive renderer", adaptive);
     if (!options.reference) return text;

@@ -86,7 +86,9 @@ private:
     // Copies the screen into picture.
     static void readScreen(DemoRun& demo, std::vector<uint32_t>& picture);
 
-    uint32_t now = 0;  // the clock the run reads
+    uint32_t now = 0;          // the clock the run reads
+    double loadBefore = -1.0;  // one-minute load average of the machine before and after; -1 unknown
+    double loadAfter = -1.0;
 };
 
 // The six scenes of a started run in show order; null where none is built.

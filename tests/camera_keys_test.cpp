@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "tools/lib/camera_keys.h"
@@ -109,6 +110,41 @@ TEST(CameraKeys, ProjectPlacesTheTargetInTheMiddle) {
     // A point above the target shows above the middle (negative sy).
     EXPECT_LT(camkeys::project(pose, {-1, 1, -2}).sy, 0.0f);
     EXPECT_FALSE(camkeys::project(pose, camkeys::add(eye, camkeys::sub(eye, target))).visible());
+}
+
+}  // namespace
+
+namespace {
+
+// Played back by the engine, a built path is at each shot at its arrival time
+// and stays there after the last one.
+TEST(CameraKeys, PlaybackReachesEachShotAtItsArrivalTime) {
+    const std::vector<camkeys::Shot> shots = {
+        {{0, -2, -10}, {0, 0, 0}, 0, 0},
+        {{7, -3, -7}, {0, 0, 0}, 5, 1000},
+        {{10, -2, 0}, {0, 1, 0}, 0, 2000},
+        {{7, -4, 7}, {0, 0, 0}, -5, 3000},
+    };
+    CameraPath path;
+    camkeys::buildPath(shots, path);
+    // Each shot at its arrival, and the last one held five seconds later.
+    std::vector<std::pair<int, camkeys::Shot>> checks;
+    for (const camkeys::Shot& shot : shots) checks.push_back({shot.arrivalMs, shot});
+    checks.push_back({shots.back().arrivalMs + 5000, shots.back()});
+    for (const auto& [t, shot] : checks) {
+        PathKey key;
+        path.evaluate(t, key);
+        EXPECT_NEAR(key.position.x, shot.eye.x, 1e-5f) << t;
+        EXPECT_NEAR(key.position.y, shot.eye.y, 1e-5f) << t;
+        EXPECT_NEAR(key.position.z, shot.eye.z, 1e-5f) << t;
+        const Quaternion want = camkeys::lookAt(shot.eye, shot.target, shot.rollDegrees);
+        EXPECT_NEAR(std::fabs(camkeys::dot(key.orientation, want)), 1.0f, 1e-5f) << t;
+    }
+    // Between two shots the eye moves on without jumping.
+    PathKey a, b;
+    path.evaluate(1499, a);
+    path.evaluate(1500, b);
+    EXPECT_LT(camkeys::length(camkeys::sub(a.position, b.position)), 0.05f);
 }
 
 }  // namespace
