@@ -42,18 +42,9 @@ TEST(CameraKeys, LookAtPointsTheViewAtTheTargetUpright) {
         // Upright: the screen's right is horizontal and its down points down (+y).
         EXPECT_NEAR(right.y, 0.0f, 1e-5f);
         EXPECT_GT(down.y, 0.0f);
+        const Quaternion q = camkeys::lookAt(c.eye, c.target, c.roll);
+        EXPECT_NEAR(camkeys::dot(q, q), 1.0f, 1e-5f);
     }
-}
-
-TEST(CameraKeys, LookAtMatchesTheIntroCamera) {
-    // The intro's initial camera looks from (-4, -2, -8) at about the origin.
-    const Quaternion q = camkeys::lookAt({-4, -2, -8}, {0, 0, 0});
-    Vector3 right, down, forward;
-    columns(q, right, down, forward);
-    const Vector3 want = camkeys::unit({4, 2, 8});
-    EXPECT_NEAR(forward.x, want.x, 1e-5f);
-    EXPECT_NEAR(forward.z, want.z, 1e-5f);
-    EXPECT_NEAR(std::sqrt(camkeys::dot(q, q)), 1.0f, 1e-5f);
 }
 
 TEST(CameraKeys, RollTurnsTheHorizon) {
