@@ -49,9 +49,17 @@ void ORV_viewportSDL::setBlendMode(int mode) { blendMode = mode; }
 void ORV_viewportSDL::fillGradientRect(int x, int y, int w, int h, const ColorRGB* c0, const ColorRGB* c1,
                                        const ColorRGB* c2, const ColorRGB* c3) {
     if (w < 1 || h < 1) return;
-    const float sx = 1.0f / static_cast<float>(w);
-    const float sy = 1.0f / static_cast<float>(h);
+    fillGradient(x, y, w, h, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h), c0, c1, c2, c3);
+}
 
+void ORV_viewportSDL::fillGradientBlock(int x, int y, int n, const ColorRGB* c0, const ColorRGB* c1,
+                                        const ColorRGB* c2, const ColorRGB* c3) {
+    if (n < 1 || n >= RECIPROCAL_ENTRIES) return;
+    fillGradient(x, y, n, n, reciprocal[n], reciprocal[n], c0, c1, c2, c3);
+}
+
+void ORV_viewportSDL::fillGradient(int x, int y, int w, int h, float sx, float sy, const ColorRGB* c0,
+                                   const ColorRGB* c1, const ColorRGB* c2, const ColorRGB* c3) {
     // Edge colours and their per-row steps.
     ColorRGB left = *c0, right = *c1;
     const ColorRGB leftStep{(c3->r - c0->r) * sy, (c3->g - c0->g) * sy, (c3->b - c0->b) * sy};
@@ -63,36 +71,6 @@ void ORV_viewportSDL::fillGradientRect(int x, int y, int w, int h, const ColorRG
         ColorRGB c = left;
         const ColorRGB step{(right.r - left.r) * sx, (right.g - left.g) * sx, (right.b - left.b) * sx};
         for (int i = 0; i < w - 1; ++i) {
-            p[i] = toPixelValue(c);
-            c.r += step.r;
-            c.g += step.g;
-            c.b += step.b;
-        }
-        left.r += leftStep.r;
-        left.g += leftStep.g;
-        left.b += leftStep.b;
-        right.r += rightStep.r;
-        right.g += rightStep.g;
-        right.b += rightStep.b;
-    }
-}
-
-void ORV_viewportSDL::fillGradientBlock(int x, int y, int n, const ColorRGB* c0, const ColorRGB* c1,
-                                        const ColorRGB* c2, const ColorRGB* c3) {
-    if (n < 1 || n >= RECIPROCAL_ENTRIES) return;
-    const float s = reciprocal[n];
-
-    // Edge colours and their per-row steps.
-    ColorRGB left = *c0, right = *c1;
-    const ColorRGB leftStep{(c3->r - c0->r) * s, (c3->g - c0->g) * s, (c3->b - c0->b) * s};
-    const ColorRGB rightStep{(c2->r - c1->r) * s, (c2->g - c1->g) * s, (c2->b - c1->b) * s};
-
-    // (n - 1) x (n - 1) pixels.
-    for (int j = 0; j < n - 1; ++j) {
-        uint32_t* p = row(y + j) + x;
-        ColorRGB c = left;
-        const ColorRGB step{(right.r - left.r) * s, (right.g - left.g) * s, (right.b - left.b) * s};
-        for (int i = 0; i < n - 1; ++i) {
             p[i] = toPixelValue(c);
             c.r += step.r;
             c.g += step.g;

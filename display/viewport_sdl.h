@@ -61,4 +61,8 @@ public:
 private:
     // Start of row y of the locked surface.
     uint32_t* row(int y) const;
+    // Fills (w - 1) x (h - 1) pixels from the corner colours, stepping sx along
+    // a row and sy down the edges; both block fills share it.
+    void fillGradient(int x, int y, int w, int h, float sx, float sy, const ColorRGB* c0, const ColorRGB* c1,
+                      const ColorRGB* c2, const ColorRGB* c3);
 };
