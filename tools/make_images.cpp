@@ -11,6 +11,7 @@
 //   5.zdf  the picture on the sign: a mirror ball over a checkerboard
 //   6.zdf  leaves of the tree crown
 //   7.zdf  lens flare, black where it adds nothing
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -34,7 +35,6 @@ ImageRGB makeWood() {
     constexpr float RINGS = 22.0f;  // grain lines across the image
     const PixelRGB earlyWood = {0.80f, 0.58f, 0.34f};
     const PixelRGB lateWood = {0.47f, 0.27f, 0.12f};
-    const PixelRGB seamColor = {0.22f, 0.12f, 0.05f};
     const float boardOffset[2] = {0.0f, 0.43f};
     const PixelRGB boardTint[2] = {{1.0f, 1.0f, 1.0f}, {0.93f, 0.88f, 0.86f}};
     PeriodicNoise bend(101), fibre(102), tone(103);
@@ -57,7 +57,7 @@ ImageRGB makeWood() {
             c = {c.r * boardTint[board].r, c.g * boardTint[board].g, c.b * boardTint[board].b};
             // Step: the seam between the boards, a little shaded at its edges.
             float seam = std::fmin(std::fabs(u - 0.25f), std::fabs(u - 0.75f)) * SIZE;
-            if (seam < 1.0f) c = seamColor;
+            if (seam < 1.0f) c = scale(c, 0.55f);
             else if (seam < 3.0f) c = scale(c, 0.80f + 0.10f * (seam - 1.0f));
             image.at(x, y) = c;
         }

@@ -14,8 +14,9 @@
 //   bars  60- 79 121 - 161 s  E minor, mechanical sixteenths and a riff
 //   bars  80- 99 161 - 201 s  D major climax, soaring melody
 //   bars 100-121 201 - 245 s  A minor reprise of the theme under the credits,
-//                             final cadence and a held last chord
+//                             home to A minor at 235 s, a held last chord
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,7 @@ enum Channel { KICK, SNARE, HATS, BASS, PAD1, PAD2, PAD3, PAD4, PAD5, PAD6, LEAD
 
 // Instrument numbers, filled when the instruments are added.
 struct Instruments {
-    int pad, bass, lead, bell, kick, snare, closedHat, openHat, crash, swell, tom;
+    int pad, bass, lead, flute, bell, kick, snare, closedHat, openHat, crash, swell, tom;
 };
 
 int barRow(int bar) { return PICKUP_ROWS + bar * ROWS_PER_BAR; }
@@ -255,6 +256,8 @@ public:
         }
     }
 
+    const Instruments& instruments() const { return ins; }
+
     // Cuts the score into patterns: the pickup, then four bars per pattern.
     void toModule(XmModule& module) const {
         std::vector<int> lengths = {PICKUP_ROWS};
@@ -403,7 +406,7 @@ void compose(Score& s) {
     s.pads(40, repeat(ii_V_I_vi, 5), 1, 32);
     s.bassLine(40, repeat(ii_V_I_vi, 5), "R.........F...O.", 42);
     s.arpeggio(40, repeat(ii_V_I_vi, 5), 1, 16, 67);
-    s.melody(44, THEME_B, 44);
+    s.melody(44, THEME_B, 36, true, LEAD, s.instruments().flute);
     s.fill(59, 1, 52);
     s.swellInto(60, 40);
 
@@ -443,27 +446,32 @@ void compose(Score& s) {
     s.swellInto(100, 40);
 
     // --- Section E, bars 100-121 (201-245 s): the theme again under the
-    // credits, then home to A minor and a long last chord.
-    for (int b = 100; b < 119; ++b) {
-        bool phraseEnd = (b - 100) % 4 == 3;
-        const char* hats = b < 104 ? "x.x.x.x.x.x.x.x." : "x.x.x.xOx.x.x.xO";
-        s.drums(b, "X...x...X...x.x.", "....X.......X...", hats, b < 104 ? 46 : 52);
-        if (phraseEnd && b < 116) s.fill(b, (b - 100) % 8 == 7 ? 1 : 0, 52);
+    // credits, home to A minor at 235 s while the show fades out, and a
+    // last chord held to the end.
+    std::vector<std::string> eBars = {"F", "G"};
+    for (const std::string& chord : repeat(AM_F_C_G, 3)) eBars.push_back(chord);
+    eBars.insert(eBars.end(), {"F", "G", "E7"});
+    for (int b = 100; b < 117; ++b) {
+        bool phraseEnd = (b - 102) % 4 == 3;
+        const char* hats = b < 102 ? "x.x.x.x.x.x.x.x." : "x.x.x.xOx.x.x.xO";
+        s.drums(b, "X...x...X...x.x.", "....X.......X...", hats, b < 102 ? 46 : 52);
+        if (phraseEnd) s.fill(b, (b - 102) % 8 == 7 ? 1 : 0, 52);
     }
-    s.drums(119, "X...............", "................", "................", 48);
+    s.fill(101, 0, 46);
+    s.fill(116, 2, 50);
+    s.drums(117, "X...............", "................", "................", 50);
     s.crash(100, 40);
-    s.crash(104, 36);
-    s.crash(120, 40);
-    std::vector<std::string> eBars = repeat(AM_F_C_G, 4);
-    eBars.insert(eBars.end(), {"F", "G", "E7", "Am"});
+    s.crash(102, 36);
+    s.crash(117, 42);
     s.pads(100, eBars, 1, 30);
-    s.pads(120, {"Am"}, 1, 34);
+    s.pads(117, {"Am"}, 1, 34);
     s.bassLine(100, eBars, "R..R..R.R.r.O.R.", 42);
-    s.bassLine(120, {"Am", "Am"}, "R...............", 40);
-    s.arpeggio(100, {"Am", "F", "C", "G"}, 4, 18);
-    for (int p = 0; p < 3; ++p) s.melody(104 + 4 * p, THEME_A[p], 44);
-    s.melody(116, ENDING, 44);
-    s.arpeggio(119, {"Am", "Am", "Am"}, 4, 20);
+    s.bassLine(117, {"Am"}, "R...............", 40);
+    s.arpeggio(100, {"F", "G"}, 4, 18);
+    for (int p = 0; p < 3; ++p) s.melody(102 + 4 * p, THEME_A[p], 44);
+    s.melody(114, ENDING, 44);
+    s.melody(119, "r:16", 0);
+    s.arpeggio(117, {"Am", "Am", "Am", "Am", "Am"}, 4, 18);
 }
 
 }  // namespace
@@ -480,6 +488,9 @@ int main(int argc, char** argv) {
     XmInstrument lead = InstrumentSynth::lead();
     lead.panning = 112;
     ins.lead = module.addInstrument(lead);
+    XmInstrument flute = InstrumentSynth::flute();
+    flute.panning = 112;
+    ins.flute = module.addInstrument(flute);
     XmInstrument bell = InstrumentSynth::bell();
     bell.panning = 96;
     ins.bell = module.addInstrument(bell);

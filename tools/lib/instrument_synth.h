@@ -5,6 +5,7 @@
 // Drums are made at the same rate and played at C-4.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -93,6 +94,26 @@ public:
         in.vibratoSweep = 40;
         in.vibratoDepth = 3;
         in.vibratoRate = 10;
+        return in;
+    }
+
+    // Soft flute: a nearly pure tone with a few quiet harmonics, a gentle
+    // attack and a slower, deeper vibrato than the lead.
+    static XmInstrument flute() {
+        constexpr int LOOP = PERIOD * 16;
+        const double harmonics[5] = {1.0, 0.22, 0.12, 0.05, 0.03};
+        std::vector<double> wave(LOOP, 0.0);
+        for (int k = 1; k <= 5; ++k)
+            for (int i = 0; i < LOOP; ++i) wave[i] += harmonics[k - 1] * std::sin(2.0 * PI * k * i / PERIOD + 0.7 * k);
+        XmInstrument in = pitched("flute", wave);
+        in.loopStart = 0;
+        in.loopLength = LOOP;
+        in.volumeEnvelope = {{0, 0}, {6, 64}, {30, 56}};
+        in.sustainPoint = 2;
+        in.fadeout = 1800;
+        in.vibratoSweep = 60;
+        in.vibratoDepth = 5;
+        in.vibratoRate = 8;
         return in;
     }
 
