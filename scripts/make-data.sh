@@ -11,7 +11,7 @@ FONT=DejaVuSans-Bold.ttf
 FONT_LICENCE=/usr/share/doc/fonts-dejavu-core/copyright
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build -j2 --target make_images make_music make_paths_a
+cmake --build build -j2 --target make_images make_music make_paths_a make_paths_b
 
 mkdir -p data
 build/tools/make_images data
@@ -19,7 +19,6 @@ build/tools/make_images data
 build/tools/make_paths_a data
 build/tools/make_music data/9.zdf
 # Camera paths of "Executive Toy", "Cliche" and "Divevaz Odazodi".
-cmake --build build -j2 --target make_paths_b
 build/tools/make_paths_b data
 cp "$FONT_DIR/$FONT" data/8.zdf
 cp "$FONT_LICENCE" data/8.zdf.LICENSE

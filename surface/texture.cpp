@@ -8,7 +8,7 @@ namespace {
 constexpr int TGA_SIGNATURE_SIZE = 12;
 constexpr int TGA_SIZE_FIELDS = 6;
 // ID length 0, no colour map, image type 2 (uncompressed true colour), zero
-// colour-map specification and origin.
+// colour-map fields and origin.
 constexpr unsigned char TGA_SIGNATURE[TGA_SIGNATURE_SIZE] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Bytes left in the file from the current position, or -1.
