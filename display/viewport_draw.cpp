@@ -149,6 +149,8 @@ void ORV_viewportSDL::drawImage(int x, int y, int w, int h, const ORV_textureBit
     const long y0 = y < 0 ? 0 : y, y1 = y + static_cast<long>(h) > height ? height : y + static_cast<long>(h);
     if (x0 >= x1 || y0 >= y1) return;
     const uint32_t u0 = static_cast<uint32_t>(x0 - x) * du;
+    // Read once: the pixel stores below may alias the member as far as the compiler knows.
+    const bool additive = blendMode == 1;
 
     uint32_t v = static_cast<uint32_t>(y0 - y) * dv;
     for (long j = y0; j < y1; ++j, v += dv) {
@@ -162,7 +164,7 @@ void ORV_viewportSDL::drawImage(int x, int y, int w, int h, const ORV_textureBit
                        static_cast<float>((texel >> 8) & 0xFFu) * BYTE_TO_UNIT * t.g,
                        static_cast<float>((texel >> 16) & 0xFFu) * BYTE_TO_UNIT * t.b};
             // Additive mode: plus the screen pixel, saturating when packed.
-            if (blendMode == 1) {
+            if (additive) {
                 const uint32_t screenValue = p[i];
                 c.r += static_cast<float>((screenValue >> 16) & 0xFFu) * BYTE_TO_UNIT;
                 c.g += static_cast<float>((screenValue >> 8) & 0xFFu) * BYTE_TO_UNIT;

@@ -32,8 +32,7 @@ void ORV_primitiveCSGBase::activeNormal(const Vector3& point, Vector3& normal, b
     // Into the combination's frame.
     Vector3 p = point;
     if (orientationApplied)
-        p = transform(inverseOrientation,
-                      {point.x - position.x, point.y - position.y, point.z - position.z});
+        p = toLocal(point);
 
     Vector3 n = {0.0f, 0.0f, 0.0f};
     if (activeOperand != nullptr) activeOperand->getNormal(p, n);
@@ -51,8 +50,7 @@ void ORV_primitiveCSGBase::getNormal(const Vector3& point, Vector3& normal) { ac
 void ORV_primitiveCSGBase::prepareOrigin(const Vector3& origin, int originIndex) {
     Vector3 local = origin;
     if (orientationApplied)
-        local = transform(inverseOrientation,
-                          {origin.x - position.x, origin.y - position.y, origin.z - position.z});
+        local = toLocal(origin);
     localOrigin[originIndex] = local;
     if (operandA != nullptr) operandA->prepareOrigin(local, originIndex);
     if (operandB != nullptr) operandB->prepareOrigin(local, originIndex);
@@ -106,8 +104,7 @@ void ORV_primitiveCSGBase::selectActiveOperand(const HitList& list) {
 
 Ray ORV_primitiveCSGBase::localRay(const Ray& ray) const {
     if (!orientationApplied) return ray;
-    const Vector3 relative = {ray.origin.x - position.x, ray.origin.y - position.y, ray.origin.z - position.z};
-    return {transform(inverseOrientation, relative), transform(inverseOrientation, ray.direction)};
+    return {toLocal(ray.origin), transform(inverseOrientation, ray.direction)};
 }
 
 Ray ORV_primitiveCSGBase::localRayFromOrigin(const Ray& ray, int originIndex) const {

@@ -5,8 +5,7 @@
 ORV_primitiveCylinder::ORV_primitiveCylinder() {}
 
 void ORV_primitiveCylinder::prepareOrigin(const Vector3& origin, int originIndex) {
-    const Vector3 relative = {origin.x - position.x, origin.y - position.y, origin.z - position.z};
-    localOrigin[originIndex] = transform(inverseOrientation, relative);
+    localOrigin[originIndex] = toLocal(origin);
 }
 
 bool ORV_primitiveCylinder::chord(const Vector3& start, const Vector3& direction, HitList& hits) {
@@ -36,8 +35,7 @@ bool ORV_primitiveCylinder::chord(const Vector3& start, const Vector3& direction
 }
 
 bool ORV_primitiveCylinder::intersect(const Ray& ray, HitList& hits) {
-    const Vector3 relative = {ray.origin.x - position.x, ray.origin.y - position.y, ray.origin.z - position.z};
-    return chord(transform(inverseOrientation, relative), ray.direction, hits);
+    return chord(toLocal(ray.origin), ray.direction, hits);
 }
 
 bool ORV_primitiveCylinder::intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) {
@@ -49,8 +47,7 @@ bool ORV_primitiveCylinder::intersectEye(const Ray& ray, int /*x*/, int /*y*/, H
 }
 
 void ORV_primitiveCylinder::getNormal(const Vector3& point, Vector3& normal) {
-    const Vector3 relative = {point.x - position.x, point.y - position.y, point.z - position.z};
-    const Vector3 local = transform(inverseOrientation, relative);
+    const Vector3 local = toLocal(point);
     lastLocalHit[0] = local.x;
     lastLocalHit[1] = local.z;
     // Radial direction; the point is taken to lie on the surface.

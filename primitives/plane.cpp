@@ -10,8 +10,7 @@ void ORV_primitivePlane::updateGeometry() {
 }
 
 void ORV_primitivePlane::prepareOrigin(const Vector3& origin, int originIndex) {
-    const Vector3 relative = {origin.x - position.x, origin.y - position.y, origin.z - position.z};
-    const Vector3 local = transform(inverseOrientation, relative);
+    const Vector3 local = toLocal(origin);
     localOrigin[originIndex] = local;
     originDepth[originIndex] = 0.0f - local.y;
 }
@@ -39,8 +38,7 @@ bool ORV_primitivePlane::crossing(const Vector3& localStart, float depth, const 
 }
 
 bool ORV_primitivePlane::intersect(const Ray& ray, HitList& hits) {
-    const Vector3 relative = {ray.origin.x - position.x, ray.origin.y - position.y, ray.origin.z - position.z};
-    const Vector3 local = transform(inverseOrientation, relative);
+    const Vector3 local = toLocal(ray.origin);
     return crossing(local, 0.0f - local.y, ray.direction, hits);
 }
 

@@ -49,6 +49,10 @@ public:
     void rotateZ(float a);
     // inverseOrientation = inverse of orientation; updateGeometry; orientationApplied = true.
     void applyOrientation();
+    // A world point in the local frame: inverseOrientation * (p - position).
+    Vector3 toLocal(const Vector3& p) const {
+        return transform(inverseOrientation, {p.x - position.x, p.y - position.y, p.z - position.z});
+    }
 
     bool castsShadows = true;       // false: ignored by shadow rays
     bool shaded = true;             // false: shown unlit at its own colour

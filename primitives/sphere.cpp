@@ -37,8 +37,7 @@ bool ORV_primitiveSphere::appendRoots(float b, float disc, HitList& hits) {
 }
 
 bool ORV_primitiveSphere::intersect(const Ray& ray, HitList& hits) {
-    const Vector3 rel = {ray.origin.x - position.x, ray.origin.y - position.y, ray.origin.z - position.z};
-    const Vector3 l = transform(inverseOrientation, rel);
+    const Vector3 l = toLocal(ray.origin);
     const Vector3 d = transform(inverseOrientation, ray.direction);
     const float b = (d.z * l.z + d.y * l.y + d.x * l.x) * 2.0f;
     const float disc = b * b - (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquared) * 4.0f;
@@ -61,8 +60,7 @@ bool ORV_primitiveSphere::intersectEye(const Ray& ray, int x, int y, HitList& hi
 }
 
 void ORV_primitiveSphere::prepareOrigin(const Vector3& origin, int originIndex) {
-    const Vector3 rel = {origin.x - position.x, origin.y - position.y, origin.z - position.z};
-    const Vector3 l = transform(inverseOrientation, rel);
+    const Vector3 l = toLocal(origin);
     originC[originIndex] = (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquared) * 4.0f;
     originBx[originIndex] = 2.0f * l.x;
     originBy[originIndex] = 2.0f * l.y;
@@ -99,8 +97,7 @@ void ORV_primitiveSphere::prepareFrame(const Vector3& eye, const Matrix3& viewMa
 
 void ORV_primitiveSphere::getNormal(const Vector3& point, Vector3& normal) {
     // Local unit normal, kept for getColor.
-    const Vector3 rel = {point.x - position.x, point.y - position.y, point.z - position.z};
-    const Vector3 l = transform(inverseOrientation, rel);
+    const Vector3 l = toLocal(point);
     const float invRadius = 1.0f / radius;
     const Vector3 n = {l.x * invRadius, l.y * invRadius, l.z * invRadius};
     lastLocalNormal = n;

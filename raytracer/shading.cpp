@@ -7,6 +7,7 @@
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
 #include "raytracer/material.h"
+#include "raytracer/pointerlist.h"
 #include "raytracer/scene.h"
 
 int primaryDepth = 0;
@@ -84,6 +85,22 @@ static inline bool blocks(ORV_primitiveBase* primitive, const Ray& ray, float di
     return firstPositiveHit(hits, t) && t * t < distanceSquared;
 }
 
+// Searches one list for a shadow caster other than the cached occluder that
+// blocks the ray before the light; the first one found is remembered.
+template <class T>
+static inline bool listBlocks(const PointerList<T>& list, ORV_primitiveBase* cached, const Ray& ray,
+                              float distanceSquared, ORV_pointLight& light) {
+    for (int i = 0; i < list.count; ++i) {
+        ORV_primitiveBase* p = list[i];
+        if (!p->castsShadows || p == cached) continue;
+        if (blocks(p, ray, distanceSquared)) {
+            light.shadowCache = p;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,
                 float distanceSquared) {
     scene.rayCounters.shadow++;
@@ -94,32 +111,10 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
     // The last occluder of this light first, whatever its castsShadows flag.
     ORV_primitiveBase* cached = light.shadowCache;
     if (cached != nullptr && blocks(cached, ray, distanceSquared)) return true;
-    // Then planes, spheres and general objects; the first occluder is remembered.
-    for (int i = 0; i < scene.planes.count; ++i) {
-        ORV_primitiveBase* p = scene.planes[i];
-        if (!p->castsShadows || p == cached) continue;
-        if (blocks(p, ray, distanceSquared)) {
-            light.shadowCache = p;
-            return true;
-        }
-    }
-    for (int i = 0; i < scene.spheres.count; ++i) {
-        ORV_primitiveBase* p = scene.spheres[i];
-        if (!p->castsShadows || p == cached) continue;
-        if (blocks(p, ray, distanceSquared)) {
-            light.shadowCache = p;
-            return true;
-        }
-    }
-    for (int i = 0; i < scene.generalObjects.count; ++i) {
-        ORV_primitiveBase* p = scene.generalObjects[i];
-        if (!p->castsShadows || p == cached) continue;
-        if (blocks(p, ray, distanceSquared)) {
-            light.shadowCache = p;
-            return true;
-        }
-    }
-    return false;
+    // Then planes, spheres and general objects.
+    return listBlocks(scene.planes, cached, ray, distanceSquared, light) ||
+           listBlocks(scene.spheres, cached, ray, distanceSquared, light) ||
+           listBlocks(scene.generalObjects, cached, ray, distanceSquared, light);
 }
 
 // Specular factor max(0, N.H)^power * intensity with H = normalize(L + V).
@@ -210,6 +205,17 @@ static inline Vector3 mirrorDirection(const Vector3& n, const Vector3& v) {
     return {c2 * n.x - v.x, c2 * n.y - v.y, c2 * n.z - v.z};
 }
 
+// Unit vector l from p towards the light and its squared distance d2; false
+// when the light is out of range or shadowed.
+static inline bool lightReaches(ORV_scene& scene, const Vector3& p, ORV_pointLight& light, Vector3& l, float& d2) {
+    const Vector3 d = {light.position.x - p.x, light.position.y - p.y, light.position.z - p.z};
+    d2 = dot(d, d);
+    if (d2 > light.rangeSquared) return false;
+    const float inv = 1.0f / std::sqrt(d2);
+    l = {d.x * inv, d.y * inv, d.z * inv};
+    return !isShadowed(scene, p, light, l, d2);
+}
+
 PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
     primaryDepth++;
     scene.rayCounters.primary++;
@@ -247,12 +253,9 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
     if (hit->shaded) {
         for (int i = 0; i < scene.lights.count; ++i) {
             ORV_pointLight& light = *scene.lights[i];
-            Vector3 d = {light.position.x - p.x, light.position.y - p.y, light.position.z - p.z};
-            const float d2 = dot(d, d);
-            if (d2 > light.rangeSquared) continue;
-            const float inv = 1.0f / std::sqrt(d2);
-            const Vector3 l = {d.x * inv, d.y * inv, d.z * inv};
-            if (isShadowed(scene, p, light, l, d2)) continue;
+            Vector3 l;
+            float d2;
+            if (!lightReaches(scene, p, light, l, d2)) continue;
             ColorRGB diffuse, highlight;
             shadeLightSeparate(l, v, light, *m, n, d2, diffuse, highlight);
             s.light.r += diffuse.r;
@@ -333,12 +336,9 @@ ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
     if (hit->shaded) {
         for (int i = 0; i < scene.lights.count; ++i) {
             ORV_pointLight& light = *scene.lights[i];
-            Vector3 d = {light.position.x - p.x, light.position.y - p.y, light.position.z - p.z};
-            const float d2 = dot(d, d);
-            if (d2 > light.rangeSquared) continue;
-            const float inv = 1.0f / std::sqrt(d2);
-            const Vector3 l = {d.x * inv, d.y * inv, d.z * inv};
-            if (isShadowed(scene, p, light, l, d2)) continue;
+            Vector3 l;
+            float d2;
+            if (!lightReaches(scene, p, light, l, d2)) continue;
             const ColorRGB c = shadeLightCombined(l, v, light, *m, n, surface, d2);
             colour.r += c.r;
             colour.g += c.g;

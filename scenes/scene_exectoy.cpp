@@ -3,14 +3,21 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "display/viewport.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csgunion.h"
 #include "primitives/plane.h"
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
 #include "raytracer/material.h"
-#include "surface/texture.h"
+#include "scenes/scene_parts.h"
+
+using sceneparts::dropTexture;
+using sceneparts::followPath;
+using sceneparts::loadRegistered;
+using sceneparts::makeLight;
+using sceneparts::makeMaterial;
+using sceneparts::place;
+using sceneparts::unite;
 
 namespace {
 
@@ -53,31 +60,6 @@ const char* const FLOOR_IMAGE = "data/1.zdf";
 const char* const PATH_DIR = "data";
 const char* const PATH_FILE = "10.zdf";
 
-ORV_material makeMaterial(ColorRGB color, float ambient) {
-    ORV_material m;
-    m.color = color;
-    m.specularColor = {1.0f, 1.0f, 1.0f};
-    m.ambient = ambient;
-    return m;
-}
-
-// Identity orientation, the optional turns about x and y, the position, applied.
-void place(ORV_primitiveBase* p, float turnX, float turnY, const Vector3& position) {
-    setIdentity(p->orientation);
-    if (turnX != 0.0f) p->rotateX(turnX);
-    if (turnY != 0.0f) p->rotateY(turnY);
-    p->position = position;
-    p->applyOrientation();
-}
-
-ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b) {
-    ORV_primitiveCSGUnion* u = new ORV_primitiveCSGUnion();
-    u->operandA = a;
-    u->activeOperand = a;
-    u->operandB = b;
-    return u;
-}
-
 ORV_primitiveSphere* makeBall(const ORV_material& m, float radius, const Vector3& position) {
     ORV_primitiveSphere* s = new ORV_primitiveSphere();
     s->setMaterial(m);
@@ -90,13 +72,7 @@ ORV_primitiveSphere* makeBall(const ORV_material& m, float radius, const Vector3
 
 sceneExectoy::sceneExectoy() {}
 
-sceneExectoy::~sceneExectoy() {
-    if (floorTexture != nullptr) {
-        if (viewport != nullptr) viewport->unregisterTexture(floorTexture);
-        delete floorTexture;
-        floorTexture = nullptr;
-    }
-}
+sceneExectoy::~sceneExectoy() { dropTexture(viewport, floorTexture); }
 
 void sceneExectoy::build() {
     const Vector3 origin = {0.0f, 0.0f, 0.0f};
@@ -107,9 +83,7 @@ void sceneExectoy::build() {
     cameraPath.computeTangents();
 
     // 3. Floor image.
-    floorTexture = new ORV_textureBitmap();
-    floorTexture->loadImage(FLOOR_IMAGE);
-    if (viewport != nullptr) viewport->registerTexture(floorTexture);
+    floorTexture = loadRegistered(viewport, FLOOR_IMAGE);
 
     // Materials.
     ORV_material metal = makeMaterial({0.2f, 0.2f, 0.2f}, 0.2f);
@@ -189,12 +163,7 @@ void sceneExectoy::build() {
     addObject(rightRod);
 
     // 10. The light; animate moves it every frame.
-    pointLight = new ORV_pointLight();
-    pointLight->setPosition({0.0f, -3.0f, 0.0f});
-    pointLight->lightColor = {1.0f, 1.0f, 1.0f};
-    pointLight->setIntensity(1.0f);
-    pointLight->setAttenuation(LIGHT_ATTENUATION);
-    pointLight->setRange(LIGHT_RANGE);
+    pointLight = makeLight({0.0f, -3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, LIGHT_ATTENUATION, LIGHT_RANGE);
     addLight(pointLight);
 
     // 11. Initial camera; the orientation stays the identity.
@@ -220,8 +189,5 @@ void sceneExectoy::animate(int timeMs) {
     gimbal->position = {0.0f, GIMBAL_HEIGHT, 0.0f};
     gimbal->applyOrientation();
 
-    PathKey key;
-    cameraPath.evaluate(timeMs, key);
-    camera.setOrientation(key.orientation);
-    camera.setPosition(key.position);
+    followPath(cameraPath, timeMs, camera);
 }

@@ -2,15 +2,20 @@
 
 #include <cmath>
 
-#include "display/viewport.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csginter.h"
 #include "primitives/plane.h"
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
 #include "raytracer/material.h"
+#include "scenes/scene_parts.h"
 #include "surface/bumpmapbitmap.h"
-#include "surface/texture.h"
+
+using sceneparts::dropTexture;
+using sceneparts::followPath;
+using sceneparts::loadRegistered;
+using sceneparts::makeLight;
+using sceneparts::makeMaterial;
 
 namespace {
 
@@ -45,22 +50,6 @@ ORV_primitiveSphere* makeBallSphere(const ORV_material& candy) {
     return a;
 }
 
-// Unregisters, destroys and clears one owned texture.
-void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture) {
-    if (texture == nullptr) return;
-    if (viewport != nullptr) viewport->unregisterTexture(texture);
-    delete texture;
-    texture = nullptr;
-}
-
-// Loads an image into a new texture and registers it (both results ignored).
-ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* path) {
-    ORV_textureBitmap* texture = new ORV_textureBitmap();
-    texture->loadImage(path);
-    if (viewport != nullptr) viewport->registerTexture(texture);
-    return texture;
-}
-
 }  // namespace
 
 sceneLollypop::sceneLollypop() {}
@@ -82,10 +71,7 @@ void sceneLollypop::build() {
 
     // 3-4. The floor: the solid y >= 2, facing up.
     floorTexture = loadRegistered(viewport, FLOOR_IMAGE);
-    ORV_material floor;
-    floor.color = {0.2f, 0.2f, 0.2f};
-    floor.specularColor = {1.0f, 1.0f, 1.0f};
-    floor.ambient = 0.1f;
+    ORV_material floor = makeMaterial({0.2f, 0.2f, 0.2f}, 0.1f);
     floor.setReflection(0.0f);
     floor.setSpecular(0.0f);
     floor.setTexture(floorTexture, 1.0f, 1.0f, 0.0f, 0.0f);
@@ -99,10 +85,7 @@ void sceneLollypop::build() {
 
     // 5-6. The stick, tilted so that its far end runs into the ball.
     stickTexture = loadRegistered(viewport, STICK_IMAGE);
-    ORV_material stick;
-    stick.color = {0.85f, 0.5f, 0.2f};
-    stick.specularColor = {1.0f, 1.0f, 1.0f};
-    stick.ambient = 0.1f;
+    ORV_material stick = makeMaterial({0.85f, 0.5f, 0.2f}, 0.1f);
     stick.setReflection(0.0f);
     stick.setSpecular(0.0f);
     stick.setTexture(stickTexture, 1.0f, 1.0f, 0.0f, 0.0f);
@@ -115,10 +98,7 @@ void sceneLollypop::build() {
 
     // 7-9. The candy material, with the bump map when its height map loads.
     candyTexture = loadRegistered(viewport, CANDY_IMAGE);
-    ORV_material candy;
-    candy.color = {0.9f, 0.2f, 0.2f};
-    candy.specularColor = {1.0f, 1.0f, 1.0f};
-    candy.ambient = 0.2f;
+    ORV_material candy = makeMaterial({0.9f, 0.2f, 0.2f}, 0.2f);
     candy.setReflection(0.3f);
     candy.setSpecular(1.0f);
     candy.setTexture(candyTexture, 2.0f, 2.0f, 0.0f, 0.0f);
@@ -157,12 +137,7 @@ void sceneLollypop::build() {
     addObject(inter);
 
     // 12. The light.
-    pointLight = new ORV_pointLight();
-    pointLight->setPosition({0.0f, -3.0f, 0.0f});
-    pointLight->lightColor = {1.0f, 1.0f, 1.0f};
-    pointLight->setIntensity(1.0f);
-    pointLight->setAttenuation(0.002f);
-    pointLight->setRange(80.0f);
+    pointLight = makeLight({0.0f, -3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, 0.002f, 80.0f);
     addLight(pointLight);
 
     // 13. The first camera (the path replaces it from the first frame on).
@@ -174,10 +149,7 @@ void sceneLollypop::animate(int timeMs) {
     const float a = static_cast<float>(timeMs) * TIME_SCALE;
     pointLight->setPosition({2.0f * std::sin(a), -3.0f, 2.0f * std::cos(1.2f * a)});
 
-    PathKey key;
-    cameraPath.evaluate(timeMs, key);
-    camera.setOrientation(key.orientation);
-    camera.setPosition(key.position);
+    followPath(cameraPath, timeMs, camera);
 
     // Keyboard controls after the path: a held key shifts the view from the path pose.
     handleInput(timeMs);

@@ -7,6 +7,13 @@
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
 #include "raytracer/material.h"
+#include "scenes/scene_parts.h"
+
+using sceneparts::animationTime;
+using sceneparts::followPath;
+using sceneparts::makeLight;
+using sceneparts::makeMaterial;
+using sceneparts::unite;
 
 namespace {
 
@@ -60,11 +67,10 @@ void sceneManySpheres::build() {
     for (int i = 0; i < RING_SPHERES; ++i) {
         const float s = static_cast<float>(i) * RING_STEP;
         const double a = s * TWO_PI;
-        ORV_material m;
-        m.color = {static_cast<float>((std::sin(a) + 1.0) * 0.5), static_cast<float>((std::sin(a + HALF_PI) + 1.0) * 0.5),
-                   static_cast<float>((std::sin(a + PI) + 1.0) * 0.5)};
-        m.specularColor = {1.0f, 1.0f, 1.0f};
-        m.ambient = 0.2f;
+        ORV_material m = makeMaterial({static_cast<float>((std::sin(a) + 1.0) * 0.5),
+                                       static_cast<float>((std::sin(a + HALF_PI) + 1.0) * 0.5),
+                                       static_cast<float>((std::sin(a + PI) + 1.0) * 0.5)},
+                                      0.2f);
         m.setReflection(0.0f);
         m.setSpecular(0.0f);
 
@@ -80,10 +86,7 @@ void sceneManySpheres::build() {
     }
 
     // 4. The figure's material.
-    ORV_material e;
-    e.color = {0.8f, 0.8f, 0.8f};
-    e.specularColor = {1.0f, 1.0f, 1.0f};
-    e.ambient = 0.2f;
+    const ORV_material e = makeMaterial({0.8f, 0.8f, 0.8f}, 0.2f);
 
     // 5. Eleven pieces: five bars, then six joints.
     ORV_primitiveBase* pieces[11];
@@ -109,23 +112,12 @@ void sceneManySpheres::build() {
 
     // The chain of unions U1 .. U10; each keeps identity placement and default material.
     ORV_primitiveBase* chain = pieces[0];
-    for (int k = 1; k < n; ++k) {
-        ORV_primitiveCSGUnion* u = new ORV_primitiveCSGUnion();
-        u->operandA = chain;
-        u->activeOperand = chain;
-        u->operandB = pieces[k];
-        chain = u;
-    }
+    for (int k = 1; k < n; ++k) chain = unite(chain, pieces[k]);
     emblem = static_cast<ORV_primitiveCSGUnion*>(chain);
     addObject(emblem);
 
     // 6. The light.
-    pointLight = new ORV_pointLight();
-    pointLight->setPosition({0.0f, -3.0f, 0.0f});
-    pointLight->lightColor = {1.0f, 1.0f, 1.0f};
-    pointLight->setIntensity(1.0f);
-    pointLight->setAttenuation(0.002f);
-    pointLight->setRange(80.0f);
+    pointLight = makeLight({0.0f, -3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, 0.002f, 80.0f);
     addLight(pointLight);
 
     // 7-8. No fog; the first camera (the path replaces it from the first frame on).
@@ -136,10 +128,7 @@ void sceneManySpheres::build() {
 
 void sceneManySpheres::animate(int timeMs) {
     // 1. While paused, replay the last time seen.
-    if (pauseAnimation)
-        timeMs = lastAnimTime;
-    else
-        lastAnimTime = timeMs;
+    timeMs = animationTime(pauseAnimation, lastAnimTime, timeMs);
     const float a = static_cast<float>(timeMs) * TIME_SCALE;
 
     // 2-3. The light wanders over the square |x|, |z| <= 2 at y = -3.
@@ -151,8 +140,5 @@ void sceneManySpheres::animate(int timeMs) {
     emblem->applyOrientation();
 
     // 5. The camera from its path.
-    PathKey key;
-    cameraPath.evaluate(timeMs, key);
-    camera.setOrientation(key.orientation);
-    camera.setPosition(key.position);
+    followPath(cameraPath, timeMs, camera);
 }

@@ -1,7 +1,6 @@
 #include "scenes/scene_nospheres.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <cstdint>
 #include <vector>
 
@@ -13,9 +12,19 @@
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
 #include "raytracer/material.h"
+#include "scenes/scene_parts.h"
 #include "surface/texture.h"
 
 int sceneNoSpheres::lastAnimTime = 0;
+
+using sceneparts::animationTime;
+using sceneparts::dropTexture;
+using sceneparts::followPath;
+using sceneparts::loadRegistered;
+using sceneparts::makeLight;
+using sceneparts::makeMaterial;
+using sceneparts::place;
+using sceneparts::unite;
 
 namespace {
 
@@ -77,23 +86,6 @@ const char* const SIGN_IMAGE = "data/5.zdf";
 const char* const PATH_DIR = "data";
 const char* const PATH_FILE = "13.zdf";
 
-ORV_material makeMaterial(ColorRGB color, float ambient) {
-    ORV_material m;
-    m.color = color;
-    m.specularColor = {1.0f, 1.0f, 1.0f};
-    m.ambient = ambient;
-    return m;
-}
-
-// Identity orientation, the optional turns about x and then y, the position, applied.
-void place(ORV_primitiveBase* p, float turnX, float turnY, const Vector3& position) {
-    setIdentity(p->orientation);
-    if (turnX != 0.0f) p->rotateX(turnX);
-    if (turnY != 0.0f) p->rotateY(turnY);
-    p->position = position;
-    p->applyOrientation();
-}
-
 ORV_primitiveSphere* makeSphere(float radius, const ORV_material& m) {
     ORV_primitiveSphere* s = new ORV_primitiveSphere();
     s->setRadius(radius);
@@ -117,25 +109,14 @@ ORV_primitiveCSGDiff* subtract(const ORV_material& m, ORV_primitiveBase* a, ORV_
     return d;
 }
 
-ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b) {
-    ORV_primitiveCSGUnion* u = new ORV_primitiveCSGUnion();
-    u->operandA = a;
-    u->activeOperand = a;
-    u->operandB = b;
-    return u;
-}
 
 }  // namespace
 
 sceneNoSpheres::sceneNoSpheres() {}
 
 sceneNoSpheres::~sceneNoSpheres() {
-    for (ORV_textureBitmap** texture : {&floorTexture, &signTexture}) {
-        if (*texture == nullptr) continue;
-        if (viewport != nullptr) viewport->unregisterTexture(*texture);
-        delete *texture;
-        *texture = nullptr;
-    }
+    dropTexture(viewport, floorTexture);
+    dropTexture(viewport, signTexture);
 }
 
 void sceneNoSpheres::build() {
@@ -240,9 +221,7 @@ void sceneNoSpheres::build() {
     addObject(postRod);
 
     // 11. The sign's image.
-    signTexture = new ORV_textureBitmap();
-    signTexture->loadImage(SIGN_IMAGE);
-    if (viewport != nullptr) viewport->registerTexture(signTexture);
+    signTexture = loadRegistered(viewport, SIGN_IMAGE);
     picture.setTexture(signTexture, -PICTURE_SCALE, PICTURE_SCALE, PICTURE_OFFSET, PICTURE_OFFSET);
 
     // 12. The sign: a thin plate whose -x face shows the picture, its corners
@@ -262,12 +241,7 @@ void sceneNoSpheres::build() {
     addObject(signBoard);
 
     // 13. The light; animate moves it every frame.
-    pointLight = new ORV_pointLight();
-    pointLight->setPosition({0.0f, LIGHT_HEIGHT, 0.0f});
-    pointLight->lightColor = {1.0f, 1.0f, 1.0f};
-    pointLight->setIntensity(1.0f);
-    pointLight->setAttenuation(LIGHT_ATTENUATION);
-    pointLight->setRange(LIGHT_RANGE);
+    pointLight = makeLight({0.0f, LIGHT_HEIGHT, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, LIGHT_ATTENUATION, LIGHT_RANGE);
     addLight(pointLight);
 
     // 14. Purple fog; total at 60 units.
@@ -282,10 +256,7 @@ void sceneNoSpheres::build() {
 
 void sceneNoSpheres::animate(int timeMs) {
     // A paused animation stays at the last time it was given.
-    if (pauseAnimation)
-        timeMs = lastAnimTime;
-    else
-        lastAnimTime = timeMs;
+    timeMs = animationTime(pauseAnimation, lastAnimTime, timeMs);
     const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
 
     // The light wanders above the ball.
@@ -297,8 +268,5 @@ void sceneNoSpheres::animate(int timeMs) {
     figure->position = {0.0f, static_cast<float>(BOB_HEIGHT * std::sin(BOB_RATE * static_cast<double>(a))), 0.0f};
     figure->applyOrientation();
 
-    PathKey key;
-    cameraPath.evaluate(timeMs, key);
-    camera.setOrientation(key.orientation);
-    camera.setPosition(key.position);
+    followPath(cameraPath, timeMs, camera);
 }

@@ -6,7 +6,12 @@
 #include "primitives/plane.h"
 #include "raytracer/light.h"
 #include "raytracer/material.h"
+#include "scenes/scene_parts.h"
 #include "surface/bumpmapmovingwater.h"
+
+using sceneparts::followPath;
+using sceneparts::makeLight;
+using sceneparts::makeMaterial;
 
 namespace {
 
@@ -58,10 +63,7 @@ void sceneRainbow::build() {
     //      come from the generated waves (kept for the whole program).
     ORV_bumpmapMovingWater* water = new ORV_bumpmapMovingWater();
     water->generate(WATER_MAP_SIZE, WATER_MAP_SIZE);
-    ORV_material waterMaterial;
-    waterMaterial.color = {0.05f, 0.0f, 0.2f};
-    waterMaterial.specularColor = {1.0f, 1.0f, 1.0f};
-    waterMaterial.ambient = 0.2f;
+    ORV_material waterMaterial = makeMaterial({0.05f, 0.0f, 0.2f}, 0.2f);
     waterMaterial.setReflection(0.9f);
     waterMaterial.setSpecular(1.0f);
     waterMaterial.setBumpmap(water, WATER_BUMP_SCALE, WATER_BUMP_SCALE, 0.0f, 0.0f);
@@ -72,21 +74,13 @@ void sceneRainbow::build() {
 
     // 6. The bars: plain coloured cylinders of length 14; animate places them.
     for (int i = 0; i < RAINBOW_BAR_COUNT; ++i) {
-        ORV_material m;
-        m.color = BAR_COLORS[i];
-        m.specularColor = {1.0f, 1.0f, 1.0f};
-        m.ambient = BAR_AMBIENT;
+        const ORV_material m = makeMaterial(BAR_COLORS[i], BAR_AMBIENT);
         bars[i] = objectCreator.createCylinderSegment(BAR_RADIUS, -BAR_HALF_LENGTH, BAR_HALF_LENGTH, m, m, m);
         addObject(bars[i]);
     }
 
     // 7. The light; animate moves it every frame.
-    pointLight = new ORV_pointLight();
-    pointLight->setPosition({0.0f, -3.0f, 0.0f});
-    pointLight->lightColor = {1.0f, 1.0f, 1.0f};
-    pointLight->setIntensity(1.0f);
-    pointLight->setAttenuation(LIGHT_ATTENUATION);
-    pointLight->setRange(LIGHT_RANGE);
+    pointLight = makeLight({0.0f, -3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, LIGHT_ATTENUATION, LIGHT_RANGE);
     addLight(pointLight);
 
     // 8. Initial camera; the orientation stays the identity.
@@ -112,8 +106,5 @@ void sceneRainbow::animate(int timeMs) {
         bar->applyOrientation();
     }
 
-    PathKey key;
-    cameraPath.evaluate(timeMs, key);
-    camera.setOrientation(key.orientation);
-    camera.setPosition(key.position);
+    followPath(cameraPath, timeMs, camera);
 }

@@ -11,7 +11,13 @@
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
 #include "raytracer/material.h"
+#include "scenes/scene_parts.h"
 #include "surface/texture.h"
+
+using sceneparts::animationTime;
+using sceneparts::followPath;
+using sceneparts::makeLight;
+using sceneparts::makeMaterial;
 
 namespace {
 
@@ -40,10 +46,7 @@ constexpr Vector3 CROWN[] = {
 };
 
 ORV_material makeGlass() {
-    ORV_material glass;
-    glass.color = {0.2f, 0.2f, 0.2f};
-    glass.specularColor = {1.0f, 1.0f, 1.0f};
-    glass.ambient = 0.0f;
+    ORV_material glass = makeMaterial({0.2f, 0.2f, 0.2f}, 0.0f);
     glass.setReflection(0.0f);
     glass.setSpecular(1.0f);
     glass.setRefraction(true, 1.0f, 1.05f);
@@ -181,12 +184,7 @@ void sceneRefractSphere::build() {
     const ColorRGB colors[] = {{1.0f, 1.0f, 1.0f}, {0.2f, 0.8f, 0.5f}};
     ORV_pointLight** slots[] = {&pointLight, &secondLight};
     for (int i = 0; i < 2; ++i) {
-        ORV_pointLight* light = new ORV_pointLight();
-        light->setPosition({0.0f, -3.0f, 0.0f});
-        light->lightColor = colors[i];
-        light->setIntensity(1.0f);
-        light->setAttenuation(0.002f);
-        light->setRange(80.0f);
+        ORV_pointLight* light = makeLight({0.0f, -3.0f, 0.0f}, colors[i], 1.0f, 0.002f, 80.0f);
         addLight(light);
         *slots[i] = light;
     }
@@ -226,10 +224,7 @@ void sceneRefractSphere::poseBird(int timeMs) {
 
 void sceneRefractSphere::animate(int timeMs) {
     // 1. While paused, replay the last time seen.
-    if (pauseAnimation)
-        timeMs = lastAnimTime;
-    else
-        lastAnimTime = timeMs;
+    timeMs = animationTime(pauseAnimation, lastAnimTime, timeMs);
     const float a = static_cast<float>(timeMs) * TIME_SCALE;
 
     // 3-4. Both lights circle the column high above it.
@@ -240,10 +235,7 @@ void sceneRefractSphere::animate(int timeMs) {
 
     // 5-6. The bird, then the camera from its path.
     poseBird(timeMs);
-    PathKey key;
-    cameraPath.evaluate(timeMs, key);
-    camera.setOrientation(key.orientation);
-    camera.setPosition(key.position);
+    followPath(cameraPath, timeMs, camera);
 
     // 7. Keyboard controls after the path: a held key shifts the view from the path pose.
     handleInput(timeMs);

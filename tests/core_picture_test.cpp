@@ -2,14 +2,11 @@
 // picture by its properties; the frame is also written to build/ as PNG.
 #include <gtest/gtest.h>
 
-#include <SDL/SDL.h>
-
 #include <memory>
 #include <vector>
 
-#include "app/pngwriter.h"
 #include "core_test_support.h"
-#include "display/viewport_sdl.h"
+#include "picture_test_support.h"
 #include "primitives/plane.h"
 #include "surface/texture.h"
 
@@ -19,11 +16,11 @@ using coretest::makeLight;
 using coretest::makeSphere;
 using coretest::plainMaterial;
 using coretest::red;
+using picturetest::brightness;
+using picturetest::H;
+using picturetest::W;
 
 namespace {
-
-constexpr int W = 320;
-constexpr int H = 240;
 
 // Floor plane, a red ball, a mirror, a glass ball and a textured ball under one light.
 class PictureScene : public ORV_scene {
@@ -74,50 +71,7 @@ public:
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
 };
 
-// Screen pixel of a world point for the camera of the last frame.
-void project(const PictureScene& scene, Vector3 p, int& x, int& y) {
-    Matrix3 worldToCamera = scene.viewMatrix;
-    invert(worldToCamera);
-    const Vector3 e = scene.camera.position;
-    const Vector3 c = transform(worldToCamera, {p.x - e.x, p.y - e.y, p.z - e.z});
-    x = static_cast<int>((c.x / c.z + 0.5f) * W);
-    y = static_cast<int>((c.y / c.z / 0.8f + 0.5f) * H);
-    EXPECT_TRUE(x >= 0 && x < W && y >= 0 && y < H) << "off screen: " << p.x << "," << p.y << "," << p.z;
-    if (x < 0 || x >= W) x = 0;
-    if (y < 0 || y >= H) y = 0;
-}
-
-class PictureTest : public testing::Test {
-protected:
-    void SetUp() override {
-        vp.configure(W, H, 0.8f, 32, false);
-        ASSERT_TRUE(vp.open());
-        scene.setViewport(&vp);
-    }
-    void TearDown() override { vp.close(); }
-    // One frame as the run loop draws it.
-    void renderFrame() {
-        vp.lock();
-        vp.clear({0, 0, 0});
-        for (int i = 0; i < (W + 1) * (H + 1); ++i) vp.gridStamp[i] = 0;
-        scene.renderFrame(0);
-        vp.unlock();
-    }
-    uint32_t pixel(int x, int y) const {
-        return static_cast<const uint32_t*>(vp.screen->pixels)[y * (vp.screen->pitch / 4) + x];
-    }
-    uint32_t at(Vector3 p) const {
-        int x, y;
-        project(scene, p, x, y);
-        return pixel(x, y);
-    }
-    void save(const char* path) { writePng(path, static_cast<const uint32_t*>(vp.screen->pixels), W, H, vp.screen->pitch); }
-
-    ORV_viewportSDL vp;
-    PictureScene scene;
-};
-
-int brightness(uint32_t p) { return red(p) + green(p) + blue(p); }
+using PictureTest = picturetest::PictureFixture<PictureScene>;
 
 }  // namespace
 
@@ -157,7 +111,7 @@ TEST_F(PictureTest, LitSpheresShadowsMirrorGlassAndTexture) {
     // The textured ball shows both checker colours (blue and yellow).
     int blueTexels = 0, yellowTexels = 0;
     int cx, cy;
-    project(scene, scene.ballTexture->position, cx, cy);
+    project(scene.ballTexture->position, cx, cy);
     for (int y = cy - 20; y <= cy + 20; ++y) {
         for (int x = cx - 20; x <= cx + 20; ++x) {
             const uint32_t p = pixel(x, y);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "display/viewport.h"
+#include "null_viewport.h"
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
 #include "raytracer/material.h"
@@ -13,7 +13,7 @@
 namespace coretest {
 
 // Keeps a pixel buffer and a log of block fills, image blits and blend modes.
-class RecordingViewport : public ORV_viewportBase {
+class RecordingViewport : public NullViewport {
 public:
     struct Block {
         int x, y, size;
@@ -30,7 +30,6 @@ public:
         written.assign(static_cast<size_t>(w) * h, 0);
     }
 
-    bool open() override { return true; }
     void putPixelValue(int x, int y, uint32_t value) override {
         pixels[static_cast<size_t>(y) * width + x] = value;
         written[static_cast<size_t>(y) * width + x]++;
@@ -41,10 +40,6 @@ public:
     }
     void putPixelRGB(int x, int y, float r, float g, float b) override { putPixel(x, y, ColorRGB{r, g, b}); }
     void clear(const ColorRGB& c) override { pixels.assign(pixels.size(), toPixelValue(c)); }
-    int lock() override { return 0; }
-    void unlock() override {}
-    void flip() override {}
-    void close() override {}
     void beginFrame() override { beginFrames++; }
     void endFrame() override { endFrames++; }
     bool registerTexture(ORV_textureBitmap* t) override {
@@ -52,7 +47,6 @@ public:
         return true;
     }
     void unregisterTexture(ORV_textureBitmap* t) override { unregistered.push_back(t); }
-    void pollEvents() override {}
     // Fills the block with the top-left sample's colour (enough for these tests).
     void drawSampleBlock(int x, int y, int size, const PixelSample* s0, const PixelSample*, const PixelSample*,
                          const PixelSample*) override {
@@ -63,22 +57,10 @@ public:
         for (int j = y; j < y + size - 1; ++j)
             for (int i = x; i < x + size - 1; ++i) putPixelValue(i, j, toPixelValue(c));
     }
-    void fillGradientRect(int, int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
-                          const ColorRGB*) override {}
-    void fillGradientBlock(int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
-                           const ColorRGB*) override {}
     void drawImage(int x, int y, int w, int h, const ORV_textureBitmap* image, const ColorRGB* tint) override {
         images.push_back({x, y, w, h, image, *tint});
     }
     void setBlendMode(int mode) override { blendModes.push_back(mode); }
-    void fade(float) override {}
-    void reservedA(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {}
-    void reservedB(uint32_t) override {}
-    int createFont(const char*, int, uint32_t, uint32_t, uint32_t) override { return -1; }
-    void deleteFont(int) override {}
-    void drawText(int, int, int, const char*, ColorRGB, float) override {}
-    void drawTextCentered(int, int, const char*, ColorRGB, float) override {}
-    int textWidth(int, const char*) override { return 0; }
 
     uint32_t pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     // Forgets every cached grid sample, as the run loop does before each frame.

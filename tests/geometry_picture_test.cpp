@@ -3,15 +3,12 @@
 // also written to build/ as PNG.
 #include <gtest/gtest.h>
 
-#include <SDL/SDL.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "app/pngwriter.h"
 #include "core_test_support.h"
-#include "display/viewport_sdl.h"
+#include "picture_test_support.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csginter.h"
 #include "primitives/plane.h"
@@ -23,11 +20,12 @@ using coretest::makeLight;
 using coretest::makeSphere;
 using coretest::plainMaterial;
 using coretest::red;
+using picturetest::brightness;
+using picturetest::H;
+using picturetest::W;
 
 namespace {
 
-constexpr int W = 320;
-constexpr int H = 240;
 constexpr float QUARTER_TURN = 1.5707964f;
 
 // A checkered floor plane, a capped upright cylinder, a turned box and a
@@ -91,23 +89,13 @@ public:
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
 };
 
-class GeometryPicture : public testing::Test {
+class GeometryPicture : public picturetest::PictureFixture<GeometryScene> {
 protected:
     void SetUp() override {
-        vp.configure(W, H, 0.8f, 32, false);
-        ASSERT_TRUE(vp.open());
-        scene.setViewport(&vp);
-        render();
-        writePng("build/geometry_picture.png", static_cast<const uint32_t*>(vp.screen->pixels), W, H,
-                 vp.screen->pitch);
-    }
-    // One frame as the run loop draws it.
-    void render() {
-        vp.lock();
-        vp.clear({0, 0, 0});
-        for (int i = 0; i < (W + 1) * (H + 1); ++i) vp.gridStamp[i] = 0;
-        scene.renderFrame(0);
-        vp.unlock();
+        PictureFixture::SetUp();
+        if (HasFatalFailure()) return;
+        renderFrame();
+        save("build/geometry_picture.png");
     }
     std::vector<uint32_t> frame() const {
         std::vector<uint32_t> p;
@@ -115,28 +103,7 @@ protected:
             for (int x = 0; x < W; ++x) p.push_back(pixel(x, y));
         return p;
     }
-    void TearDown() override { vp.close(); }
-
-    uint32_t pixel(int x, int y) const {
-        return static_cast<const uint32_t*>(vp.screen->pixels)[y * (vp.screen->pitch / 4) + x];
-    }
-    // Screen pixel of a world point for the camera of the frame.
-    uint32_t at(Vector3 p) const {
-        Matrix3 worldToCamera = scene.viewMatrix;
-        invert(worldToCamera);
-        const Vector3 e = scene.camera.position;
-        const Vector3 c = transform(worldToCamera, {p.x - e.x, p.y - e.y, p.z - e.z});
-        const int x = static_cast<int>((c.x / c.z + 0.5f) * W);
-        const int y = static_cast<int>((c.y / c.z / 0.8f + 0.5f) * H);
-        EXPECT_TRUE(x >= 0 && x < W && y >= 0 && y < H) << "off screen: " << p.x << "," << p.y << "," << p.z;
-        return (x >= 0 && x < W && y >= 0 && y < H) ? pixel(x, y) : 0u;
-    }
-
-    ORV_viewportSDL vp;
-    GeometryScene scene;
 };
-
-int brightness(uint32_t p) { return red(p) + green(p) + blue(p); }
 
 TEST_F(GeometryPicture, SolidsShowTheirFacesAndMaterials) {
     // Nothing above the solids: black.
@@ -193,12 +160,12 @@ TEST_F(GeometryPicture, CompoundSolidsCastShadowsOnTheFloor) {
     // A plain floor: interpolated blocks shift checker edges by a pixel or two
     // when they are no longer split, which is not what this test is about.
     scene.floor->getMaterial()->texture = nullptr;
-    render();
+    renderFrame();
     const std::vector<uint32_t> withShadows = frame();
     scene.cylinder->castsShadows = false;
     scene.box->castsShadows = false;
     scene.bowl->castsShadows = false;
-    render();
+    renderFrame();
     const std::vector<uint32_t> without = frame();
     // Shadows fall away from the light (to the right and back): pixels there
     // brighten when the solids stop casting them, and nothing darkens.

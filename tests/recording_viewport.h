@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "display/viewport.h"
+#include "null_viewport.h"
 
-class RecordingViewport : public ORV_viewportBase {
+class RecordingViewport : public NullViewport {
 public:
     static constexpr int CHAR_WIDTH = 10;
 
@@ -37,28 +37,6 @@ public:
 
     std::vector<Call> calls;
 
-    bool open() override { return true; }
-    void putPixelValue(int, int, uint32_t) override {}
-    void putPixel(int, int, const ColorRGB&) override {}
-    void putPixelRGB(int, int, float, float, float) override {}
-    void clear(const ColorRGB&) override {}
-    int lock() override { return 0; }
-    void unlock() override {}
-    void flip() override {}
-    void close() override {}
-    void beginFrame() override {}
-    void endFrame() override {}
-    bool registerTexture(ORV_textureBitmap*) override { return true; }
-    void unregisterTexture(ORV_textureBitmap*) override {}
-    void pollEvents() override {}
-    void drawSampleBlock(int, int, int, const PixelSample*, const PixelSample*, const PixelSample*,
-                         const PixelSample*) override {}
-    void fillGradientRect(int, int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
-                          const ColorRGB*) override {}
-    void fillGradientBlock(int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
-                           const ColorRGB*) override {}
-    void drawImage(int, int, int, int, const ORV_textureBitmap*, const ColorRGB*) override {}
-    void setBlendMode(int) override {}
     void fade(float factor) override
     {
         Call c;
@@ -66,10 +44,7 @@ public:
         c.value = factor;
         calls.push_back(c);
     }
-    void reservedA(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {}
-    void reservedB(uint32_t) override {}
     int createFont(const char*, int, uint32_t, uint32_t, uint32_t) override { return 0; }
-    void deleteFont(int) override {}
     void drawText(int x, int y, int slot, const char* text, ColorRGB color, float alpha) override
     {
         calls.push_back({"text", x, y, slot, text, color, alpha});

@@ -3,47 +3,13 @@
 #include <cmath>
 
 #include "display/viewport.h"
+#include "null_viewport.h"
 
 namespace {
 
 struct PixelCase {
     ColorRGB color;
     uint32_t packed;
-};
-
-// A viewport with every drawing operation empty, to exercise the base class.
-class BareViewport : public ORV_viewportBase {
-public:
-    bool open() override { return true; }
-    void putPixelValue(int, int, uint32_t) override {}
-    void putPixel(int, int, const ColorRGB&) override {}
-    void putPixelRGB(int, int, float, float, float) override {}
-    void clear(const ColorRGB&) override {}
-    int lock() override { return 0; }
-    void unlock() override {}
-    void flip() override {}
-    void close() override {}
-    void beginFrame() override {}
-    void endFrame() override {}
-    bool registerTexture(ORV_textureBitmap*) override { return true; }
-    void unregisterTexture(ORV_textureBitmap*) override {}
-    void pollEvents() override {}
-    void drawSampleBlock(int, int, int, const PixelSample*, const PixelSample*, const PixelSample*,
-                         const PixelSample*) override {}
-    void fillGradientRect(int, int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
-                          const ColorRGB*) override {}
-    void fillGradientBlock(int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
-                           const ColorRGB*) override {}
-    void drawImage(int, int, int, int, const ORV_textureBitmap*, const ColorRGB*) override {}
-    void setBlendMode(int) override {}
-    void fade(float) override {}
-    void reservedA(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {}
-    void reservedB(uint32_t) override {}
-    int createFont(const char*, int, uint32_t, uint32_t, uint32_t) override { return -1; }
-    void deleteFont(int) override {}
-    void drawText(int, int, int, const char*, ColorRGB, float) override {}
-    void drawTextCentered(int, int, const char*, ColorRGB, float) override {}
-    int textWidth(int, const char*) override { return 0; }
 };
 
 }  // namespace
@@ -63,7 +29,7 @@ TEST(ToPixelValue, RoundsTiesToEvenAndSaturates) {
 }
 
 TEST(ViewportConfigure, GridDirectionsSpanTheViewPlane) {
-    BareViewport v;
+    NullViewport v;
     v.configure(320, 240, 0.8f, 32, false);
     EXPECT_EQ(v.width, 320);
     EXPECT_EQ(v.height, 240);
@@ -104,7 +70,7 @@ TEST(ViewportConfigure, GridDirectionsSpanTheViewPlane) {
 }
 
 TEST(ViewportConfigure, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
-    BareViewport v;
+    NullViewport v;
     v.configure(8, 8, 0.5f, 32, true);
     EXPECT_TRUE(v.fullScreen);
     // Top middle: (0, -0.25, 1) normalised.
@@ -121,7 +87,7 @@ TEST(ViewportConfigure, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
 TEST(ViewportBase, ConstructorZeroesTheKeyTables) {
     keyDown[81] = 1;
     keyPressCount[112] = 3;
-    BareViewport v;
+    NullViewport v;
     EXPECT_EQ(keyDown[81], 0);
     EXPECT_EQ(keyPressCount[112], 0);
 }

@@ -1,0 +1,73 @@
+#include "scenes/scene_parts.h"
+
+#include "display/viewport.h"
+#include "primitives/csgunion.h"
+#include "raytracer/camera.h"
+#include "raytracer/camerapath.h"
+#include "raytracer/light.h"
+#include "surface/texture.h"
+
+namespace sceneparts {
+
+ORV_material makeMaterial(ColorRGB color, float ambient) {
+    ORV_material m;
+    m.color = color;
+    m.specularColor = {1.0f, 1.0f, 1.0f};
+    m.ambient = ambient;
+    return m;
+}
+
+void place(ORV_primitiveBase* p, float turnX, float turnY, const Vector3& position) {
+    setIdentity(p->orientation);
+    if (turnX != 0.0f) p->rotateX(turnX);
+    if (turnY != 0.0f) p->rotateY(turnY);
+    p->position = position;
+    p->applyOrientation();
+}
+
+ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b) {
+    ORV_primitiveCSGUnion* u = new ORV_primitiveCSGUnion();
+    u->operandA = a;
+    u->activeOperand = a;
+    u->operandB = b;
+    return u;
+}
+
+ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* path) {
+    ORV_textureBitmap* texture = new ORV_textureBitmap();
+    texture->loadImage(path);
+    if (viewport != nullptr) viewport->registerTexture(texture);
+    return texture;
+}
+
+void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture) {
+    if (texture == nullptr) return;
+    if (viewport != nullptr) viewport->unregisterTexture(texture);
+    delete texture;
+    texture = nullptr;
+}
+
+ORV_pointLight* makeLight(const Vector3& position, ColorRGB color, float intensity, float attenuation, float range) {
+    ORV_pointLight* light = new ORV_pointLight();
+    light->setPosition(position);
+    light->lightColor = color;
+    light->setIntensity(intensity);
+    light->setAttenuation(attenuation);
+    light->setRange(range);
+    return light;
+}
+
+void followPath(CameraPath& path, int timeMs, ORV_camera& camera) {
+    PathKey key;
+    path.evaluate(timeMs, key);
+    camera.setOrientation(key.orientation);
+    camera.setPosition(key.position);
+}
+
+int animationTime(bool paused, int& lastTime, int timeMs) {
+    if (paused) return lastTime;
+    lastTime = timeMs;
+    return timeMs;
+}
+
+}  // namespace sceneparts

@@ -1,0 +1,43 @@
+// Building blocks the scenes share: plain materials, placing primitives,
+// unions, textures loaded and registered with the viewport, point lights,
+// the path-driven camera and the paused animation clock.
+#pragma once
+
+#include "raytracer/material.h"
+#include "raytracer/vecmath.h"
+
+class CameraPath;
+class ORV_camera;
+class ORV_pointLight;
+class ORV_primitiveBase;
+class ORV_primitiveCSGUnion;
+class ORV_textureBitmap;
+class ORV_viewportBase;
+
+namespace sceneparts {
+
+// A material of the given colour and ambient level with a white highlight colour.
+ORV_material makeMaterial(ColorRGB color, float ambient);
+
+// Identity orientation, the optional turns about x and then y, the position, applied.
+void place(ORV_primitiveBase* p, float turnX, float turnY, const Vector3& position);
+
+// A new union of a and b (it owns both); a is the active operand.
+ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b);
+
+// Loads an image into a new texture and registers it with the viewport, if
+// any (both results ignored).
+ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* path);
+// Unregisters, destroys and clears one owned texture; nothing when it is null.
+void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture);
+
+// A new point light; the caller adds it to the scene.
+ORV_pointLight* makeLight(const Vector3& position, ColorRGB color, float intensity, float attenuation, float range);
+
+// Places the camera at the path's pose for timeMs.
+void followPath(CameraPath& path, int timeMs, ORV_camera& camera);
+
+// The animation time: lastTime while paused, else timeMs, which becomes lastTime.
+int animationTime(bool paused, int& lastTime, int timeMs);
+
+}  // namespace sceneparts

@@ -1,0 +1,72 @@
+// A fixture for the headless picture tests: a scene drawn through the SDL
+// viewport as the run loop draws it, its pixels, and world points projected
+// onto the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <SDL/SDL.h>
+
+#include "app/pngwriter.h"
+#include "core_test_support.h"
+#include "display/viewport_sdl.h"
+
+namespace picturetest {
+
+constexpr int W = 320;
+constexpr int H = 240;
+constexpr float VIEW_SCALE = 0.8f;
+
+// Sum of the three channels of a packed pixel.
+inline int brightness(uint32_t p) { return coretest::red(p) + coretest::green(p) + coretest::blue(p); }
+
+// Scene is an ORV_scene with a default constructor that builds the content.
+template <class Scene>
+class PictureFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        vp.configure(W, H, VIEW_SCALE, 32, false);
+        ASSERT_TRUE(vp.open());
+        scene.setViewport(&vp);
+    }
+    void TearDown() override { vp.close(); }
+
+    // One frame as the run loop draws it.
+    void renderFrame() {
+        vp.lock();
+        vp.clear({0, 0, 0});
+        for (int i = 0; i < (W + 1) * (H + 1); ++i) vp.gridStamp[i] = 0;
+        scene.renderFrame(0);
+        vp.unlock();
+    }
+    uint32_t pixel(int x, int y) const {
+        return static_cast<const uint32_t*>(vp.screen->pixels)[y * (vp.screen->pitch / 4) + x];
+    }
+    // Screen pixel of a world point for the camera of the last frame; a point
+    // off screen fails the test and gives (0, 0).
+    void project(Vector3 p, int& x, int& y) const {
+        Matrix3 worldToCamera = scene.viewMatrix;
+        invert(worldToCamera);
+        const Vector3 e = scene.camera.position;
+        const Vector3 c = transform(worldToCamera, {p.x - e.x, p.y - e.y, p.z - e.z});
+        x = static_cast<int>((c.x / c.z + 0.5f) * W);
+        y = static_cast<int>((c.y / c.z / VIEW_SCALE + 0.5f) * H);
+        EXPECT_TRUE(x >= 0 && x < W && y >= 0 && y < H) << "off screen: " << p.x << "," << p.y << "," << p.z;
+        if (x < 0 || x >= W) x = 0;
+        if (y < 0 || y >= H) y = 0;
+    }
+    // The pixel a world point projects to.
+    uint32_t at(Vector3 p) const {
+        int x, y;
+        project(p, x, y);
+        return pixel(x, y);
+    }
+    void save(const char* path) const {
+        writePng(path, static_cast<const uint32_t*>(vp.screen->pixels), W, H, vp.screen->pitch);
+    }
+
+    ORV_viewportSDL vp;
+    Scene scene;
+};
+
+}  // namespace picturetest
