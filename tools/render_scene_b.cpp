@@ -6,25 +6,19 @@
 //                  [eye x y z look-at x y z]
 // The optional eye and look-at point replace the camera of the scene's path,
 // for trying shots before they go into the path generator.
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
-#include "app/pngwriter.h"
 #include "lib/camera_keys.h"
-#include "display/viewport_sdl.h"
+#include "lib/scene_frame.h"
 #include "scenes/scene_exectoy.h"
 #include "scenes/scene_nospheres.h"
 #include "scenes/scene_rainbow.h"
 
 namespace {
-
-constexpr float VIEW_SCALE = 0.8f;
-constexpr int BITS_PER_PIXEL = 32;
-constexpr int BLOCK_SIZE = 4;
 
 // The scene with its camera optionally replaced after animate.
 template <class Scene>
@@ -75,35 +69,10 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
 
-    ORV_viewportSDL viewport;
-    viewport.configure(width, height, VIEW_SCALE, BITS_PER_PIXEL, false);
-    if (!viewport.open()) {
-        std::fprintf(stderr, "cannot open the viewport\n");
-        return 1;
-    }
     std::unique_ptr<ORV_scene> scene = makeScene(argv[1], posed, eye, target);
     if (scene == nullptr) {
         std::fprintf(stderr, "unknown scene %s\n", argv[1]);
         return 2;
     }
-    scene->setViewport(&viewport);
-    scene->blockSize = BLOCK_SIZE;
-    scene->flaresEnabled = true;
-    scene->build();
-
-    // One frame as the run loop draws it: cleared screen, fresh grid stamps.
-    viewport.lock();
-    viewport.clear({0.0f, 0.0f, 0.0f});
-    std::memset(viewport.gridStamp, 0, sizeof(int) * static_cast<size_t>(width + 1) * static_cast<size_t>(height + 1));
-    const Uint32 start = SDL_GetTicks();
-    scene->renderFrame(timeMs);
-    const Uint32 spent = SDL_GetTicks() - start;
-    const bool written = writePng(argv[3], static_cast<const uint32_t*>(viewport.screen->pixels), width, height,
-                                  viewport.screen->pitch);
-    viewport.unlock();
-    std::printf("%s at %d ms: %u ms to render; camera (%.2f, %.2f, %.2f)\n", argv[1], timeMs, spent,
-                scene->camera.position.x, scene->camera.position.y, scene->camera.position.z);
-    scene.reset();
-    viewport.close();
-    return written ? 0 : 1;
+    return sceneframe::renderToPng(std::move(scene), argv[1], width, height, timeMs, argv[3]);
 }
