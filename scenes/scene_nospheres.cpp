@@ -18,6 +18,7 @@
 int sceneNoSpheres::lastAnimTime = 0;
 
 using sceneparts::animationTime;
+using sceneparts::checkerPixels;
 using sceneparts::dropTexture;
 using sceneparts::followPath;
 using sceneparts::loadRegistered;
@@ -129,13 +130,8 @@ void sceneNoSpheres::build() {
 
     // 3. The checker: black and pale squares. The packed values are copied
     //    unchanged, so the texels read blue as red: the pale squares look warm.
-    std::vector<uint32_t> pixels(static_cast<size_t>(CHECKER_SIZE) * CHECKER_SIZE);
-    for (int y = 0; y < CHECKER_SIZE; ++y) {
-        for (int x = 0; x < CHECKER_SIZE; ++x) {
-            const float p = static_cast<float>((x / CHECKER_SQUARE + y / CHECKER_SQUARE) % 2);
-            pixels[static_cast<size_t>(y) * CHECKER_SIZE + x] = toPixelValue({0.8f * p, 0.8f * p, 0.9f * p});
-        }
-    }
+    const std::vector<uint32_t> pixels =
+        checkerPixels(CHECKER_SIZE, CHECKER_SQUARE, toPixelValue({0.0f, 0.0f, 0.0f}), toPixelValue({0.8f, 0.8f, 0.9f}));
     floorTexture = new ORV_textureBitmap();
     floorTexture->createFromPixels(CHECKER_SIZE, CHECKER_SIZE, pixels.data());
     if (viewport != nullptr) viewport->registerTexture(floorTexture);

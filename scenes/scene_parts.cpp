@@ -47,6 +47,14 @@ void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture) {
     texture = nullptr;
 }
 
+std::vector<uint32_t> checkerPixels(int size, int square, uint32_t even, uint32_t odd) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            pixels[static_cast<size_t>(y) * size + x] = (x / square + y / square) % 2 == 0 ? even : odd;
+    return pixels;
+}
+
 ORV_pointLight* makeLight(const Vector3& position, ColorRGB color, float intensity, float attenuation, float range) {
     ORV_pointLight* light = new ORV_pointLight();
     light->setPosition(position);

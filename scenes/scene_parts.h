@@ -3,6 +3,9 @@
 // the path-driven camera and the paused animation clock.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "raytracer/material.h"
 #include "raytracer/vecmath.h"
 
@@ -30,6 +33,10 @@ ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b);
 ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* path);
 // Unregisters, destroys and clears one owned texture; nothing when it is null.
 void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture);
+
+// Packed pixels of a size x size checker of square x square squares: even at
+// the top left square, odd on the squares beside it.
+std::vector<uint32_t> checkerPixels(int size, int square, uint32_t even, uint32_t odd);
 
 // A new point light; the caller adds it to the scene.
 ORV_pointLight* makeLight(const Vector3& position, ColorRGB color, float intensity, float attenuation, float range);

@@ -15,6 +15,7 @@
 #include "surface/texture.h"
 
 using sceneparts::animationTime;
+using sceneparts::checkerPixels;
 using sceneparts::followPath;
 using sceneparts::makeLight;
 using sceneparts::makeMaterial;
@@ -89,12 +90,8 @@ void sceneRefractSphere::build() {
     cameraPath.computeTangents();
 
     // 3. The checker image: four 64-pixel squares, white and green.
-    std::vector<uint32_t> pixels(CHECKER_SIZE * CHECKER_SIZE);
-    const uint32_t white = toPixelValue({1.0f, 1.0f, 1.0f});
-    const uint32_t green = toPixelValue({0.2f, 1.0f, 0.2f});
-    for (int y = 0; y < CHECKER_SIZE; ++y)
-        for (int x = 0; x < CHECKER_SIZE; ++x)
-            pixels[y * CHECKER_SIZE + x] = (x / CHECKER_SQUARE + y / CHECKER_SQUARE) % 2 == 0 ? white : green;
+    const std::vector<uint32_t> pixels =
+        checkerPixels(CHECKER_SIZE, CHECKER_SQUARE, toPixelValue({1.0f, 1.0f, 1.0f}), toPixelValue({0.2f, 1.0f, 0.2f}));
     ORV_textureBitmap* checker = new ORV_textureBitmap();
     checker->createFromPixels(CHECKER_SIZE, CHECKER_SIZE, pixels.data());
     if (viewport != nullptr) viewport->registerTexture(checker);
