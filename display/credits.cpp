@@ -23,10 +23,10 @@ const char* const CREDIT_LINES[] = {
     "the Orvanel II team",                                                                     // 33
     nullptr,                                                                                   // 34
     "Last Scene (Cliche) concept:",                                                            // 35
-    "the Orvanel II developers (PovRay)",                                                      // 36
+    "the Orvanel II team (PovRay)",                                                            // 36
     nullptr,                                                                                   // 37
     "Sound System:",                                                                           // 38
-    "libopenmpt by the OpenMPT developers",                                                    // 39
+    "libopenmpt by OpenMPT",                                                                   // 39
     "https://lib.openmpt.org/",                                                                // 40
     nullptr,                                                                                   // 41
     "32BPP Gfx Mode:",                                                                         // 42

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/credits.h"
+#include "display/viewport_sdl.h"
 #include "tests/recording_viewport.h"
 
 namespace {
@@ -164,4 +165,25 @@ TEST(CreditScroller, NonPositiveLineHeightDrawsNothing)
     RecordingViewport vp(640, 480);
     credits->draw(&vp, 5000);
     EXPECT_TRUE(vp.calls.empty());
+}
+
+// Every credit line fits across the screen at every offered resolution, in
+// the credits font the run loop creates for it (the narrowest screen for its
+// height is 1280 x 1024).
+TEST(CreditScroller, EveryLineFitsTheScreenAtEveryResolution)
+{
+    struct Screen {
+        int width, height;
+    } screens[] = {{320, 240}, {512, 384}, {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}};
+    creditScroller credits;
+    credits.build();
+    for (const Screen& s : screens) {
+        ORV_viewportSDL viewport;
+        const int size = static_cast<int>(s.height / 240.0 * 12.0);
+        const int slot = viewport.createFont("data/8.zdf", size, 0, 0, 0);
+        ASSERT_GE(slot, 0) << "data/8.zdf";
+        for (int i = 0; i < credits.lineCount; ++i)
+            EXPECT_LE(viewport.textWidth(slot, credits.lines[i]), s.width)
+                << s.width << "x" << s.height << " line " << i << ": " << credits.lines[i];
+    }
 }
