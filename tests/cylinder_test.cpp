@@ -14,6 +14,9 @@ struct CylinderCase {
     float entry, exit;
 };
 
+// Cases print as their names (ctest lists each case with its parameter).
+void PrintTo(const CylinderCase& c, std::ostream* os) { *os << c.name; }
+
 class CylinderRays : public ::testing::TestWithParam<CylinderCase> {};
 
 TEST_P(CylinderRays, AllThreeQueriesAgree) {

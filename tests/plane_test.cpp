@@ -37,6 +37,9 @@ struct PlaneCase {
     float visibleAt;
 };
 
+// Cases print as their names (ctest lists each case with its parameter).
+void PrintTo(const PlaneCase& c, std::ostream* os) { *os << c.name; }
+
 class PlaneRays : public ::testing::TestWithParam<PlaneCase> {};
 
 TEST_P(PlaneRays, AllThreeQueriesReportTheHalfLineInside) {
