@@ -211,8 +211,8 @@ static inline bool lightReaches(ORV_scene& scene, const Vector3& p, ORV_pointLig
     const Vector3 d = {light.position.x - p.x, light.position.y - p.y, light.position.z - p.z};
     d2 = dot(d, d);
     if (d2 > light.rangeSquared) return false;
-    const float inv = 1.0f / std::sqrt(d2);
-    l = {d.x * inv, d.y * inv, d.z * inv};
+    const float len = std::sqrt(d2);
+    l = {d.x / len, d.y / len, d.z / len};
     return !isShadowed(scene, p, light, l, d2);
 }
 

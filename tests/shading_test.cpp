@@ -233,6 +233,24 @@ TEST_F(ShadingTest, UnshadedPrimitiveIsShownAtFullLightWithoutShadowRays) {
     EXPECT_EQ(scene.rayCounters.shadow, 0);
 }
 
+TEST_F(ShadingTest, DirectionToTheLightIsTheOffsetDividedByItsLength) {
+    // Surface at z = 5 facing -z, white, no ambient, casting no shadow, so
+    // the light gathered is exactly N.L = -L.z for both kinds of rays.
+    FixedPrimitive* f = fixed(5.0f, 6.0f);
+    f->material.ambient = 0.0f;
+    f->material.color = {1, 1, 1};
+    f->castsShadows = false;
+    // Offset (1, 1, -3): dividing by its length and multiplying by the
+    // reciprocal of the length round differently in single precision.
+    scene.addLight(makeLight({1, 1, 2}));
+    const float dz = -3.0f;
+    const float d2 = 1.0f * 1.0f + 1.0f * 1.0f + dz * dz;
+    const float expected = -(dz / std::sqrt(d2));
+    const PixelSample p = traceEye({0, 0, 0}, {0, 0, 1});
+    EXPECT_EQ(p.light.r, expected);
+    EXPECT_EQ(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}).r, expected);
+}
+
 TEST_F(ShadingTest, PointExactlyAtRangeIsLitBeyondIsNot) {
     sphere({0, 0, 0}, 1.0f, plainMaterial({1, 1, 1}, 0.1f));
     ORV_pointLight* light = makeLight({0, 0, -6});  // 5 from the hit point (0, 0, -1)
