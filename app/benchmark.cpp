@@ -57,9 +57,10 @@ std::string figuresRow(const char* name, const FrameFigures& f) {
 
 std::string figuresTable(const char* title, const FrameFigures figures[BENCHMARK_SCENES]) {
     std::string text = title;
-    text += "\nscene              frames    median       p95      fps       cpu    primary  secondary     shadow\n"
-            "                              (ms)      (ms)           median rays/frame rays/frame rays/frame\n"
-            "                                                         (ms)\n";
+    text +=
+        "\nscene              frames    median       p95      fps       cpu    primary  secondary     shadow\n"
+        "                              (ms)      (ms)           median rays/frame rays/frame rays/frame\n"
+        "                                                         (ms)\n";
     FrameFigures show;
     for (int i = 0; i < BENCHMARK_SCENES; ++i) {
         text += figuresRow(BENCHMARK_WINDOWS[i].name, figures[i]);

@@ -15,8 +15,8 @@
 class DemoRun;
 class ORV_scene;
 
-constexpr int BENCHMARK_SCENES = 6;        // the backdrop and the five scenes
-constexpr int DIFFERENCE_THRESHOLD = 8;    // levels (0..255) beyond which a pixel counts as different
+constexpr int BENCHMARK_SCENES = 6;      // the backdrop and the five scenes
+constexpr int DIFFERENCE_THRESHOLD = 8;  // levels (0..255) beyond which a pixel counts as different
 
 // A scene's window on the time line, in elapsed milliseconds. The backdrop's
 // window is [start, end), the others' (start, end].
@@ -53,7 +53,7 @@ struct FrameFigures {
 struct PictureDifference {
     double absoluteSum = 0.0;  // |a - b| summed over the colour channels of every pixel
     long pixels = 0;
-    long differing = 0;        // pixels with a channel more than DIFFERENCE_THRESHOLD apart
+    long differing = 0;  // pixels with a channel more than DIFFERENCE_THRESHOLD apart
 
     // Compares count 0x00RRGGBB pixels of a picture with its reference.
     void add(const uint32_t* picture, const uint32_t* reference, size_t count);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float VIEW_SCALE = 0.8f;     // vertical extent of the view plane
+constexpr float VIEW_SCALE = 0.8f;  // vertical extent of the view plane
 constexpr int BITS_PER_PIXEL = 32;
 constexpr double BASE_HEIGHT = 240.0;  // the font sizes are given for 240 lines
 constexpr double TEXT_POINTS = 18.0;

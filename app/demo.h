@@ -54,21 +54,21 @@ public:
     void destroyShow();
 
     DemoOptions options;
-    TickSource clock;                          // the show clock, tickCount by default
-    bool musicOn = false;                      // music wanted and the sound system usable
-    std::unique_ptr<ORV_viewportSDL> viewport; // the output surface
-    int textFont = -1;                         // font slots and their point sizes
+    TickSource clock;                           // the show clock, tickCount by default
+    bool musicOn = false;                       // music wanted and the sound system usable
+    std::unique_ptr<ORV_viewportSDL> viewport;  // the output surface
+    int textFont = -1;                          // font slots and their point sizes
     int creditsFont = -1;
     int titleFont = -1;
     int textSize = 0;
     int creditsSize = 0;
     int titleSize = 0;
-    DemoShow* show = nullptr;                  // scenes, credits and music, owned through the hooks
-    uint32_t startTick = 0;                    // clock value at elapsed 0
-    int elapsed = 0;                           // milliseconds into the show of the current frame
-    bool done = false;                         // the time line has run out
-    int framesShown = 0;                       // frames flipped to the screen
-    int exitStatus = 0;                        // what run returns
+    DemoShow* show = nullptr;  // scenes, credits and music, owned through the hooks
+    uint32_t startTick = 0;    // clock value at elapsed 0
+    int elapsed = 0;           // milliseconds into the show of the current frame
+    bool done = false;         // the time line has run out
+    int framesShown = 0;       // frames flipped to the screen
+    int exitStatus = 0;        // what run returns
 };
 
 // Runs the show with these options; the exit status of DemoRun::run.

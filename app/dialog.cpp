@@ -18,12 +18,12 @@ namespace {
 
 // The dialog is laid out in dialog units (a quarter of the average character
 // width across, an eighth of the character height down) of an 8-point font.
-constexpr int DU_X_NUM = 3, DU_X_DEN = 2;    // 1.5 pixels per horizontal unit
-constexpr int DU_Y_NUM = 13, DU_Y_DEN = 8;   // 1.625 pixels per vertical unit
+constexpr int DU_X_NUM = 3, DU_X_DEN = 2;   // 1.5 pixels per horizontal unit
+constexpr int DU_Y_NUM = 13, DU_Y_DEN = 8;  // 1.625 pixels per vertical unit
 int dx(int units) { return units * DU_X_NUM / DU_X_DEN; }
 int dy(int units) { return units * DU_Y_NUM / DU_Y_DEN; }
 
-constexpr int DIALOG_WIDTH = 226, DIALOG_HEIGHT = 81;   // client area, units
+constexpr int DIALOG_WIDTH = 226, DIALOG_HEIGHT = 81;  // client area, units
 constexpr int LABEL_FONT_SIZE = 12;
 constexpr int LARGE_ICON = 32, SMALL_ICON = 16;
 
@@ -32,9 +32,7 @@ void onCancel(Fl_Widget*, void* dialog) { static_cast<COrvanelIIDlg*>(dialog)->O
 
 }  // namespace
 
-COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options)
-    : showRunner(::runDemo), commandLine(options)
-{
+COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options) : showRunner(::runDemo), commandLine(options) {
     // Window: caption, modal frame; the close box and Escape act as Cancel.
     window = new Fl_Double_Window(dx(DIALOG_WIDTH), dy(DIALOG_HEIGHT), "OrvanelII");
     window->callback(onCancel, this);
@@ -70,8 +68,7 @@ COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options)
 
 COrvanelIIDlg::~COrvanelIIDlg() { delete window; }
 
-int COrvanelIIDlg::doModal()
-{
+int COrvanelIIDlg::doModal() {
     result = RESULT_NONE;
     onInitDialog();
     window->show();
@@ -82,8 +79,7 @@ int COrvanelIIDlg::doModal()
     return result;
 }
 
-bool COrvanelIIDlg::onInitDialog()
-{
+bool COrvanelIIDlg::onInitDialog() {
     const Fl_RGB_Image* icons[] = {largeIcon->image(), smallIcon->image()};
     window->icons(icons, 2);
     resolutionList->value(0);
@@ -92,8 +88,7 @@ bool COrvanelIIDlg::onInitDialog()
     return true;
 }
 
-void COrvanelIIDlg::updateData(bool save)
-{
+void COrvanelIIDlg::updateData(bool save) {
     if (save) {
         const Fl_Menu_Item* chosen = resolutionList->mvalue();
         resolution = chosen && chosen->label() ? chosen->label() : "";
@@ -114,21 +109,18 @@ void COrvanelIIDlg::updateData(bool save)
     musicBox->value(music ? 1 : 0);
 }
 
-void COrvanelIIDlg::OnOK()
-{
+void COrvanelIIDlg::OnOK() {
     updateData(true);
     result = RESULT_OK;
     window->hide();
 }
 
-void COrvanelIIDlg::OnCancel()
-{
+void COrvanelIIDlg::OnCancel() {
     result = RESULT_CANCEL;
     window->hide();
 }
 
-DemoOptions COrvanelIIDlg::demoOptions() const
-{
+DemoOptions COrvanelIIDlg::demoOptions() const {
     DemoOptions options = commandLine;
     options.resolution = resolution;
     options.windowed = windowed != 0;
@@ -136,8 +128,7 @@ DemoOptions COrvanelIIDlg::demoOptions() const
     return options;
 }
 
-void COrvanelIIDlg::runDemo()
-{
+void COrvanelIIDlg::runDemo() {
     // The controls into the members; the dialog leaves the screen for the show.
     updateData(true);
     window->hide();

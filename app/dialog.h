@@ -18,7 +18,7 @@ class ProgramIcon;
 class COrvanelIIDlg {
 public:
     // How the modal dialog ended.
-    static constexpr int RESULT_NONE = 0;     // still open
+    static constexpr int RESULT_NONE = 0;  // still open
     static constexpr int RESULT_OK = 1;
     static constexpr int RESULT_CANCEL = 2;
 
@@ -46,9 +46,9 @@ public:
     DemoOptions demoOptions() const;
 
     // Dialog members.
-    std::string resolution;   // text of the resolution list
-    int windowed = 0;         // "Windowed" ticked
-    int music = 0;            // "Music" ticked; set when the dialog opens
+    std::string resolution;  // text of the resolution list
+    int windowed = 0;        // "Windowed" ticked
+    int music = 0;           // "Music" ticked; set when the dialog opens
 
     // Controls and window.
     Fl_Double_Window* window = nullptr;
@@ -61,7 +61,7 @@ public:
     int result = RESULT_NONE;
     // Runs the show (the run loop by default); returns its exit status.
     std::function<int(const DemoOptions&)> showRunner;
-    int showStatus = 0;       // what the show returned; 0 when it did not run
+    int showStatus = 0;  // what the show returned; 0 when it did not run
 
 private:
     DemoOptions commandLine;

@@ -19,8 +19,7 @@ void showPlainMessage(const char* text, const char* caption) { showMessageBox(te
 
 DemoMusic::DemoMusic() : report(showPlainMessage), version(soundGetVersion) {}
 
-void DemoMusic::start(bool& musicOn)
-{
+void DemoMusic::start(bool& musicOn) {
     song = nullptr;
     char text[512];
 
@@ -60,8 +59,7 @@ void DemoMusic::start(bool& musicOn)
     }
 }
 
-void DemoMusic::play(int startMs)
-{
+void DemoMusic::play(int startMs) {
     if (song == nullptr) return;
     musicSetMasterVolume(song, FULL_VOLUME);
     // The picture may start late (--start): the music starts at the same place.
@@ -69,13 +67,11 @@ void DemoMusic::play(int startMs)
     musicPlaySong(song);
 }
 
-void DemoMusic::setVolume(int volume)
-{
+void DemoMusic::setVolume(int volume) {
     if (song != nullptr) musicSetMasterVolume(song, volume);
 }
 
-void DemoMusic::stop()
-{
+void DemoMusic::stop() {
     if (song == nullptr) return;
     musicStopSong(song);
     musicFreeSong(song);
@@ -87,14 +83,12 @@ void* musicFileOpen(const char* name) { return std::fopen(name, "rb"); }
 
 void musicFileClose(void* handle) { std::fclose(static_cast<FILE*>(handle)); }
 
-int musicFileRead(void* buffer, int size, void* handle)
-{
+int musicFileRead(void* buffer, int size, void* handle) {
     if (size <= 0) return 0;
     return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(size), static_cast<FILE*>(handle)));
 }
 
-int musicFileSeek(void* handle, int position, signed char mode)
-{
+int musicFileSeek(void* handle, int position, signed char mode) {
     return std::fseek(static_cast<FILE*>(handle), position, mode);
 }
 

@@ -25,11 +25,11 @@ public:
     // Stops and frees the module and closes the sound system.
     void stop();
 
-    SoundModule* song = nullptr;      // the loaded module, null until loaded
-    bool endDialog = false;           // a failure asked the dialog to end after the run
+    SoundModule* song = nullptr;  // the loaded module, null until loaded
+    bool endDialog = false;       // a failure asked the dialog to end after the run
     const char* songPath = "data/9.zdf";
     Reporter report;
-    float (*version)() = nullptr;     // the sound layer's version query
+    float (*version)() = nullptr;  // the sound layer's version query
 };
 
 // The file callbacks through which the sound layer reads the module: the

@@ -95,8 +95,8 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
             options.showDialog = false;
         } else if (std::strcmp(arg, "--start") == 0) {
             if (!readMilliseconds(next, options.startMs)) {
-                err = std::string("orvanel2: --start needs a number of milliseconds, not '") + (next ? next : "") +
-                      "'\n";
+                err =
+                    std::string("orvanel2: --start needs a number of milliseconds, not '") + (next ? next : "") + "'\n";
                 return ParseResult::Error;
             }
             ++i;

@@ -20,7 +20,8 @@ struct PngTarget {
     }
 };
 
-bool writeRows(PngTarget& target, const uint32_t* pixels, int width, int height, int pitch, std::vector<png_byte>& line) {
+bool writeRows(PngTarget& target, const uint32_t* pixels, int width, int height, int pitch,
+               std::vector<png_byte>& line) {
     if (setjmp(png_jmpbuf(target.png))) return false;
     png_init_io(target.png, target.file);
     png_set_IHDR(target.png, target.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,

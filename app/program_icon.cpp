@@ -7,8 +7,9 @@
 
 namespace {
 
-constexpr int CHANNELS = 4;                       // RGBA
-constexpr float LIGHT[3] = {-0.45f, -0.55f, 0.70f};  // towards the light, unit length (x right, y down, z to the viewer)
+constexpr int CHANNELS = 4;  // RGBA
+constexpr float LIGHT[3] = {-0.45f, -0.55f,
+                            0.70f};               // towards the light, unit length (x right, y down, z to the viewer)
 constexpr float BASE[3] = {0.85f, 0.10f, 0.05f};  // the sphere's red
 constexpr float AMBIENT = 0.18f;
 constexpr float SHININESS = 24.0f;
@@ -17,8 +18,7 @@ unsigned char toByte(float v) { return static_cast<unsigned char>(std::clamp(v, 
 
 }  // namespace
 
-ProgramIcon::ProgramIcon(int size) : size_(size), pixels_(static_cast<size_t>(size) * size * CHANNELS, 0)
-{
+ProgramIcon::ProgramIcon(int size) : size_(size), pixels_(static_cast<size_t>(size) * size * CHANNELS, 0) {
     const float radius = size * 0.46f;
     const float centre = size * 0.5f;
     for (int y = 0; y < size; ++y) {

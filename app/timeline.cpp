@@ -14,11 +14,11 @@
 namespace {
 
 constexpr const char* FONT_PATH = "data/8.zdf";
-constexpr float CAPTION_LINE_FACTOR = 1.4f;        // caption line distance in text sizes
-constexpr double CREDITS_LINE_FACTOR = 1.2;        // credits line height in credits sizes
+constexpr float CAPTION_LINE_FACTOR = 1.4f;  // caption line distance in text sizes
+constexpr double CREDITS_LINE_FACTOR = 1.2;  // credits line height in credits sizes
 constexpr float CREDITS_LINES_PER_SECOND = 2.1f;
 constexpr int SCENE_BLOCK_SIZE = 4;
-constexpr double RAMP_MS = 3000.0;                 // fades and text ramps
+constexpr double RAMP_MS = 3000.0;  // fades and text ramps
 constexpr int FINAL_FADE_START = 234000;
 constexpr double FINAL_FADE_MS = 6000.0;
 constexpr int FULL_VOLUME = 128;
@@ -27,7 +27,7 @@ constexpr ColorRGB WHITE = {1.0f, 1.0f, 1.0f};
 constexpr ColorRGB RED = {1.0f, 0.0f, 0.0f};
 
 constexpr const char* LOGO = "Dravmoor Vurozodidav";
-constexpr int LOGO_FIRST_PIECE = 2;                // letters before the red one
+constexpr int LOGO_FIRST_PIECE = 2;  // letters before the red one
 constexpr const char* PRESENTS = "presents";
 constexpr const char* CAPTION[3] = {"A Realtime", "Raytracing", "Demo"};
 constexpr const char* TITLE = "Orvanel II";
@@ -41,10 +41,8 @@ struct SceneSlot {
     bool fadesOut;
 };
 constexpr SceneSlot SCENE_SLOTS[5] = {
-    {41000, 78000, "Rarav Ovuvazuzi", true},
-    {81000, 118000, "Redud Izud", true},
-    {121000, 158000, "Executive Toy", true},
-    {161000, 198000, "Divevaz Odazodi", true},
+    {41000, 78000, "Rarav Ovuvazuzi", true}, {81000, 118000, "Redud Izud", true},
+    {121000, 158000, "Executive Toy", true}, {161000, 198000, "Divevaz Odazodi", true},
     {201000, 240000, "Cliche", false},
 };
 
@@ -55,13 +53,11 @@ bool within(int t, int a, int b) { return a < t && t <= b; }
 float fadeIn(int t, int a) { return static_cast<float>((t - a) / RAMP_MS); }
 float fadeOut(int t, int a) { return static_cast<float>(1.0 - (t - a) / RAMP_MS); }
 
-void centred(const ShowScript& show, int slot, int size, const char* text, float alpha)
-{
+void centred(const ShowScript& show, int slot, int size, const char* text, float alpha) {
     show.viewport->drawTextCentered(centerY(show.viewport, size), slot, text, WHITE, alpha);
 }
 
-void drawCaption(const ShowScript& show, float alpha)
-{
+void drawCaption(const ShowScript& show, float alpha) {
     const int y = centerY(show.viewport, show.textSize);
     const int step = lineStep(show.textSize);
     show.viewport->drawTextCentered(y - step, show.textFont, CAPTION[0], WHITE, alpha);
@@ -69,8 +65,7 @@ void drawCaption(const ShowScript& show, float alpha)
     show.viewport->drawTextCentered(y + step, show.textFont, CAPTION[2], WHITE, alpha);
 }
 
-void render(const ShowScript& show, int index, int sceneTime)
-{
+void render(const ShowScript& show, int index, int sceneTime) {
     if (show.scenes[index] != nullptr) show.scenes[index]->renderFrame(sceneTime);
 }
 
@@ -80,8 +75,7 @@ int centerY(const ORV_viewportBase* viewport, int size) { return viewport->heigh
 
 int lineStep(int textSize) { return static_cast<int>(textSize * CAPTION_LINE_FACTOR); }
 
-void drawLogo(const ShowScript& show, float alpha)
-{
+void drawLogo(const ShowScript& show, float alpha) {
     ORV_viewportBase* vp = show.viewport;
     // Three pieces so that the third letter can be red: "Dr", "a", "vmoor Vurozodidav".
     char first[LOGO_FIRST_PIECE + 1] = {};
@@ -98,8 +92,7 @@ void drawLogo(const ShowScript& show, float alpha)
     vp->drawText(x2, y, show.textFont, rest, WHITE, alpha);
 }
 
-bool applyShowScript(const ShowScript& show, int t)
-{
+bool applyShowScript(const ShowScript& show, int t) {
     ORV_viewportBase* vp = show.viewport;
     const int text = show.textFont;
 
@@ -141,7 +134,8 @@ bool applyShowScript(const ShowScript& show, int t)
             vp->fade(fadeIn(t, s.start));
             centred(show, text, show.textSize, s.title, 1.0f);
         }
-        if (within(t, s.start + 3000, s.start + 6000)) centred(show, text, show.textSize, s.title, fadeOut(t, s.start + 3000));
+        if (within(t, s.start + 3000, s.start + 6000))
+            centred(show, text, show.textSize, s.title, fadeOut(t, s.start + 3000));
         if (s.fadesOut && within(t, s.end - 3000, s.end)) vp->fade(fadeOut(t, s.end - 3000));
     }
 
@@ -161,8 +155,7 @@ bool applyShowScript(const ShowScript& show, int t)
 
 // --- The run's content hooks ---
 
-void DemoRun::applyTimeline(int elapsed_)
-{
+void DemoRun::applyTimeline(int elapsed_) {
     ShowScript script;
     script.viewport = viewport.get();
     if (show != nullptr) {
@@ -183,15 +176,13 @@ void DemoRun::applyTimeline(int elapsed_)
     if (applyShowScript(script, elapsed_)) done = true;
 }
 
-void DemoRun::startSound()
-{
+void DemoRun::startSound() {
     // The music's failures end the dialog after the run; the dialog ends after every run anyway.
     if (show == nullptr) show = new DemoShow;
     show->music.start(musicOn);
 }
 
-bool DemoRun::buildShow()
-{
+bool DemoRun::buildShow() {
     if (show == nullptr) show = new DemoShow;
 
     // 6. Three sizes of the font; any failure ends the run before the first frame.
@@ -236,13 +227,11 @@ bool DemoRun::buildShow()
     return true;
 }
 
-void DemoRun::stopSound()
-{
+void DemoRun::stopSound() {
     if (show != nullptr && musicOn) show->music.stop();
 }
 
-void DemoRun::destroyShow()
-{
+void DemoRun::destroyShow() {
     if (show == nullptr) return;
     // Reverse order of construction; the viewport still exists for the scenes' textures.
     show->credits.reset();

@@ -10,14 +10,14 @@ class DemoMusic;
 // What the script draws with.
 struct ShowScript {
     ORV_viewportBase* viewport = nullptr;
-    ORV_scene* scenes[6] = {};          // backdrop, then the five scenes in show order
+    ORV_scene* scenes[6] = {};  // backdrop, then the five scenes in show order
     creditScroller* credits = nullptr;
-    int textFont = 0;                   // intro texts and scene titles
+    int textFont = 0;  // intro texts and scene titles
     int textSize = 0;
-    int titleFont = 0;                  // the show's title
+    int titleFont = 0;  // the show's title
     int titleSize = 0;
     bool musicOn = false;
-    DemoMusic* music = nullptr;         // its volume follows the final fade
+    DemoMusic* music = nullptr;  // its volume follows the final fade
 };
 
 constexpr int SHOW_END_MS = 240000;

@@ -6,12 +6,13 @@
 
 namespace {
 
-constexpr int SHADOW_OFFSET = 3;                         // pixels right and down
+constexpr int SHADOW_OFFSET = 3;  // pixels right and down
 constexpr ColorRGB SHADOW_COLOR = {0.2f, 0.2f, 0.2f};
 constexpr float SHADOW_ALPHA = 0.8f;
 
 // The column, top to bottom; null entries are empty lines. Twenty empty lines
 // start it below the screen, thirty-two let it scroll out completely.
+// clang-format off
 const char* const CREDIT_LINES[] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,   // 0-9
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,   // 10-19
@@ -44,6 +45,7 @@ const char* const CREDIT_LINES[] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,   // 79-88
     nullptr, nullptr,                                                                          // 89-90
 };
+// clang-format on
 constexpr int CREDIT_LINE_COUNT = static_cast<int>(sizeof(CREDIT_LINES) / sizeof(CREDIT_LINES[0]));
 static_assert(CREDIT_LINE_COUNT == 91, "the column has 91 lines");
 
@@ -53,21 +55,18 @@ creditScroller::creditScroller() { std::memset(lines, 0, sizeof(lines)); }
 
 creditScroller::~creditScroller() = default;
 
-void creditScroller::build()
-{
+void creditScroller::build() {
     for (const char* text : CREDIT_LINES) addLine(text ? text : "");
 }
 
-void creditScroller::addLine(const char* text)
-{
+void creditScroller::addLine(const char* text) {
     if (lineCount >= MAX_LINES) return;
     std::strncpy(lines[lineCount], text, LINE_LENGTH - 1);
     lines[lineCount][LINE_LENGTH - 1] = '\0';
     ++lineCount;
 }
 
-void creditScroller::draw(ORV_viewportBase* viewport, int ms)
-{
+void creditScroller::draw(ORV_viewportBase* viewport, int ms) {
     // Nothing to scroll, or a line height that would never leave the loop.
     if (!viewport || lineCount <= 0 || lineHeight <= 0) return;
 

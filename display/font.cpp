@@ -8,11 +8,10 @@
 
 namespace {
 constexpr int DOTS_PER_INCH = 96;
-constexpr int FIXED_26_6 = 64;   // FreeType's 26.6 units per pixel or point
-}
+constexpr int FIXED_26_6 = 64;  // FreeType's 26.6 units per pixel or point
+}  // namespace
 
-bool CFreetypeFont::load(const char* path, int pointSize)
-{
+bool CFreetypeFont::load(const char* path, int pointSize) {
     size = pointSize;
 
     // Start FreeType and open the font file.
@@ -54,8 +53,7 @@ bool CFreetypeFont::load(const char* path, int pointSize)
     return true;
 }
 
-int CFreetypeFont::textWidth(const char* text) const
-{
+int CFreetypeFont::textWidth(const char* text) const {
     int width = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
         if (const CGlyphTexture* g = glyph(*p)) width += g->advance;
@@ -63,7 +61,6 @@ int CFreetypeFont::textWidth(const char* text) const
     return width;
 }
 
-const CGlyphTexture* CFreetypeFont::glyph(unsigned char code) const
-{
+const CGlyphTexture* CFreetypeFont::glyph(unsigned char code) const {
     return code < GLYPH_COUNT ? &glyphs[code] : nullptr;
 }

@@ -23,6 +23,6 @@ public:
     // The glyph of a byte, or null for bytes without a glyph.
     const CGlyphTexture* glyph(unsigned char code) const;
 
-    int size = 0;                          // points at 96 dpi, as given to load
-    CGlyphTexture glyphs[GLYPH_COUNT];     // glyph of code k at index k
+    int size = 0;                       // points at 96 dpi, as given to load
+    CGlyphTexture glyphs[GLYPH_COUNT];  // glyph of code k at index k
 };

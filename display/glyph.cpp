@@ -6,13 +6,12 @@
 #include "display/viewport.h"
 
 namespace {
-constexpr int FIXED_ONE = 65535;   // alpha 1.0 in 16-bit fixed point
+constexpr int FIXED_ONE = 65535;  // alpha 1.0 in 16-bit fixed point
 }
 
 CGlyphTexture::~CGlyphTexture() { delete[] bitmap; }
 
-void CGlyphTexture::setImage(const uint8_t* source, int w, int r, int pitch)
-{
+void CGlyphTexture::setImage(const uint8_t* source, int w, int r, int pitch) {
     delete[] bitmap;
     bitmap = nullptr;
     width = 0;
@@ -20,14 +19,14 @@ void CGlyphTexture::setImage(const uint8_t* source, int w, int r, int pitch)
     if (!source || w <= 0 || r <= 0) return;
     bitmap = new uint8_t[static_cast<size_t>(w) * static_cast<size_t>(r)];
     for (int row = 0; row < r; ++row)
-        std::memcpy(bitmap + static_cast<size_t>(row) * w, source + static_cast<ptrdiff_t>(row) * pitch, static_cast<size_t>(w));
+        std::memcpy(bitmap + static_cast<size_t>(row) * w, source + static_cast<ptrdiff_t>(row) * pitch,
+                    static_cast<size_t>(w));
     width = w;
     rows = r;
 }
 
 void compositeGlyph(uint8_t* pixels, int pitch, int screenWidth, int screenHeight, int x, int y,
-                    const CGlyphTexture* glyph, ColorRGB color, float alpha)
-{
+                    const CGlyphTexture* glyph, ColorRGB color, float alpha) {
     if (!pixels || !glyph || !glyph->bitmap) return;
 
     // Image position on the screen.

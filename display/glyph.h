@@ -18,12 +18,12 @@ public:
     // separated by pitch bytes (top row first); a null source leaves no image.
     void setImage(const uint8_t* source, int width, int rows, int pitch);
 
-    uint8_t* bitmap = nullptr;   // coverage 0..255, rows x width bytes, top row first; null without image
-    int width = 0;               // columns of the image
-    int rows = 0;                // rows of the image
-    int left = 0;                // pen position to the image's first column
-    int top = 0;                 // line box top down to the image's first row
-    int advance = 0;             // pen advance in pixels
+    uint8_t* bitmap = nullptr;  // coverage 0..255, rows x width bytes, top row first; null without image
+    int width = 0;              // columns of the image
+    int rows = 0;               // rows of the image
+    int left = 0;               // pen position to the image's first column
+    int top = 0;                // line box top down to the image's first row
+    int advance = 0;            // pen advance in pixels
 };
 
 // Composites a glyph into 32-bit 0x00RRGGBB pixels (pitch in bytes, screen

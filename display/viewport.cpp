@@ -45,8 +45,8 @@ void ORV_viewportBase::configure(int width_, int height_, float viewScale_, int 
         const float b = static_cast<float>((static_cast<double>(y) / height - 0.5) * viewScale);
         for (int x = 0; x <= width; ++x) {
             const float a = static_cast<float>(static_cast<double>(x) / width - 0.5);
-            const float n = static_cast<float>(1.0 / std::sqrt(static_cast<double>(a) * a +
-                                                               static_cast<double>(b) * b + 1.0));
+            const float n =
+                static_cast<float>(1.0 / std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b + 1.0));
             rayDirection[y * columns + x] = {a * n, b * n, n};
         }
     }

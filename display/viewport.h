@@ -11,8 +11,8 @@
 class ORV_textureBitmap;
 
 // Global key tables indexed by Windows virtual-key codes (0..255).
-extern uint8_t keyDown[256];     // 1 while the key is held
-extern int keyPressCount[256];   // presses not yet consumed
+extern uint8_t keyDown[256];    // 1 while the key is held
+extern int keyPressCount[256];  // presses not yet consumed
 
 // One channel 0..1 as a byte: values >= 1 give 255, others k * 255 rounded to
 // nearest, ties to even. Negative values (and NaN) give 0.
@@ -102,13 +102,13 @@ public:
     // Sum of the glyph advances of text in pixels.
     virtual int textWidth(int slot, const char* text) = 0;
 
-    int width = 0;                       // screen width in pixels
-    int height = 0;                      // screen height in pixels
-    float viewScale = 0.0f;              // vertical extent of the view plane at distance 1
-    int bitsPerPixel = 0;                // colour depth asked of the video mode
-    bool fullScreen = false;             // full screen instead of a window
-    bool showSamples = false;            // sample view of the block renderer
-    int* gridStamp = nullptr;            // frame that traced each grid point; 0 = none
-    Vector3* rayDirection = nullptr;     // camera-space primary direction per grid point
-    PixelSample* gridSample = nullptr;   // traced sample per grid point
+    int width = 0;                      // screen width in pixels
+    int height = 0;                     // screen height in pixels
+    float viewScale = 0.0f;             // vertical extent of the view plane at distance 1
+    int bitsPerPixel = 0;               // colour depth asked of the video mode
+    bool fullScreen = false;            // full screen instead of a window
+    bool showSamples = false;           // sample view of the block renderer
+    int* gridStamp = nullptr;           // frame that traced each grid point; 0 = none
+    Vector3* rayDirection = nullptr;    // camera-space primary direction per grid point
+    PixelSample* gridSample = nullptr;  // traced sample per grid point
 };

@@ -22,9 +22,8 @@ struct TexturedCorner {
     }
     // (to - from) * step, channel by channel.
     static TexturedCorner step(const TexturedCorner& from, const TexturedCorner& to, float step) {
-        return {(to.lr - from.lr) * step, (to.lg - from.lg) * step, (to.lb - from.lb) * step,
-                (to.hr - from.hr) * step, (to.hg - from.hg) * step, (to.hb - from.hb) * step,
-                (to.u - from.u) * step,   (to.v - from.v) * step};
+        return {(to.lr - from.lr) * step, (to.lg - from.lg) * step, (to.lb - from.lb) * step, (to.hr - from.hr) * step,
+                (to.hg - from.hg) * step, (to.hb - from.hb) * step, (to.u - from.u) * step,   (to.v - from.v) * step};
     }
     void add(const TexturedCorner& d) {
         lr += d.lr;
@@ -52,8 +51,8 @@ void ORV_viewportSDL::fillGradientRect(int x, int y, int w, int h, const ColorRG
     fillGradient(x, y, w, h, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h), c0, c1, c2, c3);
 }
 
-void ORV_viewportSDL::fillGradientBlock(int x, int y, int n, const ColorRGB* c0, const ColorRGB* c1,
-                                        const ColorRGB* c2, const ColorRGB* c3) {
+void ORV_viewportSDL::fillGradientBlock(int x, int y, int n, const ColorRGB* c0, const ColorRGB* c1, const ColorRGB* c2,
+                                        const ColorRGB* c3) {
     if (n < 1 || n >= RECIPROCAL_ENTRIES) return;
     fillGradient(x, y, n, n, reciprocal[n], reciprocal[n], c0, c1, c2, c3);
 }
@@ -125,8 +124,7 @@ void ORV_viewportSDL::drawSampleBlock(int x, int y, int n, const PixelSample* s0
         const TexturedCorner along = TexturedCorner::step(left, right, step);
         for (int i = 0; i < n - 1; ++i) {
             const ColorRGB texel = sampleTexel(*texture, (offsetU + c.u) * scaleU, (offsetV + c.v) * scaleV);
-            p[i] = toPixelValue(
-                ColorRGB{texel.r * c.lr + c.hr, texel.g * c.lg + c.hg, texel.b * c.lb + c.hb});
+            p[i] = toPixelValue(ColorRGB{texel.r * c.lr + c.hr, texel.g * c.lg + c.hg, texel.b * c.lb + c.hb});
             c.add(along);
         }
         left.add(leftStep);

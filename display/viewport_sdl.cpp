@@ -81,10 +81,18 @@ void ORV_viewportSDL::pollEvents() {
         const bool down = event.type == SDL_KEYDOWN;
         int code = event.key.keysym.sym;
         switch (code) {
-            case SDLK_UP: keyDown[VK_UP] = down; break;
-            case SDLK_DOWN: keyDown[VK_DOWN] = down; break;
-            case SDLK_RIGHT: keyDown[VK_RIGHT] = down; break;
-            case SDLK_LEFT: keyDown[VK_LEFT] = down; break;
+            case SDLK_UP:
+                keyDown[VK_UP] = down;
+                break;
+            case SDLK_DOWN:
+                keyDown[VK_DOWN] = down;
+                break;
+            case SDLK_RIGHT:
+                keyDown[VK_RIGHT] = down;
+                break;
+            case SDLK_LEFT:
+                keyDown[VK_LEFT] = down;
+                break;
             case SDLK_F1:
                 if (down) keyPressCount[VK_F1] += 1;
                 break;
@@ -98,10 +106,14 @@ void ORV_viewportSDL::pollEvents() {
             default:
                 if (code >= SDLK_a && code <= SDLK_z) {
                     // The a/q and z/w swap, then the capital's virtual-key code.
-                    if (code == SDLK_a) code = SDLK_q;
-                    else if (code == SDLK_q) code = SDLK_a;
-                    else if (code == SDLK_z) code = SDLK_w;
-                    else if (code == SDLK_w) code = SDLK_z;
+                    if (code == SDLK_a)
+                        code = SDLK_q;
+                    else if (code == SDLK_q)
+                        code = SDLK_a;
+                    else if (code == SDLK_z)
+                        code = SDLK_w;
+                    else if (code == SDLK_w)
+                        code = SDLK_z;
                     const int k = code - LOWER_TO_UPPER;
                     keyDown[k] = down;
                     if (down) keyPressCount[k] += 1;

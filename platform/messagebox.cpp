@@ -26,8 +26,7 @@ constexpr int MIN_TEXT_WIDTH = 160, MAX_TEXT_WIDTH = 460;
 class ErrorIcon : public Fl_Box {
 public:
     ErrorIcon(int x, int y, int size) : Fl_Box(x, y, size, size) {}
-    void draw() override
-    {
+    void draw() override {
         fl_color(fl_rgb_color(200, 30, 30));
         fl_pie(x(), y(), w(), h(), 0.0, 360.0);
         fl_color(FL_WHITE);
@@ -43,8 +42,7 @@ void closeBox(Fl_Widget*, void* window) { static_cast<Fl_Window*>(window)->hide(
 
 }  // namespace
 
-void showMessageBox(const char* text, const char* caption, MessageIcon icon)
-{
+void showMessageBox(const char* text, const char* caption, MessageIcon icon) {
     if (!text) text = "";
     if (!caption) caption = "";
     if (!windowSystemAvailable()) {

@@ -12,32 +12,33 @@
 
 struct SoundModule {
     openmpt_module* decoder = nullptr;
-    int volume = 128;        // master volume 0..128
-    bool playing = false;    // in the mixer's list
+    int volume = 128;      // master volume 0..128
+    bool playing = false;  // in the mixer's list
 };
 
 namespace {
 
 constexpr int MAX_VOLUME = 128;
-constexpr int DEVICE_BUFFER_FRAMES = 2048;   // SDL buffer, about 46 ms at 44100 Hz
-constexpr int MIX_CHUNK_FRAMES = 512;        // frames decoded per step of the mixer
+constexpr int DEVICE_BUFFER_FRAMES = 2048;  // SDL buffer, about 46 ms at 44100 Hz
+constexpr int MIX_CHUNK_FRAMES = 512;       // frames decoded per step of the mixer
 constexpr int REPEAT_FOREVER = -1;
 
 // Standard file functions, used until other callbacks are installed.
 void* stdOpen(const char* name) { return std::fopen(name, "rb"); }
 void stdClose(void* handle) { std::fclose(static_cast<FILE*>(handle)); }
-int stdRead(void* buffer, int size, void* handle)
-{
+int stdRead(void* buffer, int size, void* handle) {
     return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(size), static_cast<FILE*>(handle)));
 }
-int stdSeek(void* handle, int position, signed char mode) { return std::fseek(static_cast<FILE*>(handle), position, mode); }
+int stdSeek(void* handle, int position, signed char mode) {
+    return std::fseek(static_cast<FILE*>(handle), position, mode);
+}
 int stdTell(void* handle) { return static_cast<int>(std::ftell(static_cast<FILE*>(handle))); }
 
 struct SoundState {
     int output = SOUND_OUTPUT_WAVE;
     int driver = 0;
     bool initialised = false;
-    bool deviceOpen = false;     // SDL audio opened by soundInit
+    bool deviceOpen = false;  // SDL audio opened by soundInit
     int mixRate = 44100;
     int error = SOUND_ERR_NONE;
     SoundOpenCallback open = stdOpen;
@@ -45,7 +46,7 @@ struct SoundState {
     SoundReadCallback read = stdRead;
     SoundSeekCallback seek = stdSeek;
     SoundTellCallback tell = stdTell;
-    std::vector<SoundModule*> playing;   // touched by the mixer: change only under the audio lock
+    std::vector<SoundModule*> playing;  // touched by the mixer: change only under the audio lock
 };
 
 SoundState state;
@@ -77,8 +78,7 @@ constexpr int ERROR_TEXT_COUNT = static_cast<int>(sizeof(ERROR_TEXTS) / sizeof(E
 
 // SDL_Quit (the viewport's close) shuts the audio device down as well: the
 // output is then gone, and a later soundInit may start it again.
-void forgetLostDevice()
-{
+void forgetLostDevice() {
     if (!state.deviceOpen || SDL_WasInit(SDL_INIT_AUDIO) != 0) return;
     state.deviceOpen = false;
     state.initialised = false;
@@ -87,8 +87,8 @@ void forgetLostDevice()
 }
 
 // Runs fn with the mixer held off, when the mixer runs at all.
-template <typename Fn> void withAudioLocked(Fn fn)
-{
+template <typename Fn>
+void withAudioLocked(Fn fn) {
     forgetLostDevice();
     if (state.deviceOpen) SDL_LockAudio();
     fn();
@@ -96,8 +96,7 @@ template <typename Fn> void withAudioLocked(Fn fn)
 }
 
 // Decodes the next frames of a module with its master volume applied.
-size_t decodeScaled(SoundModule* module, int sampleRate, int16_t* stereo, size_t frames)
-{
+size_t decodeScaled(SoundModule* module, int sampleRate, int16_t* stereo, size_t frames) {
     size_t got = openmpt_module_read_interleaved_stereo(module->decoder, sampleRate, frames, stereo);
     if (module->volume != MAX_VOLUME) {
         for (size_t i = 0; i < got * 2; ++i) stereo[i] = static_cast<int16_t>(stereo[i] * module->volume / MAX_VOLUME);
@@ -106,8 +105,7 @@ size_t decodeScaled(SoundModule* module, int sampleRate, int16_t* stereo, size_t
 }
 
 // SDL's audio thread: sums every playing module into the device buffer.
-void mixCallback(void*, Uint8* stream, int len)
-{
+void mixCallback(void*, Uint8* stream, int len) {
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     int frames = len / 4;
     std::memset(stream, 0, static_cast<size_t>(len));
@@ -127,19 +125,17 @@ void mixCallback(void*, Uint8* stream, int len)
 }
 
 // libopenmpt's stream callbacks, mapped onto the installed file callbacks.
-size_t streamRead(void* stream, void* dst, size_t bytes)
-{
+size_t streamRead(void* stream, void* dst, size_t bytes) {
     int size = static_cast<int>(std::min<size_t>(bytes, INT_MAX));
     int got = state.read(dst, size, stream);
     return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
-int streamSeek(void* stream, int64_t offset, int whence)
-{
-    if (offset < INT_MIN || offset > INT_MAX) return -1;   // beyond what the callbacks can address
-    signed char mode = whence == OPENMPT_STREAM_SEEK_CUR ? SOUND_SEEK_CUR
-                     : whence == OPENMPT_STREAM_SEEK_END ? SOUND_SEEK_END
-                                                         : SOUND_SEEK_SET;
+int streamSeek(void* stream, int64_t offset, int whence) {
+    if (offset < INT_MIN || offset > INT_MAX) return -1;  // beyond what the callbacks can address
+    signed char mode = whence == OPENMPT_STREAM_SEEK_CUR   ? SOUND_SEEK_CUR
+                       : whence == OPENMPT_STREAM_SEEK_END ? SOUND_SEEK_END
+                                                           : SOUND_SEEK_SET;
     return state.seek(stream, static_cast<int>(offset), mode) == 0 ? 0 : -1;
 }
 
@@ -149,8 +145,7 @@ int64_t streamTell(void* stream) { return state.tell(stream); }
 
 float soundGetVersion() { return SOUND_LAYER_VERSION; }
 
-bool soundSetOutput(int outputType)
-{
+bool soundSetOutput(int outputType) {
     if (state.initialised) {
         state.error = SOUND_ERR_BUSY;
         return false;
@@ -163,8 +158,7 @@ bool soundSetOutput(int outputType)
     return true;
 }
 
-bool soundSetDriver(int driver)
-{
+bool soundSetDriver(int driver) {
     if (state.initialised) {
         state.error = SOUND_ERR_BUSY;
         return false;
@@ -174,8 +168,7 @@ bool soundSetDriver(int driver)
 }
 
 void soundSetFileCallbacks(SoundOpenCallback open, SoundCloseCallback close, SoundReadCallback read,
-                           SoundSeekCallback seek, SoundTellCallback tell)
-{
+                           SoundSeekCallback seek, SoundTellCallback tell) {
     bool complete = open && close && read && seek && tell;
     state.open = complete ? open : stdOpen;
     state.close = complete ? close : stdClose;
@@ -184,8 +177,7 @@ void soundSetFileCallbacks(SoundOpenCallback open, SoundCloseCallback close, Sou
     state.tell = complete ? tell : stdTell;
 }
 
-bool soundInit(int mixRate, int maxChannels, unsigned int /*flags*/)
-{
+bool soundInit(int mixRate, int maxChannels, unsigned int /*flags*/) {
     forgetLostDevice();
     if (state.initialised) {
         state.error = SOUND_ERR_BUSY;
@@ -227,8 +219,7 @@ int soundGetError() { return state.error; }
 
 int musicCallCount() { return moduleCalls; }
 
-void soundClose()
-{
+void soundClose() {
     withAudioLocked([] {
         for (SoundModule* module : state.playing) module->playing = false;
         state.playing.clear();
@@ -241,14 +232,12 @@ void soundClose()
     state.initialised = false;
 }
 
-const char* soundErrorText(int code)
-{
+const char* soundErrorText(int code) {
     if (code < 0 || code >= ERROR_TEXT_COUNT) return "Unknown error";
     return ERROR_TEXTS[code];
 }
 
-SoundModule* musicLoadSong(const char* name)
-{
+SoundModule* musicLoadSong(const char* name) {
     ++moduleCalls;
     if (!state.initialised) {
         state.error = SOUND_ERR_UNINITIALIZED;
@@ -266,9 +255,9 @@ SoundModule* musicLoadSong(const char* name)
     // The decoder reads the whole module while it is created.
     openmpt_stream_callbacks callbacks = {streamRead, streamSeek, streamTell};
     int openmptError = OPENMPT_ERROR_OK;
-    openmpt_module* decoder = openmpt_module_create2(callbacks, handle, openmpt_log_func_silent, nullptr,
-                                                     openmpt_error_func_store, nullptr, &openmptError,
-                                                     nullptr, nullptr);
+    openmpt_module* decoder =
+        openmpt_module_create2(callbacks, handle, openmpt_log_func_silent, nullptr, openmpt_error_func_store, nullptr,
+                               &openmptError, nullptr, nullptr);
     state.close(handle);
     if (!decoder) {
         state.error = openmptError == OPENMPT_ERROR_OUT_OF_MEMORY ? SOUND_ERR_MEMORY : SOUND_ERR_FILE_FORMAT;
@@ -283,8 +272,7 @@ SoundModule* musicLoadSong(const char* name)
     return module;
 }
 
-bool musicSetMasterVolume(SoundModule* module, int volume)
-{
+bool musicSetMasterVolume(SoundModule* module, int volume) {
     ++moduleCalls;
     if (!module) {
         state.error = SOUND_ERR_INVALID_PARAM;
@@ -297,8 +285,7 @@ bool musicSetMasterVolume(SoundModule* module, int volume)
 
 int musicGetMasterVolume(const SoundModule* module) { return module ? module->volume : 0; }
 
-bool musicPlaySong(SoundModule* module)
-{
+bool musicPlaySong(SoundModule* module) {
     ++moduleCalls;
     if (!module) {
         state.error = SOUND_ERR_INVALID_PARAM;
@@ -315,8 +302,7 @@ bool musicPlaySong(SoundModule* module)
     return true;
 }
 
-bool musicStopSong(SoundModule* module)
-{
+bool musicStopSong(SoundModule* module) {
     ++moduleCalls;
     if (!module) {
         state.error = SOUND_ERR_INVALID_PARAM;
@@ -331,8 +317,7 @@ bool musicStopSong(SoundModule* module)
 
 bool musicIsPlaying(const SoundModule* module) { return module && module->playing; }
 
-bool musicSetPosition(SoundModule* module, int ms)
-{
+bool musicSetPosition(SoundModule* module, int ms) {
     ++moduleCalls;
     if (!module || ms < 0) {
         state.error = SOUND_ERR_INVALID_PARAM;
@@ -342,16 +327,14 @@ bool musicSetPosition(SoundModule* module, int ms)
     return true;
 }
 
-int musicGetPosition(const SoundModule* module)
-{
+int musicGetPosition(const SoundModule* module) {
     if (!module) return 0;
     double seconds = 0.0;
     withAudioLocked([&] { seconds = openmpt_module_get_position_seconds(module->decoder); });
     return static_cast<int>(seconds * 1000.0);
 }
 
-bool musicFreeSong(SoundModule* module)
-{
+bool musicFreeSong(SoundModule* module) {
     ++moduleCalls;
     if (!module) return true;
     musicStopSong(module);
@@ -360,8 +343,7 @@ bool musicFreeSong(SoundModule* module)
     return true;
 }
 
-int musicRenderOffline(SoundModule* module, int sampleRate, int16_t* stereo, int frames)
-{
+int musicRenderOffline(SoundModule* module, int sampleRate, int16_t* stereo, int frames) {
     ++moduleCalls;
     if (!module || !stereo || frames <= 0 || sampleRate <= 0 || module->playing) return 0;
     return static_cast<int>(decodeScaled(module, sampleRate, stereo, static_cast<size_t>(frames)));

@@ -12,8 +12,8 @@
 constexpr float SOUND_LAYER_VERSION = 3.75f;
 
 // Output types for soundSetOutput.
-constexpr int SOUND_OUTPUT_NONE = 0;    // everything works, nothing is heard
-constexpr int SOUND_OUTPUT_WAVE = 1;    // the sound device (SDL audio)
+constexpr int SOUND_OUTPUT_NONE = 0;  // everything works, nothing is heard
+constexpr int SOUND_OUTPUT_WAVE = 1;  // the sound device (SDL audio)
 
 // Seek origins passed to the seek callback; the values of SEEK_SET, SEEK_CUR
 // and SEEK_END, so they can be passed on to fseek unchanged.
@@ -24,10 +24,10 @@ constexpr signed char SOUND_SEEK_END = 2;
 // Error codes returned by soundGetError (texts: soundErrorText).
 enum SoundError {
     SOUND_ERR_NONE = 0,
-    SOUND_ERR_BUSY = 1,               // command not allowed after init
-    SOUND_ERR_UNINITIALIZED = 2,      // init was not called
-    SOUND_ERR_INIT = 3,               // output device could not be started
-    SOUND_ERR_ALLOCATED = 4,          // output device already in use
+    SOUND_ERR_BUSY = 1,           // command not allowed after init
+    SOUND_ERR_UNINITIALIZED = 2,  // init was not called
+    SOUND_ERR_INIT = 3,           // output device could not be started
+    SOUND_ERR_ALLOCATED = 4,      // output device already in use
     SOUND_ERR_PLAY = 5,
     SOUND_ERR_OUTPUT_FORMAT = 6,
     SOUND_ERR_COOPERATIVE_LEVEL = 7,

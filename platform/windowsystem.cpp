@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-bool windowSystemAvailable()
-{
+bool windowSystemAvailable() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && *driver && std::strcmp(driver, "x11") != 0) return false;
     const char* display = std::getenv("DISPLAY");

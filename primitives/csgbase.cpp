@@ -31,8 +31,7 @@ void ORV_primitiveCSGBase::getColor(ColorRGB& color, float uv[2], bool& seam) {
 void ORV_primitiveCSGBase::activeNormal(const Vector3& point, Vector3& normal, bool reverseRemoved) {
     // Into the combination's frame.
     Vector3 p = point;
-    if (orientationApplied)
-        p = toLocal(point);
+    if (orientationApplied) p = toLocal(point);
 
     Vector3 n = {0.0f, 0.0f, 0.0f};
     if (activeOperand != nullptr) activeOperand->getNormal(p, n);
@@ -49,8 +48,7 @@ void ORV_primitiveCSGBase::getNormal(const Vector3& point, Vector3& normal) { ac
 
 void ORV_primitiveCSGBase::prepareOrigin(const Vector3& origin, int originIndex) {
     Vector3 local = origin;
-    if (orientationApplied)
-        local = toLocal(origin);
+    if (orientationApplied) local = toLocal(origin);
     localOrigin[originIndex] = local;
     if (operandA != nullptr) operandA->prepareOrigin(local, originIndex);
     if (operandB != nullptr) operandB->prepareOrigin(local, originIndex);
@@ -81,8 +79,10 @@ void ORV_primitiveCSGBase::insertSorted(HitList& list, float entry, float exit, 
 
     // Shift the farther entries up; in a full list the farthest one drops out.
     int last = list.count;
-    if (last == HIT_LIST_CAPACITY) --last;
-    else ++list.count;
+    if (last == HIT_LIST_CAPACITY)
+        --last;
+    else
+        ++list.count;
     for (int k = last; k > i; --k) list.entries[k] = list.entries[k - 1];
     list.entries[i] = {entry, exit, entryPrimitive, exitPrimitive};
 }

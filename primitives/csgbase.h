@@ -44,13 +44,13 @@ public:
     // first positive exit (HIT_FAR counts), else operandA.
     void selectActiveOperand(const HitList& list);
 
-    ORV_primitiveBase* operandA = nullptr;         // kept solid of a difference; owned
-    ORV_primitiveBase* operandB = nullptr;         // removed solid of a difference; owned
-    ORV_primitiveBase* activeOperand = nullptr;    // surface found first along the last ray
-    HitList hitsA;                                 // operandA's answer to the last query
-    HitList hitsB;                                 // operandB's answer
-    ORV_primitiveSphere* boundingSphere = nullptr; // optional bound in the combination's frame; owned
-    Vector3 localOrigin[kMaxOrigins];              // origin slots in the combination's frame
+    ORV_primitiveBase* operandA = nullptr;          // kept solid of a difference; owned
+    ORV_primitiveBase* operandB = nullptr;          // removed solid of a difference; owned
+    ORV_primitiveBase* activeOperand = nullptr;     // surface found first along the last ray
+    HitList hitsA;                                  // operandA's answer to the last query
+    HitList hitsB;                                  // operandB's answer
+    ORV_primitiveSphere* boundingSphere = nullptr;  // optional bound in the combination's frame; owned
+    Vector3 localOrigin[kMaxOrigins];               // origin slots in the combination's frame
 
 protected:
     // The ray in the combination's frame (unchanged unless orientationApplied).

@@ -100,16 +100,16 @@ ORV_primitiveCSGInter* ORV_objectCreator::createBox(float sizeX, float sizeY, fl
                                                     const ORV_material& m6) {
     const float hx = sizeX / 2.0f, hy = sizeY / 2.0f, hz = sizeZ / 2.0f;
     // Six half-spaces chained into intersections, the chain always operand A.
-    ORV_primitivePlane* front = makePlane(m2, Axis::X, QUARTER_TURN, {0.0f, 0.0f, hz});    // +z face
-    ORV_primitivePlane* back = makePlane(m1, Axis::X, -QUARTER_TURN, {0.0f, 0.0f, -hz});   // -z face
+    ORV_primitivePlane* front = makePlane(m2, Axis::X, QUARTER_TURN, {0.0f, 0.0f, hz});   // +z face
+    ORV_primitivePlane* back = makePlane(m1, Axis::X, -QUARTER_TURN, {0.0f, 0.0f, -hz});  // -z face
     ORV_primitiveCSGInter* chain = combine(new ORV_primitiveCSGInter(), m1, front, back);
-    ORV_primitivePlane* bottom = makePlane(m3, Axis::None, 0.0f, {0.0f, -hy, 0.0f});       // -y face
+    ORV_primitivePlane* bottom = makePlane(m3, Axis::None, 0.0f, {0.0f, -hy, 0.0f});  // -y face
     chain = combine(new ORV_primitiveCSGInter(), m1, chain, bottom);
-    ORV_primitivePlane* top = makePlane(m4, Axis::X, HALF_TURN, {0.0f, hy, 0.0f});         // +y face
+    ORV_primitivePlane* top = makePlane(m4, Axis::X, HALF_TURN, {0.0f, hy, 0.0f});  // +y face
     chain = combine(new ORV_primitiveCSGInter(), m1, chain, top);
-    ORV_primitivePlane* left = makePlane(m5, Axis::Z, QUARTER_TURN, {-hx, 0.0f, 0.0f});    // -x face
+    ORV_primitivePlane* left = makePlane(m5, Axis::Z, QUARTER_TURN, {-hx, 0.0f, 0.0f});  // -x face
     chain = combine(new ORV_primitiveCSGInter(), m1, chain, left);
-    ORV_primitivePlane* right = makePlane(m6, Axis::Z, -QUARTER_TURN, {hx, 0.0f, 0.0f});   // +x face
+    ORV_primitivePlane* right = makePlane(m6, Axis::Z, -QUARTER_TURN, {hx, 0.0f, 0.0f});  // +x face
     return combine(new ORV_primitiveCSGInter(), m1, chain, right);
 }
 

@@ -54,12 +54,12 @@ public:
         return transform(inverseOrientation, {p.x - position.x, p.y - position.y, p.z - position.z});
     }
 
-    bool castsShadows = true;       // false: ignored by shadow rays
-    bool shaded = true;             // false: shown unlit at its own colour
-    Matrix3 orientation;            // local to world
-    Matrix3 inverseOrientation;     // world to local, as of the last applyOrientation
+    bool castsShadows = true;               // false: ignored by shadow rays
+    bool shaded = true;                     // false: shown unlit at its own colour
+    Matrix3 orientation;                    // local to world
+    Matrix3 inverseOrientation;             // world to local, as of the last applyOrientation
     Vector3 position = {0.0f, 0.0f, 0.0f};  // world position of the local origin
-    ORV_material material;          // own material, embedded
+    ORV_material material;                  // own material, embedded
     bool orientationApplied = false;
 };
 

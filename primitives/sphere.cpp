@@ -53,8 +53,7 @@ bool ORV_primitiveSphere::intersectFromOrigin(const Ray& ray, HitList& hits, int
 
 bool ORV_primitiveSphere::intersectEye(const Ray& ray, int x, int y, HitList& hits) {
     // Grid points outside the sphere's screen rectangle cannot see it.
-    if (screenRectValid &&
-        (x < screenRect.minX || x > screenRect.maxX || y < screenRect.minY || y > screenRect.maxY))
+    if (screenRectValid && (x < screenRect.minX || x > screenRect.maxX || y < screenRect.minY || y > screenRect.maxY))
         return false;
     return ORV_primitiveSphere::intersectFromOrigin(ray, hits, 0);
 }

@@ -28,15 +28,15 @@ public:
     // Culled by the screen rectangle when it is valid, else as origin slot 0.
     bool intersectEye(const Ray& ray, int x, int y, HitList& hits) override;
 
-    float originBx[kMaxOrigins];  // 2 * local origin x, per origin slot
-    float originBy[kMaxOrigins];  // 2 * local origin y
-    float originBz[kMaxOrigins];  // 2 * local origin z
-    float originC[kMaxOrigins];   // 4 * (|local origin|^2 - radiusSquared)
-    ScreenRect screenRect;        // grid points that can see the sphere this frame
-    bool screenRectValid = false; // screenRect holds for the current frame
+    float originBx[kMaxOrigins];   // 2 * local origin x, per origin slot
+    float originBy[kMaxOrigins];   // 2 * local origin y
+    float originBz[kMaxOrigins];   // 2 * local origin z
+    float originC[kMaxOrigins];    // 4 * (|local origin|^2 - radiusSquared)
+    ScreenRect screenRect;         // grid points that can see the sphere this frame
+    bool screenRectValid = false;  // screenRect holds for the current frame
     float radius;
     float radiusSquared;
-    Vector3 lastLocalNormal;      // local unit normal of the last getNormal
+    Vector3 lastLocalNormal;  // local unit normal of the last getNormal
 
 private:
     // Solves t^2 + b t + k = 0 (disc = b^2 - 4k) and appends the interval.

@@ -88,10 +88,10 @@ bool CameraPath::save(const char* dir, const char* name) {
     ok = writeValue(file, static_cast<int32_t>(count)) && ok;
     for (int i = 0; i < count; ++i) {
         const PathKey& key = *keys[i];
-        ok = writeValue(file, key.position.x) && writeValue(file, key.position.y) &&
-             writeValue(file, key.position.z) && writeValue(file, key.orientation.w) &&
-             writeValue(file, key.orientation.x) && writeValue(file, key.orientation.y) &&
-             writeValue(file, key.orientation.z) && writeValue(file, key.time) && ok;
+        ok = writeValue(file, key.position.x) && writeValue(file, key.position.y) && writeValue(file, key.position.z) &&
+             writeValue(file, key.orientation.w) && writeValue(file, key.orientation.x) &&
+             writeValue(file, key.orientation.y) && writeValue(file, key.orientation.z) && writeValue(file, key.time) &&
+             ok;
     }
     ok = std::fclose(file) == 0 && ok;
     return ok;
@@ -118,10 +118,9 @@ void CameraPath::computeTangents() {
                             (n->position.z - p->position.z) * 0.5f};
         key.positionTangentIn = dp;
         key.positionTangentOut = dp;
-        const Quaternion dq = {(n->orientation.w - p->orientation.w) * 0.5f,
-                               (n->orientation.x - p->orientation.x) * 0.5f,
-                               (n->orientation.y - p->orientation.y) * 0.5f,
-                               (n->orientation.z - p->orientation.z) * 0.5f};
+        const Quaternion dq = {
+            (n->orientation.w - p->orientation.w) * 0.5f, (n->orientation.x - p->orientation.x) * 0.5f,
+            (n->orientation.y - p->orientation.y) * 0.5f, (n->orientation.z - p->orientation.z) * 0.5f};
         key.orientationTangentIn = dq;
         key.orientationTangentOut = dq;
     }
@@ -176,12 +175,12 @@ void CameraPath::evaluate(int t, PathKey& out) {
     const float h01 = -2.0f * s3 + 3.0f * s2;
     const float h11 = s3 - s2;
 
-    out.position.x = h00 * cur.position.x + h10 * cur.positionTangentOut.x + h01 * next.position.x +
-                     h11 * next.positionTangentIn.x;
-    out.position.y = h00 * cur.position.y + h10 * cur.positionTangentOut.y + h01 * next.position.y +
-                     h11 * next.positionTangentIn.y;
-    out.position.z = h00 * cur.position.z + h10 * cur.positionTangentOut.z + h01 * next.position.z +
-                     h11 * next.positionTangentIn.z;
+    out.position.x =
+        h00 * cur.position.x + h10 * cur.positionTangentOut.x + h01 * next.position.x + h11 * next.positionTangentIn.x;
+    out.position.y =
+        h00 * cur.position.y + h10 * cur.positionTangentOut.y + h01 * next.position.y + h11 * next.positionTangentIn.y;
+    out.position.z =
+        h00 * cur.position.z + h10 * cur.positionTangentOut.z + h01 * next.position.z + h11 * next.positionTangentIn.z;
 
     // Orientation along the shorter arc: flip the next key onto cur's hemisphere.
     Quaternion q = next.orientation;

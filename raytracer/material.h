@@ -49,7 +49,7 @@ public:
     float indexInside = 1.0f;      // refraction index of the object
     float ratioEnter = 0.0f;       // indexOutside / indexInside
     float ratioEnterSquared = 0.0f;
-    float ratioLeave = 0.0f;       // indexInside / indexOutside
+    float ratioLeave = 0.0f;  // indexInside / indexOutside
     float ratioLeaveSquared = 0.0f;
     ORV_textureBitmap* texture = nullptr;  // image for the surface colour
     UVPair textureScale = {1.0f, 1.0f};    // multiplier of texture coordinates

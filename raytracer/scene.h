@@ -76,27 +76,27 @@ public:
     // Walks the whole screen in blockSize blocks from eyeRay.origin.
     void renderScreen(Ray& eyeRay);
 
-    ORV_camera camera;                          // the eye
-    PointerList<ORV_primitiveBase> objects;     // every registered primitive, in order
+    ORV_camera camera;                       // the eye
+    PointerList<ORV_primitiveBase> objects;  // every registered primitive, in order
     PointerList<ORV_primitivePlane> planes;
     PointerList<ORV_primitiveSphere> spheres;
     PointerList<ORV_primitiveBase> generalObjects;  // CSG, cylinders, compounds
-    PointerList<ORV_pointLight> lights;         // owned
-    ORV_textureBitmap* flareTexture = nullptr;  // owned; null when not loaded
+    PointerList<ORV_pointLight> lights;             // owned
+    ORV_textureBitmap* flareTexture = nullptr;      // owned; null when not loaded
     ColorRGB fogColor;
     bool fogEnabled = false;
-    float fogDistance;                          // distance of total fog
-    float fogInverse;                           // 1 / fogDistance, per frame
+    float fogDistance;  // distance of total fog
+    float fogInverse;   // 1 / fogDistance, per frame
     ORV_objectCreator objectCreator;
     ORV_viewportBase* viewport = nullptr;
     bool pauseAnimation = false;
-    int blockSize = 4;                          // side of the first-level screen blocks
-    bool showSamples = false;                   // debug view of the adaptive sampling
+    int blockSize = 4;         // side of the first-level screen blocks
+    bool showSamples = false;  // debug view of the adaptive sampling
     bool flaresEnabled = true;
-    bool referenceMode = false;                 // trace every pixel: no interpolated blocks (benchmark)
-    Matrix3 viewMatrix;                         // camera to world, this frame
-    CameraPath recordedPath;                    // keys recorded by handleInput
-    int frameCounter = 0;                       // stamps the viewport's sample grid
+    bool referenceMode = false;  // trace every pixel: no interpolated blocks (benchmark)
+    Matrix3 viewMatrix;          // camera to world, this frame
+    CameraPath recordedPath;     // keys recorded by handleInput
+    int frameCounter = 0;        // stamps the viewport's sample grid
 
-    RayCounters rayCounters;                    // rays of the current frame
+    RayCounters rayCounters;  // rays of the current frame
 };

@@ -128,15 +128,16 @@ static inline float specularFactor(const Vector3& toLight, const Vector3& toView
 }
 
 void shadeLightSeparate(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
-                        const ORV_material& material, const Vector3& normal, float distanceSquared,
-                        ColorRGB& diffuse, ColorRGB& highlight) {
+                        const ORV_material& material, const Vector3& normal, float distanceSquared, ColorRGB& diffuse,
+                        ColorRGB& highlight) {
     float nl = dot(normal, toLight);
     if (nl < 0.0f) nl = 0.0f;
     const float k = nl * light.intensity;
     diffuse = {k * light.lightColor.r, k * light.lightColor.g, k * light.lightColor.b};
     if (material.hasSpecular) {
         const float s = specularFactor(toLight, toViewer, light, material, normal);
-        highlight = {s * material.specularColor.r * light.lightColor.r, s * material.specularColor.g * light.lightColor.g,
+        highlight = {s * material.specularColor.r * light.lightColor.r,
+                     s * material.specularColor.g * light.lightColor.g,
                      s * material.specularColor.b * light.lightColor.b};
     } else {
         highlight = {0.0f, 0.0f, 0.0f};

@@ -31,8 +31,8 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
                 float distanceSquared);
 // Eye-ray terms of one light: diffuse light and (unattenuated) highlight.
 void shadeLightSeparate(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
-                        const ORV_material& material, const Vector3& normal, float distanceSquared,
-                        ColorRGB& diffuse, ColorRGB& highlight);
+                        const ORV_material& material, const Vector3& normal, float distanceSquared, ColorRGB& diffuse,
+                        ColorRGB& highlight);
 // Secondary-ray colour of one light on a surface of the given colour.
 ColorRGB shadeLightCombined(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
                             const ORV_material& material, const Vector3& normal, const ColorRGB& surfaceColor,

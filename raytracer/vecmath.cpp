@@ -4,8 +4,8 @@
 
 Vector3& normalize(Vector3& v) {
     // The reciprocal length is formed in double precision and rounded once.
-    const float s = static_cast<float>(
-        1.0 / std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z));
+    const float s = static_cast<float>(1.0 / std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
+                                                       static_cast<double>(v.z) * v.z));
     v.x *= s;
     v.y *= s;
     v.z *= s;
@@ -27,8 +27,8 @@ void multiply(Matrix3& a, const Matrix3& b) {
 
 void invert(Matrix3& m) {
     const float* a = m.m;
-    float det = a[0] * (a[4] * a[8] - a[7] * a[5]) - a[1] * (a[3] * a[8] - a[6] * a[5]) +
-                a[2] * (a[3] * a[7] - a[6] * a[4]);
+    float det =
+        a[0] * (a[4] * a[8] - a[7] * a[5]) - a[1] * (a[3] * a[8] - a[6] * a[5]) + a[2] * (a[3] * a[7] - a[6] * a[4]);
     float inv = 1.0f / det;
     Matrix3 r;
     r.m[0] = (a[4] * a[8] - a[5] * a[7]) * inv;

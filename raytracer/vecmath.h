@@ -32,8 +32,8 @@ struct Quaternion {
 };
 
 // Distance sentinels, compared exactly (they are neither FLT_MAX nor infinity).
-constexpr float HIT_FAR = 3.4e38f;        // exit of an interval that never ends
-constexpr float HIT_NEAR = -3.4e38f;      // entry of an interval that began behind the origin
+constexpr float HIT_FAR = 3.4e38f;    // exit of an interval that never ends
+constexpr float HIT_NEAR = -3.4e38f;  // entry of an interval that began behind the origin
 // Start of the nearest-hit searches, slightly above HIT_FAR (about 3.402e38;
 // given by its bit pattern 0x7F7FEE23).
 constexpr float SEARCH_LIMIT = 0x1.ffdc46p+127f;
@@ -55,13 +55,13 @@ struct HitList {
 
 // One traced grid point of the screen.
 struct PixelSample {
-    ColorRGB surfaceColor;        // texture or material colour; black or fog colour on a miss
-    ColorRGB light;               // ambient plus diffuse light; (1,1,1) on a miss
-    ColorRGB highlight;           // specular, reflected, transmitted and fog share
-    float uv[2];                  // surface coordinates from getColor
-    bool seam;                    // interpolation would smear a texture here
-    ORV_primitiveBase* primitive; // primitive hit, missMarker on a miss
-    ORV_material* material;       // its material
+    ColorRGB surfaceColor;         // texture or material colour; black or fog colour on a miss
+    ColorRGB light;                // ambient plus diffuse light; (1,1,1) on a miss
+    ColorRGB highlight;            // specular, reflected, transmitted and fog share
+    float uv[2];                   // surface coordinates from getColor
+    bool seam;                     // interpolation would smear a texture here
+    ORV_primitiveBase* primitive;  // primitive hit, missMarker on a miss
+    ORV_material* material;        // its material
 };
 
 // Scales v in place to unit length (one reciprocal square root) and returns it.

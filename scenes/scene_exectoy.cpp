@@ -21,8 +21,8 @@ using sceneparts::unite;
 
 namespace {
 
-constexpr float QUARTER_TURN = 1.5707964f;   // pi/2 in single precision
-constexpr float GIMBAL_TILT = -0.7853982f;   // -45 degrees: the rotor's axle in the outer ring
+constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
+constexpr float GIMBAL_TILT = -0.7853982f;  // -45 degrees: the rotor's axle in the outer ring
 constexpr float MS_TO_SECONDS = 0.001f;
 
 constexpr float ROTOR_RING_OUTER = 4.5f;
@@ -39,22 +39,22 @@ constexpr float OUTER_RING_INNER = 5.2f;
 constexpr float KNOB_RADIUS = 0.3f;
 constexpr float KNOB_Y = -5.8f;
 constexpr float GIMBAL_BOUND_RADIUS = 6.1f;
-constexpr float GIMBAL_HEIGHT = -6.5f;        // the gimbal hangs 6.5 above the floor
+constexpr float GIMBAL_HEIGHT = -6.5f;  // the gimbal hangs 6.5 above the floor
 constexpr float POST_RADIUS = 0.5f;
 constexpr float POST_LENGTH = 7.0f;
 constexpr float POST_X = 6.3f;
 constexpr float ROD_LENGTH = 1.5f;
 constexpr float ROD_X = 6.8f;
 
-constexpr float ROTOR_SPIN = 0.5f;            // radians per second about axle 4
-constexpr float GIMBAL_SWING = 0.3f;          // radians per second about the rods
+constexpr float ROTOR_SPIN = 0.5f;    // radians per second about axle 4
+constexpr float GIMBAL_SWING = 0.3f;  // radians per second about the rods
 constexpr float LIGHT_SWING = 2.0f;
 constexpr float LIGHT_HEIGHT = -16.0f;
 constexpr float LIGHT_Z_RATE = 1.2f;
 constexpr float LIGHT_Z_CENTRE = -3.0f;
 constexpr float LIGHT_ATTENUATION = 0.002f;
 constexpr float LIGHT_RANGE = 80.0f;
-constexpr float FLOOR_TEXTURE_SCALE = 0.2f;   // the floor image repeats every 5 units
+constexpr float FLOOR_TEXTURE_SCALE = 0.2f;  // the floor image repeats every 5 units
 
 const char* const FLOOR_IMAGE = "data/1.zdf";
 const char* const PATH_DIR = "data";
@@ -109,19 +109,19 @@ void sceneExectoy::build() {
 
     // 5. The rotor: two crossed rings, two crossed axles, three balls, chained
     //    into unions that lean to the left.
-    ORV_primitiveBase* ringXY = objectCreator.createSphereRing(ROTOR_RING_OUTER, ROTOR_RING_INNER, RING_HEIGHT, metal,
-                                                                metal, metal);
+    ORV_primitiveBase* ringXY =
+        objectCreator.createSphereRing(ROTOR_RING_OUTER, ROTOR_RING_INNER, RING_HEIGHT, metal, metal, metal);
     place(ringXY, 0.0f, 0.0f, origin);
-    ORV_primitiveBase* ringXZ = objectCreator.createSphereRing(ROTOR_RING_OUTER, ROTOR_RING_INNER, RING_HEIGHT, metal,
-                                                                metal, metal);
+    ORV_primitiveBase* ringXZ =
+        objectCreator.createSphereRing(ROTOR_RING_OUTER, ROTOR_RING_INNER, RING_HEIGHT, metal, metal, metal);
     place(ringXZ, QUARTER_TURN, 0.0f, origin);
     ORV_primitiveCSGUnion* chain = unite(ringXY, ringXZ);
-    ORV_primitiveBase* axleZ = objectCreator.createCylinderSegment(AXLE_RADIUS, -SHORT_AXLE_END, SHORT_AXLE_END, metal,
-                                                                   metal, metal);
+    ORV_primitiveBase* axleZ =
+        objectCreator.createCylinderSegment(AXLE_RADIUS, -SHORT_AXLE_END, SHORT_AXLE_END, metal, metal, metal);
     place(axleZ, 0.0f, 0.0f, origin);
     chain = unite(chain, axleZ);
-    ORV_primitiveBase* axleY = objectCreator.createCylinderSegment(AXLE_RADIUS, -LONG_AXLE_END, LONG_AXLE_END, metal,
-                                                                   metal, metal);
+    ORV_primitiveBase* axleY =
+        objectCreator.createCylinderSegment(AXLE_RADIUS, -LONG_AXLE_END, LONG_AXLE_END, metal, metal, metal);
     place(axleY, QUARTER_TURN, 0.0f, origin);
     chain = unite(chain, axleY);
     chain = unite(chain, makeBall(purple, CENTRE_BALL_RADIUS, origin));
@@ -130,8 +130,8 @@ void sceneExectoy::build() {
     rotor = chain;
 
     // 6. The outer ring around the rotor, whose axle stands at 45 degrees in it.
-    ORV_primitiveBase* outerRing = objectCreator.createSphereRing(OUTER_RING_OUTER, OUTER_RING_INNER, RING_HEIGHT,
-                                                                  metal, metal, metal);
+    ORV_primitiveBase* outerRing =
+        objectCreator.createSphereRing(OUTER_RING_OUTER, OUTER_RING_INNER, RING_HEIGHT, metal, metal, metal);
     place(outerRing, 0.0f, 0.0f, origin);
     ORV_primitiveCSGUnion* tilted = unite(rotor, outerRing);
     setIdentity(tilted->orientation);
@@ -155,10 +155,12 @@ void sceneExectoy::build() {
     }
 
     // 9. The rods, reaching inwards from the tops of the posts to the outer ring.
-    ORV_primitiveBase* leftRod = objectCreator.createCylinderSegment(AXLE_RADIUS, -ROD_LENGTH, 0.0f, metal, metal, metal);
+    ORV_primitiveBase* leftRod =
+        objectCreator.createCylinderSegment(AXLE_RADIUS, -ROD_LENGTH, 0.0f, metal, metal, metal);
     place(leftRod, 0.0f, QUARTER_TURN, {-ROD_X, GIMBAL_HEIGHT, 0.0f});
     addObject(leftRod);
-    ORV_primitiveBase* rightRod = objectCreator.createCylinderSegment(AXLE_RADIUS, -ROD_LENGTH, 0.0f, metal, metal, metal);
+    ORV_primitiveBase* rightRod =
+        objectCreator.createCylinderSegment(AXLE_RADIUS, -ROD_LENGTH, 0.0f, metal, metal, metal);
     place(rightRod, 0.0f, -QUARTER_TURN, {ROD_X, GIMBAL_HEIGHT, 0.0f});
     addObject(rightRod);
 
@@ -174,9 +176,9 @@ void sceneExectoy::animate(int timeMs) {
     const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
 
     // The light circles high above the toy.
-    pointLight->setPosition({static_cast<float>(LIGHT_SWING * std::sin(static_cast<double>(a))), LIGHT_HEIGHT,
-                             static_cast<float>(LIGHT_SWING * std::cos(LIGHT_Z_RATE * static_cast<double>(a)) +
-                                                LIGHT_Z_CENTRE)});
+    pointLight->setPosition(
+        {static_cast<float>(LIGHT_SWING * std::sin(static_cast<double>(a))), LIGHT_HEIGHT,
+         static_cast<float>(LIGHT_SWING * std::cos(LIGHT_Z_RATE * static_cast<double>(a)) + LIGHT_Z_CENTRE)});
 
     // The rotor spins about its axle inside the tilted frame of the outer ring.
     setIdentity(rotor->orientation);

@@ -22,9 +22,9 @@ public:
     // Light, rotor spin, gimbal tilt and camera for scene time timeMs.
     void animate(int timeMs) override;
 
-    CameraPath cameraPath;                        // played back by animate
-    ORV_pointLight* pointLight = nullptr;         // the only light (owned by the base)
-    ORV_textureBitmap* floorTexture = nullptr;    // image on the floor; owned
-    ORV_primitiveCSGUnion* rotor = nullptr;       // spinning inner part of the gimbal
-    ORV_primitiveCSGUnion* gimbal = nullptr;      // the whole gimbal, registered
+    CameraPath cameraPath;                      // played back by animate
+    ORV_pointLight* pointLight = nullptr;       // the only light (owned by the base)
+    ORV_textureBitmap* floorTexture = nullptr;  // image on the floor; owned
+    ORV_primitiveCSGUnion* rotor = nullptr;     // spinning inner part of the gimbal
+    ORV_primitiveCSGUnion* gimbal = nullptr;    // the whole gimbal, registered
 };

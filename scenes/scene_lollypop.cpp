@@ -24,13 +24,13 @@ constexpr const char* STICK_IMAGE = "data/1.zdf";
 constexpr const char* CANDY_IMAGE = "data/3.zdf";
 constexpr const char* CANDY_HEIGHTS = "data/4.zdf";
 
-constexpr float STICK_TILT = -0.1396263f;   // -8 degrees: the ball end raised
+constexpr float STICK_TILT = -0.1396263f;    // -8 degrees: the ball end raised
 constexpr float PIECE_D_TURN = -0.1570796f;  // -9 degrees
 constexpr float PIECE_I_TURN = 1.413717f;    // 81 degrees: the lens's rounded side down
 constexpr float BALL_RADIUS = 1.3f;
-constexpr float CUT_RADIUS = 2.6f;           // the sphere that breaks the ball
+constexpr float CUT_RADIUS = 2.6f;  // the sphere that breaks the ball
 constexpr Vector3 CUT_CENTRE = {-2.7f, 0.0f, 0.0f};
-constexpr float TIME_SCALE = 0.001f;         // radians per millisecond
+constexpr float TIME_SCALE = 0.001f;  // radians per millisecond
 
 // Sphere of the cut, placed in its combination's frame.
 ORV_primitiveSphere* makeCutSphere(const ORV_material& candy) {

@@ -24,10 +24,10 @@ public:
     // Light and camera for scene time timeMs, then the keyboard controls.
     void animate(int timeMs) override;
 
-    CameraPath cameraPath;                       // played back by animate
-    ORV_pointLight* pointLight = nullptr;        // the only light; owned by the base
-    ORV_textureBitmap* floorTexture = nullptr;   // "data/2.zdf"; owned, registered
-    ORV_textureBitmap* candyTexture = nullptr;   // "data/3.zdf"; owned, registered
-    ORV_textureBitmap* stickTexture = nullptr;   // "data/1.zdf"; owned, registered
-    ORV_bumpmapBitmap* candyBumpmap = nullptr;   // "data/4.zdf"; owned
+    CameraPath cameraPath;                      // played back by animate
+    ORV_pointLight* pointLight = nullptr;       // the only light; owned by the base
+    ORV_textureBitmap* floorTexture = nullptr;  // "data/2.zdf"; owned, registered
+    ORV_textureBitmap* candyTexture = nullptr;  // "data/3.zdf"; owned, registered
+    ORV_textureBitmap* stickTexture = nullptr;  // "data/1.zdf"; owned, registered
+    ORV_bumpmapBitmap* candyBumpmap = nullptr;  // "data/4.zdf"; owned
 };

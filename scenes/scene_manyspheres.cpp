@@ -23,11 +23,11 @@ constexpr double PI = 3.141592653589793;
 constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
 
 constexpr int RING_SPHERES = 100;
-constexpr float RING_STEP = 0.01f;        // fraction of the circle per sphere
+constexpr float RING_STEP = 0.01f;  // fraction of the circle per sphere
 constexpr float RING_RADIUS = 4.0f;
 constexpr float RING_SPHERE_RADIUS = 0.15f;
-constexpr float FIGURE_RADIUS = 0.2f;     // bars and joints
-constexpr float TIME_SCALE = 0.001f;      // radians per millisecond
+constexpr float FIGURE_RADIUS = 0.2f;  // bars and joints
+constexpr float TIME_SCALE = 0.001f;   // radians per millisecond
 
 // One bar of the figure: builder extent along its own z, turn about y, position.
 struct Bar {
@@ -37,16 +37,14 @@ struct Bar {
 };
 
 constexpr Bar FIGURE_BARS[] = {
-    {-1.0f, 1.0f, true, {0.0f, 0.0f, 2.0f}},
-    {-0.9f, 0.9f, false, {-1.0f, 0.0f, 1.1f}},
-    {-1.2f, 1.0f, true, {0.0f, 0.0f, 0.2f}},
-    {-1.1f, 1.1f, false, {1.2f, 0.0f, -0.9f}},
+    {-1.0f, 1.0f, true, {0.0f, 0.0f, 2.0f}},  {-0.9f, 0.9f, false, {-1.0f, 0.0f, 1.1f}},
+    {-1.2f, 1.0f, true, {0.0f, 0.0f, 0.2f}},  {-1.1f, 1.1f, false, {1.2f, 0.0f, -0.9f}},
     {-1.2f, 1.2f, true, {0.0f, 0.0f, -2.0f}},
 };
 
 constexpr Vector3 FIGURE_JOINTS[] = {
-    {1.0f, 0.0f, 2.0f},  {-1.0f, 0.0f, 2.0f}, {-1.0f, 0.0f, 0.2f},
-    {1.2f, 0.0f, 0.2f},  {1.2f, 0.0f, -2.0f}, {-1.2f, 0.0f, -2.0f},
+    {1.0f, 0.0f, 2.0f}, {-1.0f, 0.0f, 2.0f}, {-1.0f, 0.0f, 0.2f},
+    {1.2f, 0.0f, 0.2f}, {1.2f, 0.0f, -2.0f}, {-1.2f, 0.0f, -2.0f},
 };
 
 }  // namespace
@@ -67,10 +65,10 @@ void sceneManySpheres::build() {
     for (int i = 0; i < RING_SPHERES; ++i) {
         const float s = static_cast<float>(i) * RING_STEP;
         const double a = s * TWO_PI;
-        ORV_material m = makeMaterial({static_cast<float>((std::sin(a) + 1.0) * 0.5),
-                                       static_cast<float>((std::sin(a + HALF_PI) + 1.0) * 0.5),
-                                       static_cast<float>((std::sin(a + PI) + 1.0) * 0.5)},
-                                      0.2f);
+        ORV_material m = makeMaterial(
+            {static_cast<float>((std::sin(a) + 1.0) * 0.5), static_cast<float>((std::sin(a + HALF_PI) + 1.0) * 0.5),
+             static_cast<float>((std::sin(a + PI) + 1.0) * 0.5)},
+            0.2f);
         m.setReflection(0.0f);
         m.setSpecular(0.0f);
 

@@ -20,9 +20,9 @@ public:
     // Light, figure spin and camera for scene time timeMs (frozen while pauseAnimation is set).
     void animate(int timeMs) override;
 
-    CameraPath cameraPath;                   // played back by animate
-    ORV_pointLight* pointLight = nullptr;    // the only light; owned by the base
-    ORV_primitiveCSGUnion* emblem = nullptr; // root of the spinning figure
+    CameraPath cameraPath;                    // played back by animate
+    ORV_pointLight* pointLight = nullptr;     // the only light; owned by the base
+    ORV_primitiveCSGUnion* emblem = nullptr;  // root of the spinning figure
 
     // Time the animation last ran at; shared by every object of the class.
     static int lastAnimTime;

@@ -49,7 +49,7 @@ const Vector3 CUTTER_POSITION = {0.5f, -0.4f, 0.0f};
 constexpr float RING_OUTER = 0.95f;
 constexpr float RING_INNER = 0.9f;
 constexpr float RING_HEIGHT = 0.2f;
-constexpr float RING_TWIST = 0.863938f;     // turn of the second ring about its own y
+constexpr float RING_TWIST = 0.863938f;  // turn of the second ring about its own y
 const Vector3 RING1_POSITION = {0.0f, 0.05f, 0.0f};
 const Vector3 RING2_POSITION = {-0.1f, 0.05f, 0.0f};
 
@@ -73,7 +73,7 @@ constexpr float SIGN_SIDE = 1.7f;
 const Vector3 SIGN_POSITION = {3.87f, 0.0f, 0.0f};
 constexpr float SIGN_ROUNDING_RADIUS = 1.1f;
 const Vector3 SIGN_ROUNDING_POSITION = {3.8f, 0.0f, 0.0f};
-constexpr float PICTURE_SCALE = 0.588f;     // about 1 / 1.7: one image across the face
+constexpr float PICTURE_SCALE = 0.588f;  // about 1 / 1.7: one image across the face
 constexpr float PICTURE_OFFSET = 0.85f;
 
 constexpr float LIGHT_SWING = 2.0f;
@@ -109,7 +109,6 @@ ORV_primitiveCSGDiff* subtract(const ORV_material& m, ORV_primitiveBase* a, ORV_
     d->operandB = b;
     return d;
 }
-
 
 }  // namespace
 
@@ -222,8 +221,8 @@ void sceneNoSpheres::build() {
 
     // 12. The sign: a thin plate whose -x face shows the picture, its corners
     //     rounded off by a sphere. The intersection itself stays unplaced.
-    ORV_primitiveBase* plate = objectCreator.createBox(SIGN_THICKNESS, SIGN_SIDE, SIGN_SIDE, sign, sign, sign, sign,
-                                                       picture, sign);
+    ORV_primitiveBase* plate =
+        objectCreator.createBox(SIGN_THICKNESS, SIGN_SIDE, SIGN_SIDE, sign, sign, sign, sign, picture, sign);
     place(plate, 0.0f, 0.0f, SIGN_POSITION);
     ORV_primitiveSphere* rounding = makeSphere(SIGN_ROUNDING_RADIUS, sign);
     place(rounding, 0.0f, 0.0f, SIGN_ROUNDING_POSITION);

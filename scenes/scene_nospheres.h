@@ -27,9 +27,9 @@ public:
     // The time animate last used while not paused; shared by the class.
     static int lastAnimTime;
 
-    CameraPath cameraPath;                        // played back by animate
-    ORV_pointLight* pointLight = nullptr;         // the only light (owned by the base)
-    ORV_textureBitmap* floorTexture = nullptr;    // generated checker image; owned
-    ORV_textureBitmap* signTexture = nullptr;     // image on the sign; owned
-    ORV_primitiveCSGUnion* figure = nullptr;      // the bobbing ball with rings and crescent
+    CameraPath cameraPath;                      // played back by animate
+    ORV_pointLight* pointLight = nullptr;       // the only light (owned by the base)
+    ORV_textureBitmap* floorTexture = nullptr;  // generated checker image; owned
+    ORV_textureBitmap* signTexture = nullptr;   // image on the sign; owned
+    ORV_primitiveCSGUnion* figure = nullptr;    // the bobbing ball with rings and crescent
 };

@@ -20,7 +20,7 @@ constexpr double BAR_SPIN_X = 0.8;                     // radians per second abo
 constexpr double BAR_SPIN_Y = 0.7;                     // radians per second about y
 constexpr float BAR_RADIUS = 1.0f;
 constexpr float BAR_HALF_LENGTH = 7.0f;
-constexpr float BAR_CENTRE_Y = -7.0f;                  // 7 units above the water
+constexpr float BAR_CENTRE_Y = -7.0f;  // 7 units above the water
 constexpr float BAR_AMBIENT = 0.3f;
 
 constexpr int WATER_MAP_SIZE = 2048;
@@ -91,9 +91,9 @@ void sceneRainbow::animate(int timeMs) {
     const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
 
     // The light circles high above the bars.
-    pointLight->setPosition({static_cast<float>(LIGHT_SWING * std::sin(static_cast<double>(a))), LIGHT_HEIGHT,
-                             static_cast<float>(LIGHT_SWING * std::cos(LIGHT_Z_RATE * static_cast<double>(a)) +
-                                                LIGHT_Z_CENTRE)});
+    pointLight->setPosition(
+        {static_cast<float>(LIGHT_SWING * std::sin(static_cast<double>(a))), LIGHT_HEIGHT,
+         static_cast<float>(LIGHT_SWING * std::cos(LIGHT_Z_RATE * static_cast<double>(a)) + LIGHT_Z_CENTRE)});
 
     // Each bar turns about x, then about its own y, a fixed phase after the previous one.
     for (int i = 0; i < RAINBOW_BAR_COUNT; ++i) {

@@ -25,7 +25,7 @@ public:
     // Light, bar orientations and camera for scene time timeMs.
     void animate(int timeMs) override;
 
-    CameraPath cameraPath;                                       // played back by animate
-    ORV_pointLight* pointLight = nullptr;                        // the only light (owned by the base)
-    ORV_primitiveCSGDiff* bars[RAINBOW_BAR_COUNT] = {};          // red, orange, yellow, green, blue, magenta
+    CameraPath cameraPath;                               // played back by animate
+    ORV_pointLight* pointLight = nullptr;                // the only light (owned by the base)
+    ORV_primitiveCSGDiff* bars[RAINBOW_BAR_COUNT] = {};  // red, orange, yellow, green, blue, magenta
 };

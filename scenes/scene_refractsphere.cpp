@@ -27,17 +27,17 @@ constexpr const char* LEAF_IMAGE = "data/6.zdf";
 constexpr double PI = 3.141592653589793;
 constexpr double WING_SWING = 0.6283185307179586;  // pi/5: +-36 degrees of wing beat
 constexpr double HALF_PI = 1.5707963267948966;
-constexpr float QUARTER_TURN = 1.5707964f;         // pi/2 in single precision
-constexpr float TIME_SCALE = 0.001f;               // radians per millisecond
+constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
+constexpr float TIME_SCALE = 0.001f;        // radians per millisecond
 
-constexpr int CHECKER_SIZE = 128;                  // pixels per side of the floor image
-constexpr int CHECKER_SQUARE = 64;                 // pixels per side of one square
-constexpr float CHECKER_SCALE = 0.05f;             // image repeats every 20 units
+constexpr int CHECKER_SIZE = 128;       // pixels per side of the floor image
+constexpr int CHECKER_SQUARE = 64;      // pixels per side of one square
+constexpr float CHECKER_SCALE = 0.05f;  // image repeats every 20 units
 
-constexpr float BEAK_FACE_ANGLE = 1.047198f;       // 60 degrees
+constexpr float BEAK_FACE_ANGLE = 1.047198f;  // 60 degrees
 
-constexpr float LIGHT_CIRCLE = 9.0f;               // radius of the lights' circles
-constexpr float LIGHT_HEIGHT = -12.0f;             // middle of their rise and fall
+constexpr float LIGHT_CIRCLE = 9.0f;    // radius of the lights' circles
+constexpr float LIGHT_HEIGHT = -12.0f;  // middle of their rise and fall
 
 constexpr Vector3 CROWN[] = {
     {2.5f, -8.0f, -2.5f},
@@ -153,8 +153,8 @@ void sceneRefractSphere::build() {
 
     // 10. The glass column, standing upright from the floor to y = -5.
     const ORV_material columnGlass = makeGlass();
-    ORV_primitiveCSGDiff* column = objectCreator.createCylinderSegment(1.5f, -5.0f, 5.0f, columnGlass, columnGlass,
-                                                                       columnGlass);
+    ORV_primitiveCSGDiff* column =
+        objectCreator.createCylinderSegment(1.5f, -5.0f, 5.0f, columnGlass, columnGlass, columnGlass);
     setIdentity(column->orientation);
     column->rotateX(QUARTER_TURN);
     column->applyOrientation();
@@ -225,8 +225,8 @@ void sceneRefractSphere::animate(int timeMs) {
     const float a = static_cast<float>(timeMs) * TIME_SCALE;
 
     // 3-4. Both lights circle the column high above it.
-    pointLight->setPosition({LIGHT_CIRCLE * std::sin(a), LIGHT_CIRCLE * std::sin(0.7f * a) + LIGHT_HEIGHT,
-                             LIGHT_CIRCLE * std::cos(a)});
+    pointLight->setPosition(
+        {LIGHT_CIRCLE * std::sin(a), LIGHT_CIRCLE * std::sin(0.7f * a) + LIGHT_HEIGHT, LIGHT_CIRCLE * std::cos(a)});
     secondLight->setPosition({LIGHT_CIRCLE * std::sin(0.6f * a), LIGHT_CIRCLE * std::sin(1.1f * a) + LIGHT_HEIGHT,
                               LIGHT_CIRCLE * std::cos(0.6f * a)});
 

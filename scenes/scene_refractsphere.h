@@ -26,13 +26,13 @@ public:
     // Places the bird on its circle and beats its wings for scene time timeMs.
     void poseBird(int timeMs);
 
-    CameraPath cameraPath;                        // played back by animate
-    ORV_pointLight* pointLight = nullptr;         // white; owned by the base
-    ORV_pointLight* secondLight = nullptr;        // green-blue; owned by the base
-    ORV_primitiveCSGUnion* birdBody = nullptr;    // body and head
-    ORV_primitiveCSGUnion* birdWings = nullptr;   // both wings and the beak
-    ORV_primitiveCSGDiff* leftWing = nullptr;     // on the bird's local -z side
-    ORV_primitiveCSGDiff* rightWing = nullptr;    // on the bird's local +z side
+    CameraPath cameraPath;                       // played back by animate
+    ORV_pointLight* pointLight = nullptr;        // white; owned by the base
+    ORV_pointLight* secondLight = nullptr;       // green-blue; owned by the base
+    ORV_primitiveCSGUnion* birdBody = nullptr;   // body and head
+    ORV_primitiveCSGUnion* birdWings = nullptr;  // both wings and the beak
+    ORV_primitiveCSGDiff* leftWing = nullptr;    // on the bird's local -z side
+    ORV_primitiveCSGDiff* rightWing = nullptr;   // on the bird's local +z side
 
     // Time the animation last ran at; shared by every object of the class.
     static int lastAnimTime;

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr float NOISE_CELLS = 10.0f;     // noise lattice cells across a map
-constexpr float HEIGHT_SCALE = 127.0f;   // noise -1..1 to height byte 0..254
+constexpr float NOISE_CELLS = 10.0f;    // noise lattice cells across a map
+constexpr float HEIGHT_SCALE = 127.0f;  // noise -1..1 to height byte 0..254
 constexpr float WAVE_TIME_SCALE = 0.002f;
 constexpr float WAVE_AMPLITUDE = 100.0f;
 constexpr float WAVE_RATE_SU = 0.7f;

@@ -102,8 +102,7 @@ bool ORV_textureBitmap::loadImage(const char* path) {
 
 bool ORV_textureBitmap::createFromPixels(int width_, int height_, const uint32_t* source) {
     release();
-    if (width_ <= 0 || height_ <= 0 || width_ > MAX_TEXTURE_SIDE || height_ > MAX_TEXTURE_SIDE ||
-        source == nullptr)
+    if (width_ <= 0 || height_ <= 0 || width_ > MAX_TEXTURE_SIDE || height_ > MAX_TEXTURE_SIDE || source == nullptr)
         return false;
     const long count = static_cast<long>(width_) * height_;
     pixels = new uint32_t[count];

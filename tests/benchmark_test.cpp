@@ -52,10 +52,10 @@ TEST(BenchmarkOptions, ReadsTheBenchmarkSwitches) {
 
 TEST(BenchmarkOptions, RefusesMisusedSwitches) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--reference"},                                  // only with --benchmark
-        {"--frames", "30"},                               // likewise
-        {"--benchmark", "--frames"},                      // number missing
-        {"--benchmark", "--frames", "0"},                 // out of range
+        {"--reference"},                   // only with --benchmark
+        {"--frames", "30"},                // likewise
+        {"--benchmark", "--frames"},       // number missing
+        {"--benchmark", "--frames", "0"},  // out of range
         {"--benchmark", "--frames", "10001"},
         {"--benchmark", "--frames", "-3"},
         {"--benchmark", "--frames", "20x"},
@@ -113,8 +113,8 @@ TEST(BenchmarkStatistics, PercentilesInterpolateBetweenSortedValues) {
         {{}, 0.5, 0.0},
         {{7.0}, 0.5, 7.0},
         {{7.0}, 0.95, 7.0},
-        {{4.0, 1.0, 3.0}, 0.5, 3.0},        // unsorted, odd count
-        {{4.0, 1.0, 3.0, 2.0}, 0.5, 2.5},   // even count: between the middle two
+        {{4.0, 1.0, 3.0}, 0.5, 3.0},       // unsorted, odd count
+        {{4.0, 1.0, 3.0, 2.0}, 0.5, 2.5},  // even count: between the middle two
         {{10.0, 0.0}, 0.95, 9.5},
         {{5.0, 1.0, 2.0, 3.0, 4.0}, 1.0, 5.0},
         {{5.0, 1.0, 2.0, 3.0, 4.0}, 0.0, 1.0},

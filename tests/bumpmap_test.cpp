@@ -66,13 +66,13 @@ TEST(BumpmapBitmap, NegativeCoordinatesWrapWithMathematicalModulo) {
         float u;
         int expectedSign;
     } cases[] = {
-        {0.0f, +1},           // 0.5 rounds to 0
-        {-1.0f, +1},          // -63.5 rounds to -64, wraps to column 0, never to 64
-        {-3.0f, +1},          // -191.5 rounds to -192
-        {-1.5f / MAP, 0},     // -1 wraps to column 63
-        {-2.0f / MAP, 0},     // -1.5 rounds to -2: column 62
-        {1.5f / MAP, -1},     // column 2
-        {1.5f / MAP - 1, -1}, // column 2, one map to the left
+        {0.0f, +1},            // 0.5 rounds to 0
+        {-1.0f, +1},           // -63.5 rounds to -64, wraps to column 0, never to 64
+        {-3.0f, +1},           // -191.5 rounds to -192
+        {-1.5f / MAP, 0},      // -1 wraps to column 63
+        {-2.0f / MAP, 0},      // -1.5 rounds to -2: column 62
+        {1.5f / MAP, -1},      // column 2
+        {1.5f / MAP - 1, -1},  // column 2, one map to the left
     };
     for (const Case& c : cases) {
         const Vector3 n = one.at(c.u, 0.25f);

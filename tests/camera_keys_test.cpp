@@ -28,8 +28,8 @@ TEST(CameraKeys, LookAtPointsTheViewAtTheTargetUpright) {
     // Every octant of view direction, including those where the matrix trace
     // is negative (views along -z), so every branch of the conversion runs.
     const LookCase cases[] = {
-        {{0, 0, -10}, {0, 0, 0}, 0},      {{0, 0, 10}, {0, 0, 0}, 0},     {{10, -3, 0}, {0, 0, 0}, 0},
-        {{-10, -3, 0}, {0, 0, 0}, 0},     {{-4, -2, -8}, {0, 0, 0}, 0},   {{3, -5, 7}, {-1, 2, -2}, 0},
+        {{0, 0, -10}, {0, 0, 0}, 0},      {{0, 0, 10}, {0, 0, 0}, 0},   {{10, -3, 0}, {0, 0, 0}, 0},
+        {{-10, -3, 0}, {0, 0, 0}, 0},     {{-4, -2, -8}, {0, 0, 0}, 0}, {{3, -5, 7}, {-1, 2, -2}, 0},
         {{0.5f, -9, 0.5f}, {0, 0, 0}, 0}, {{2, 1, -3}, {-2, -1, 3}, 0},
     };
     for (const LookCase& c : cases) {

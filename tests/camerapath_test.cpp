@@ -21,7 +21,7 @@ PathKey* makeKey(Vector3 p, Quaternion q, int time) {
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool finitePose(const PathKey& k) {
-    const float v[] = {k.position.x, k.position.y, k.position.z, k.orientation.w,
+    const float v[] = {k.position.x,    k.position.y,    k.position.z,   k.orientation.w,
                        k.orientation.x, k.orientation.y, k.orientation.z};
     for (float f : v)
         if (!std::isfinite(f)) return false;

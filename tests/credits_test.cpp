@@ -13,8 +13,7 @@
 namespace {
 
 // The scroller as the run loop sets it up at 640 x 480 (credits font 24 points).
-std::unique_ptr<creditScroller> showScroller()
-{
+std::unique_ptr<creditScroller> showScroller() {
     auto credits = std::make_unique<creditScroller>();
     credits->font = 1;
     credits->lineHeight = static_cast<int>(24 * 1.2);
@@ -25,8 +24,7 @@ std::unique_ptr<creditScroller> showScroller()
 }
 
 // The drawText calls of one frame with a non-empty text, main lines only (alpha 1).
-std::vector<RecordingViewport::Call> visibleLines(const RecordingViewport& vp)
-{
+std::vector<RecordingViewport::Call> visibleLines(const RecordingViewport& vp) {
     std::vector<RecordingViewport::Call> out;
     for (const auto& c : vp.of("text"))
         if (!c.text.empty() && c.value == 1.0f) out.push_back(c);
@@ -35,8 +33,7 @@ std::vector<RecordingViewport::Call> visibleLines(const RecordingViewport& vp)
 
 }  // namespace
 
-TEST(CreditScroller, DefaultsAndLines)
-{
+TEST(CreditScroller, DefaultsAndLines) {
     creditScroller credits;
     EXPECT_EQ(credits.lineCount, 0);
     EXPECT_EQ(credits.font, 0);
@@ -70,7 +67,8 @@ TEST(CreditScroller, DefaultsAndLines)
     int nonEmpty = 0;
     for (int i = 0; i < credits.lineCount; ++i) {
         nonEmpty += credits.lines[i][0] != '\0';
-        for (unsigned char ch : std::string(credits.lines[i])) EXPECT_LT(ch, 128) << "line " << i;   // glyphs exist for 0..127
+        for (unsigned char ch : std::string(credits.lines[i]))
+            EXPECT_LT(ch, 128) << "line " << i;  // glyphs exist for 0..127
     }
     EXPECT_EQ(nonEmpty, static_cast<int>(sizeof(texts) / sizeof(texts[0])));
     for (int i : texts) EXPECT_NE(credits.lines[i][0], '\0') << "line " << i;
@@ -81,21 +79,19 @@ TEST(CreditScroller, DefaultsAndLines)
     EXPECT_STREQ(credits.lines[91 + 20], "THE END");
 }
 
-TEST(CreditScroller, AtTheStartOnlyEmptyLinesAreVisible)
-{
+TEST(CreditScroller, AtTheStartOnlyEmptyLinesAreVisible) {
     auto credits = showScroller();
     RecordingViewport vp(640, 480);
     credits->draw(&vp, 0);
     // Top line 0 at y 0; lines 0..18 (y up to 504 < 480 + 28), each drawn twice.
     auto texts = vp.of("text");
     ASSERT_EQ(texts.size(), 2u * 19);
-    EXPECT_EQ(texts[0].y, 3);   // shadow first
+    EXPECT_EQ(texts[0].y, 3);  // shadow first
     EXPECT_EQ(texts[1].y, 0);
     EXPECT_TRUE(visibleLines(vp).empty());
 }
 
-TEST(CreditScroller, PositionsAndShadow)
-{
+TEST(CreditScroller, PositionsAndShadow) {
     auto credits = showScroller();
     RecordingViewport vp(640, 480);
     // ms 1000: x = 2.1 lines, top line 2 moved up by (int)(0.1 x 28) = 2 pixels;
@@ -128,11 +124,10 @@ TEST(CreditScroller, PositionsAndShadow)
     auto shown = visibleLines(visit);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(std::string(shown.back().text).rfind("Visit ", 0), 0u);
-    EXPECT_EQ(shown.back().y, -3 + 28);   // line 57 at -(int)(0.12 x 28) = -3, then line 58
+    EXPECT_EQ(shown.back().y, -3 + 28);  // line 57 at -(int)(0.12 x 28) = -3, then line 58
 }
 
-TEST(CreditScroller, ColumnWrapsToItsFirstLine)
-{
+TEST(CreditScroller, ColumnWrapsToItsFirstLine) {
     creditScroller credits;
     for (int i = 0; i < 5; ++i) {
         char text[16];
@@ -158,8 +153,7 @@ TEST(CreditScroller, ColumnWrapsToItsFirstLine)
     EXPECT_EQ(visibleLines(far)[0].text, "L2");
 }
 
-TEST(CreditScroller, NonPositiveLineHeightDrawsNothing)
-{
+TEST(CreditScroller, NonPositiveLineHeightDrawsNothing) {
     auto credits = showScroller();
     credits->lineHeight = 0;
     RecordingViewport vp(640, 480);
@@ -170,8 +164,7 @@ TEST(CreditScroller, NonPositiveLineHeightDrawsNothing)
 // Every credit line fits across the screen at every offered resolution, in
 // the credits font the run loop creates for it (the narrowest screen for its
 // height is 1280 x 1024).
-TEST(CreditScroller, EveryLineFitsTheScreenAtEveryResolution)
-{
+TEST(CreditScroller, EveryLineFitsTheScreenAtEveryResolution) {
     struct Screen {
         int width, height;
     } screens[] = {{320, 240}, {512, 384}, {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}};

@@ -384,7 +384,7 @@ TEST(CsgBounds, BoundingSphereRejectsEarlyAndItsIntervalIsDiscarded) {
 TEST(CsgOwnership, DeletingTheRootDeletesTheWholeTree) {
     int destroyed = 0;
     ORV_primitiveCSGDiff* inner = makeCombination<ORV_primitiveCSGDiff>(new Scripted({}, {0, 0, 1}, &destroyed),
-                                                                          new Scripted({}, {0, 0, 1}, &destroyed));
+                                                                        new Scripted({}, {0, 0, 1}, &destroyed));
     ORV_primitiveCSGUnion* root =
         makeCombination<ORV_primitiveCSGUnion>(inner, new Scripted({}, {0, 0, 1}, &destroyed));
     root->boundingSphere = makeSphere(1, {0, 0, 0});

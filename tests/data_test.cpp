@@ -59,7 +59,8 @@ TEST(DataFiles, EveryImageLoadsWithItsSize) {
         // Not one flat colour.
         uint32_t first = texture.pixels[0] & 0xFFFFFFu;
         bool varies = false;
-        for (int i = 1; i < texture.width * texture.height && !varies; ++i) varies = (texture.pixels[i] & 0xFFFFFFu) != first;
+        for (int i = 1; i < texture.width * texture.height && !varies; ++i)
+            varies = (texture.pixels[i] & 0xFFFFFFu) != first;
         EXPECT_TRUE(varies);
     }
 }

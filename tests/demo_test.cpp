@@ -26,15 +26,15 @@ DemoOptions headlessOptions() {
 TEST(DemoRun, EndsOnTheFirstFrameAtOrAfterTheShowLengthAfterShowingIt) {
     struct Case {
         int startMs;
-        uint32_t step;     // clock advance per reading
-        int frames;        // frames shown
-        int lastElapsed;   // elapsed of the last frame
+        uint32_t step;    // clock advance per reading
+        int frames;       // frames shown
+        int lastElapsed;  // elapsed of the last frame
     };
     const Case cases[] = {
         {200000, 10000, 4, 240000},  // a frame exactly at 240000 is still shown
         {200000, 7000, 6, 242000},
         {239999, 1, 1, 240000},
-        {300000, 5, 1, 300005},      // long past the end: one frame, then done
+        {300000, 5, 1, 300005},  // long past the end: one frame, then done
     };
     for (const Case& c : cases) {
         DemoOptions o = headlessOptions();

@@ -22,8 +22,7 @@ namespace {
 
 // True when an X display can be opened (the modal tests need one), whatever
 // video driver SDL is told to use.
-bool displayOpens()
-{
+bool displayOpens() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     std::string saved = driver ? driver : "";
     unsetenv("SDL_VIDEODRIVER");
@@ -34,8 +33,7 @@ bool displayOpens()
 
 // A dialog whose show is recorded instead of run.
 struct RecordingDialog : COrvanelIIDlg {
-    explicit RecordingDialog(const DemoOptions& options = DemoOptions()) : COrvanelIIDlg(options)
-    {
+    explicit RecordingDialog(const DemoOptions& options = DemoOptions()) : COrvanelIIDlg(options) {
         showRunner = [this](const DemoOptions& o) {
             shows.push_back(o);
             visibleDuringShow = window->visible() != 0;
@@ -50,8 +48,7 @@ struct RecordingDialog : COrvanelIIDlg {
 
 }  // namespace
 
-TEST(OptionsDialog, ControlsAndDefaultsWhenItOpens)
-{
+TEST(OptionsDialog, ControlsAndDefaultsWhenItOpens) {
     RecordingDialog dlg;
     EXPECT_STREQ(dlg.window->label(), "OrvanelII");
     // The members before the dialog opens.
@@ -67,7 +64,7 @@ TEST(OptionsDialog, ControlsAndDefaultsWhenItOpens)
     EXPECT_STREQ(dlg.musicBox->label(), "Music");
     EXPECT_STREQ(dlg.startButton->label(), "Start");
     EXPECT_STREQ(dlg.cancelButton->label(), "Cancel");
-    EXPECT_NE(dynamic_cast<Fl_Return_Button*>(dlg.startButton), nullptr);   // the default button (Enter)
+    EXPECT_NE(dynamic_cast<Fl_Return_Button*>(dlg.startButton), nullptr);  // the default button (Enter)
 
     EXPECT_TRUE(dlg.onInitDialog());
     EXPECT_EQ(dlg.music, 1);
@@ -80,8 +77,7 @@ TEST(OptionsDialog, ControlsAndDefaultsWhenItOpens)
     EXPECT_EQ(dlg.music, 1);
 }
 
-TEST(OptionsDialog, DataExchangeBothWays)
-{
+TEST(OptionsDialog, DataExchangeBothWays) {
     RecordingDialog dlg;
     dlg.onInitDialog();
 
@@ -99,9 +95,7 @@ TEST(OptionsDialog, DataExchangeBothWays)
         const char* resolution;
         int selected;
     } cases[] = {
-        {"1024x768", 4},
-        {"1280x1024", 6},
-        {"800", 3},      // a prefix
+        {"1024x768", 4}, {"1280x1024", 6}, {"800", 3},  // a prefix
     };
     dlg.windowed = 0;
     dlg.music = 1;
@@ -122,10 +116,9 @@ TEST(OptionsDialog, DataExchangeBothWays)
     EXPECT_EQ(dlg.resolutionList->value(), 5);
 }
 
-TEST(OptionsDialog, StartRunsTheShowWithTheChoicesThenEndsWithOk)
-{
+TEST(OptionsDialog, StartRunsTheShowWithTheChoicesThenEndsWithOk) {
     DemoOptions commandLine;
-    commandLine.startMs = 41000;   // command-line options travel along
+    commandLine.startMs = 41000;  // command-line options travel along
     commandLine.resolution = "1280x1024";
     RecordingDialog dlg(commandLine);
     dlg.onInitDialog();
@@ -136,18 +129,17 @@ TEST(OptionsDialog, StartRunsTheShowWithTheChoicesThenEndsWithOk)
     dlg.startButton->do_callback();
     ASSERT_EQ(dlg.shows.size(), 1u);
     const DemoOptions& o = dlg.shows[0];
-    EXPECT_EQ(o.resolution, "640x480");   // the dialog's choice wins over the command line
+    EXPECT_EQ(o.resolution, "640x480");  // the dialog's choice wins over the command line
     EXPECT_TRUE(o.windowed);
     EXPECT_FALSE(o.music);
     EXPECT_EQ(o.startMs, 41000);
     EXPECT_FALSE(dlg.visibleDuringShow);
-    EXPECT_EQ(dlg.resultDuringShow, COrvanelIIDlg::RESULT_NONE);   // still open while the show runs
+    EXPECT_EQ(dlg.resultDuringShow, COrvanelIIDlg::RESULT_NONE);  // still open while the show runs
     EXPECT_EQ(dlg.result, COrvanelIIDlg::RESULT_OK);
     EXPECT_EQ(dlg.showStatus, 7);
 }
 
-TEST(OptionsDialog, CancelAndTheCloseBoxEndWithoutAShow)
-{
+TEST(OptionsDialog, CancelAndTheCloseBoxEndWithoutAShow) {
     RecordingDialog cancelled;
     cancelled.onInitDialog();
     cancelled.cancelButton->do_callback();
@@ -156,37 +148,38 @@ TEST(OptionsDialog, CancelAndTheCloseBoxEndWithoutAShow)
 
     RecordingDialog closed;
     closed.onInitDialog();
-    closed.window->do_callback();   // the window's close box
+    closed.window->do_callback();  // the window's close box
     EXPECT_EQ(closed.result, COrvanelIIDlg::RESULT_CANCEL);
     EXPECT_TRUE(closed.shows.empty());
 }
 
-TEST(ProgramIconImage, ShadedSphereOnTransparentCorners)
-{
+TEST(ProgramIconImage, ShadedSphereOnTransparentCorners) {
     ProgramIcon icon(32);
     ASSERT_NE(icon.image(), nullptr);
     EXPECT_EQ(icon.image()->w(), 32);
     EXPECT_EQ(icon.image()->d(), 4);
-    EXPECT_EQ(icon.pixel(0, 0)[3], 0);     // corners transparent
+    EXPECT_EQ(icon.pixel(0, 0)[3], 0);  // corners transparent
     EXPECT_EQ(icon.pixel(31, 31)[3], 0);
     EXPECT_EQ(icon.pixel(16, 16)[3], 255);  // the middle opaque
     // Lit from the upper left: brighter there than at the lower right.
     EXPECT_GT(icon.pixel(10, 10)[0], icon.pixel(22, 22)[0]);
-    EXPECT_GT(icon.pixel(16, 16)[0], icon.pixel(16, 16)[2]);   // red
+    EXPECT_GT(icon.pixel(16, 16)[0], icon.pixel(16, 16)[2]);  // red
 }
 
-TEST(OptionsDialog, ModalDialogStartsTheShowOnAnXDisplay)
-{
+TEST(OptionsDialog, ModalDialogStartsTheShowOnAnXDisplay) {
     if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
     RecordingDialog dlg;
     // Once the dialog is up, check it and press Start.
-    Fl::add_timeout(0.3, [](void* d) {
-        auto* dialog = static_cast<RecordingDialog*>(d);
-        EXPECT_TRUE(dialog->window->shown());
-        EXPECT_EQ(dialog->resolutionList->value(), 0);
-        EXPECT_EQ(dialog->musicBox->value(), 1);
-        dialog->startButton->do_callback();
-    }, &dlg);
+    Fl::add_timeout(
+        0.3,
+        [](void* d) {
+            auto* dialog = static_cast<RecordingDialog*>(d);
+            EXPECT_TRUE(dialog->window->shown());
+            EXPECT_EQ(dialog->resolutionList->value(), 0);
+            EXPECT_EQ(dialog->musicBox->value(), 1);
+            dialog->startButton->do_callback();
+        },
+        &dlg);
     EXPECT_EQ(dlg.doModal(), COrvanelIIDlg::RESULT_OK);
     ASSERT_EQ(dlg.shows.size(), 1u);
     EXPECT_EQ(dlg.shows[0].resolution, "320x240");
@@ -194,36 +187,34 @@ TEST(OptionsDialog, ModalDialogStartsTheShowOnAnXDisplay)
     EXPECT_FALSE(dlg.shows[0].windowed);
 }
 
-TEST(OptionsDialog, ModalDialogCancelsOnAnXDisplay)
-{
+TEST(OptionsDialog, ModalDialogCancelsOnAnXDisplay) {
     if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
     RecordingDialog dlg;
-    Fl::add_timeout(0.3, [](void* d) { static_cast<RecordingDialog*>(d)->window->do_callback(); }, &dlg);
+    Fl::add_timeout(
+        0.3, [](void* d) { static_cast<RecordingDialog*>(d)->window->do_callback(); }, &dlg);
     EXPECT_EQ(dlg.doModal(), COrvanelIIDlg::RESULT_CANCEL);
     EXPECT_TRUE(dlg.shows.empty());
 }
 
-TEST(MessageBox, ModalBoxCarriesItsCaptionOnAnXDisplay)
-{
+TEST(MessageBox, ModalBoxCarriesItsCaptionOnAnXDisplay) {
     if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
     const char* saved = std::getenv("SDL_VIDEODRIVER");
     std::string driver = saved ? saved : "";
-    unsetenv("SDL_VIDEODRIVER");   // with the dummy driver boxes go to standard error
+    unsetenv("SDL_VIDEODRIVER");  // with the dummy driver boxes go to standard error
     static std::string seenCaption;
     seenCaption.clear();
     Fl::add_timeout(0.3, [](void*) {
         Fl_Window* box = Fl::first_window();
         if (box == nullptr) return;
         seenCaption = box->label() ? box->label() : "";
-        box->do_callback();   // dismiss it
+        box->do_callback();  // dismiss it
     });
     showMessageBox("Couldn't create font", "Error", MessageIcon::Error);
     EXPECT_EQ(seenCaption, "Error");
     if (saved) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }
 
-TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError)
-{
+TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::testing::internal::CaptureStderr();
     showMessageBox("Sound init error text", "Sound init error", MessageIcon::None);

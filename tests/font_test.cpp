@@ -18,30 +18,27 @@ constexpr ColorRGB WHITE = {1.0f, 1.0f, 1.0f};
 // screen (past a row's end or below the last row) would show.
 struct Screen {
     static constexpr uint32_t OUTSIDE = 0x00abcdefu;
-    int width, height, stride;   // stride in pixels
+    int width, height, stride;  // stride in pixels
     std::vector<uint32_t> pixels;
-    Screen(int w, int h, uint32_t fill) : width(w), height(h), stride(w + 3), pixels(static_cast<size_t>(stride) * (h + 2), OUTSIDE)
-    {
+    Screen(int w, int h, uint32_t fill)
+        : width(w), height(h), stride(w + 3), pixels(static_cast<size_t>(stride) * (h + 2), OUTSIDE) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) at(x, y) = fill;
     }
     uint32_t& at(int x, int y) { return pixels[static_cast<size_t>(y) * stride + x]; }
-    void draw(int x, int y, const CGlyphTexture& g, ColorRGB c, float alpha)
-    {
+    void draw(int x, int y, const CGlyphTexture& g, ColorRGB c, float alpha) {
         compositeGlyph(reinterpret_cast<uint8_t*>(pixels.data()), stride * 4, width, height, x, y, &g, c, alpha);
     }
 };
 
-void makeSolidGlyph(CGlyphTexture& g, int w, int h, uint8_t coverage)
-{
+void makeSolidGlyph(CGlyphTexture& g, int w, int h, uint8_t coverage) {
     std::vector<uint8_t> image(static_cast<size_t>(w) * h, coverage);
     g.setImage(image.data(), w, h, w);
 }
 
 }  // namespace
 
-TEST(GlyphBlend, FixedPointArithmetic)
-{
+TEST(GlyphBlend, FixedPointArithmetic) {
     struct Case {
         uint8_t coverage;
         float alpha;
@@ -49,10 +46,10 @@ TEST(GlyphBlend, FixedPointArithmetic)
         ColorRGB color;
         uint32_t expected;
     } cases[] = {
-        {255, 1.0f, 0x000000, WHITE, 0x00fefefe},             // full weight 255 x 256 - 1: 254
-        {128, 0.5f, 0x000000, WHITE, 0x003f3f3f},             // (255 x ((128 x 256 x 32767) >> 16)) >> 16 = 63
-        {255, 0.0f, 0x00c86432, WHITE, 0x00c86432},           // alpha 0 leaves the screen
-        {0, 1.0f, 0x00c86432, WHITE, 0x00c86432},             // no coverage leaves the screen
+        {255, 1.0f, 0x000000, WHITE, 0x00fefefe},                 // full weight 255 x 256 - 1: 254
+        {128, 0.5f, 0x000000, WHITE, 0x003f3f3f},                 // (255 x ((128 x 256 x 32767) >> 16)) >> 16 = 63
+        {255, 0.0f, 0x00c86432, WHITE, 0x00c86432},               // alpha 0 leaves the screen
+        {0, 1.0f, 0x00c86432, WHITE, 0x00c86432},                 // no coverage leaves the screen
         {255, 1.0f, 0x00ffffff, {1.0f, 0.0f, 0.0f}, 0x00fe0000},  // red over white: (255 x 256) >> 16 = 0 left of green
         {255, 1.0f, 0xff000000, {0.0f, 0.0f, 0.0f}, 0x00000000},  // the top byte is cleared
     };
@@ -65,14 +62,13 @@ TEST(GlyphBlend, FixedPointArithmetic)
     }
 }
 
-TEST(GlyphBlend, MetricsPlaceTheImage)
-{
+TEST(GlyphBlend, MetricsPlaceTheImage) {
     Screen screen(8, 8, 0);
     CGlyphTexture g;
     makeSolidGlyph(g, 2, 3, 255);
     g.left = 1;
     g.top = 2;
-    screen.draw(3, 1, g, WHITE, 1.0f);   // image at (4, 3) .. (5, 5)
+    screen.draw(3, 1, g, WHITE, 1.0f);  // image at (4, 3) .. (5, 5)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             bool inside = x >= 4 && x <= 5 && y >= 3 && y <= 5;
@@ -80,11 +76,10 @@ TEST(GlyphBlend, MetricsPlaceTheImage)
         }
 }
 
-TEST(GlyphBlend, ClipsAtEveryEdge)
-{
+TEST(GlyphBlend, ClipsAtEveryEdge) {
     struct Case {
-        int x, y;         // image position (left and top are 0)
-        int drawn;        // pixels expected inside the 4 x 4 screen
+        int x, y;   // image position (left and top are 0)
+        int drawn;  // pixels expected inside the 4 x 4 screen
     } cases[] = {
         {-1, -2, 2 * 1},  // partly left of and above: columns 1..2, row 2 of a 3 x 3 image
         {2, 3, 2 * 1},    // partly right of and below
@@ -117,8 +112,7 @@ TEST(GlyphBlend, ClipsAtEveryEdge)
     }
 }
 
-TEST(GlyphBlend, GlyphWithoutImageDrawsNothing)
-{
+TEST(GlyphBlend, GlyphWithoutImageDrawsNothing) {
     Screen screen(2, 2, 0x00102030);
     CGlyphTexture g;
     g.advance = 5;
@@ -127,8 +121,7 @@ TEST(GlyphBlend, GlyphWithoutImageDrawsNothing)
     EXPECT_EQ(screen.at(1, 1), 0x00102030u);
 }
 
-TEST(FreetypeFont, LoadsGlyphsWithMetrics)
-{
+TEST(FreetypeFont, LoadsGlyphsWithMetrics) {
     CFreetypeFont font;
     ASSERT_TRUE(font.load(testFontPath(), 36));
     EXPECT_EQ(font.size, 36);
@@ -145,7 +138,7 @@ TEST(FreetypeFont, LoadsGlyphsWithMetrics)
     EXPECT_GT(upper.top, 0);
     EXPECT_LT(upper.top, 36 / 2);
     EXPECT_GT(lower.top, upper.top);
-    EXPECT_EQ(upper.top + upper.rows, lower.top + lower.rows);   // both sit on the baseline
+    EXPECT_EQ(upper.top + upper.rows, lower.top + lower.rows);  // both sit on the baseline
     EXPECT_EQ(space.bitmap, nullptr);
     EXPECT_GT(space.advance, 0);
 
@@ -159,23 +152,21 @@ TEST(FreetypeFont, LoadsGlyphsWithMetrics)
     EXPECT_TRUE(partial);
 }
 
-TEST(FreetypeFont, TextWidthSumsAdvances)
-{
+TEST(FreetypeFont, TextWidthSumsAdvances) {
     CFreetypeFont font;
     ASSERT_TRUE(font.load(testFontPath(), 18));
     EXPECT_EQ(font.textWidth(""), 0);
     EXPECT_EQ(font.textWidth(nullptr), 0);
     EXPECT_EQ(font.textWidth("A"), font.glyphs['A'].advance);
-    EXPECT_EQ(font.textWidth("AVA"), 2 * font.glyphs['A'].advance + font.glyphs['V'].advance);   // no kerning
-    EXPECT_EQ(font.textWidth("A\xe9"), font.glyphs['A'].advance);   // a byte above 127 has no glyph
+    EXPECT_EQ(font.textWidth("AVA"), 2 * font.glyphs['A'].advance + font.glyphs['V'].advance);  // no kerning
+    EXPECT_EQ(font.textWidth("A\xe9"), font.glyphs['A'].advance);  // a byte above 127 has no glyph
     // Larger sizes are wider.
     CFreetypeFont big;
     ASSERT_TRUE(big.load(testFontPath(), 36));
     EXPECT_GT(big.textWidth("Orvanel II"), font.textWidth("Orvanel II"));
 }
 
-TEST(FreetypeFont, MissingOrInvalidFileFails)
-{
+TEST(FreetypeFont, MissingOrInvalidFileFails) {
     CFreetypeFont font;
     EXPECT_FALSE(font.load("data/no-such-font.zdf", 18));
     std::string junk = ::testing::TempDir() + "orvanel_junk_font.zdf";

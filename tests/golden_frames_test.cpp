@@ -94,8 +94,7 @@ TEST(GoldenFrames, EveryFrameOfTheTableHasItsHash) {
             writePng(path.c_str(), static_cast<const uint32_t*>(screen->pixels), WIDTH, HEIGHT, screen->pitch);
         }
         run.viewport->unlock();
-        if (print)
-            std::printf("    {%d, \"%s\", 0x%016" PRIx64 "ull},\n", frame.elapsedMs, frame.what, hash);
+        if (print) std::printf("    {%d, \"%s\", 0x%016" PRIx64 "ull},\n", frame.elapsedMs, frame.what, hash);
         EXPECT_EQ(hash, frame.hash) << "frame at " << frame.elapsedMs << " ms now hashes to 0x" << std::hex << hash;
     }
     run.shutDown();

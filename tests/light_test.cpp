@@ -87,9 +87,9 @@ TEST_F(FlareTest, PositionFollowsTheCameraAndTheViewScale) {
 }
 
 TEST_F(FlareTest, NoFlareBehindTheEyeOrOffScreen) {
-    scene.addLight(makeLight({0, 0, -10}));   // behind
-    scene.addLight(makeLight({0.5f, 0, 0}));  // beside (depth 0)
-    scene.addLight(makeLight({6, 0, 10}));    // projects right of the screen
+    scene.addLight(makeLight({0, 0, -10}));     // behind
+    scene.addLight(makeLight({0.5f, 0, 0}));    // beside (depth 0)
+    scene.addLight(makeLight({6, 0, 10}));      // projects right of the screen
     scene.addLight(makeLight({0, -4.5f, 10}));  // projects above the screen
     frame();
     EXPECT_TRUE(vp.images.empty());

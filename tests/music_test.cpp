@@ -22,32 +22,31 @@ struct Message {
 
 class MusicTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const char* driver = std::getenv("SDL_AUDIODRIVER");
         savedDriver = driver ? driver : "";
         hadDriver = driver != nullptr;
-        setenv("SDL_AUDIODRIVER", "dummy", 1);   // headless output
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // headless output
 
         songFile = ::testing::TempDir() + "orvanel_music_test.mod";
         std::vector<uint8_t> bytes = makeTestModule();
-        std::ofstream(songFile, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(songFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         music.songPath = songFile.c_str();
         music.report = [this](const char* text, const char* caption) { messages.push_back({text, caption}); };
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         music.stop();
         soundClose();
         soundSetOutput(SOUND_OUTPUT_WAVE);
-        if (hadDriver) setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
-        else unsetenv("SDL_AUDIODRIVER");
+        if (hadDriver)
+            setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
         std::remove(songFile.c_str());
     }
     // True when the sound system is initialised (a second init is refused as busy).
-    static bool soundRunning()
-    {
+    static bool soundRunning() {
         if (soundInit(44100, 32, 1)) {
             soundClose();
             return false;
@@ -63,8 +62,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MusicTest, WithMusicTheModuleLoadsAndPlaysFromTheStartPosition)
-{
+TEST_F(MusicTest, WithMusicTheModuleLoadsAndPlaysFromTheStartPosition) {
     bool musicOn = true;
     music.start(musicOn);
     ASSERT_TRUE(messages.empty()) << messages[0].caption << ": " << messages[0].text;
@@ -72,7 +70,7 @@ TEST_F(MusicTest, WithMusicTheModuleLoadsAndPlaysFromTheStartPosition)
     ASSERT_NE(music.song, nullptr);
     EXPECT_FALSE(music.endDialog);
 
-    music.play(5000);   // --start: the music starts where the picture does
+    music.play(5000);  // --start: the music starts where the picture does
     EXPECT_TRUE(musicIsPlaying(music.song));
     EXPECT_EQ(musicGetMasterVolume(music.song), 128);
     EXPECT_GE(musicGetPosition(music.song), 4800);
@@ -85,8 +83,7 @@ TEST_F(MusicTest, WithMusicTheModuleLoadsAndPlaysFromTheStartPosition)
     EXPECT_FALSE(soundRunning());
 }
 
-TEST_F(MusicTest, WithoutMusicTheSoundSystemStartsButNoModuleCallIsMade)
-{
+TEST_F(MusicTest, WithoutMusicTheSoundSystemStartsButNoModuleCallIsMade) {
     const int callsBefore = musicCallCount();
     bool musicOn = false;
     music.start(musicOn);
@@ -99,8 +96,7 @@ TEST_F(MusicTest, WithoutMusicTheSoundSystemStartsButNoModuleCallIsMade)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(MusicTest, OldVersionIsReportedAndTheStartUpGoesOn)
-{
+TEST_F(MusicTest, OldVersionIsReportedAndTheStartUpGoesOn) {
     music.version = [] { return 3.39f; };
     bool musicOn = true;
     music.start(musicOn);
@@ -112,8 +108,7 @@ TEST_F(MusicTest, OldVersionIsReportedAndTheStartUpGoesOn)
     EXPECT_NE(music.song, nullptr);
 }
 
-TEST_F(MusicTest, FailedInitialisationRunsTheShowSilently)
-{
+TEST_F(MusicTest, FailedInitialisationRunsTheShowSilently) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     bool musicOn = true;
     music.start(musicOn);
@@ -127,8 +122,7 @@ TEST_F(MusicTest, FailedInitialisationRunsTheShowSilently)
     EXPECT_TRUE(soundInit(44100, 32, 1));
 }
 
-TEST_F(MusicTest, MissingModuleIsReportedAndClosesTheSoundSystem)
-{
+TEST_F(MusicTest, MissingModuleIsReportedAndClosesTheSoundSystem) {
     music.songPath = "data/no-such-module.zdf";
     bool musicOn = true;
     music.start(musicOn);
@@ -140,8 +134,7 @@ TEST_F(MusicTest, MissingModuleIsReportedAndClosesTheSoundSystem)
     EXPECT_FALSE(soundRunning());
 }
 
-TEST(MusicFiles, CallbacksMapOntoTheStandardFileFunctions)
-{
+TEST(MusicFiles, CallbacksMapOntoTheStandardFileFunctions) {
     std::string path = ::testing::TempDir() + "orvanel_callbacks.bin";
     std::ofstream(path, std::ios::binary) << "0123456789";
     EXPECT_EQ(musicFileOpen("data/no-such-file.zdf"), nullptr);
@@ -152,7 +145,7 @@ TEST(MusicFiles, CallbacksMapOntoTheStandardFileFunctions)
     EXPECT_EQ(std::string(buffer, 4), "0123");
     EXPECT_EQ(musicFileTell(f), 4);
     EXPECT_EQ(musicFileSeek(f, -3, SOUND_SEEK_END), 0);
-    EXPECT_EQ(musicFileRead(buffer, 8, f), 3);   // only what is left
+    EXPECT_EQ(musicFileRead(buffer, 8, f), 3);  // only what is left
     EXPECT_EQ(std::string(buffer, 3), "789");
     EXPECT_EQ(musicFileSeek(f, 1, SOUND_SEEK_SET), 0);
     EXPECT_EQ(musicFileSeek(f, 2, SOUND_SEEK_CUR), 0);
@@ -161,8 +154,7 @@ TEST(MusicFiles, CallbacksMapOntoTheStandardFileFunctions)
     std::remove(path.c_str());
 }
 
-TEST(ShowModule, TheShowsModulePlaysAudibly)
-{
+TEST(ShowModule, TheShowsModulePlaysAudibly) {
     std::FILE* f = std::fopen("data/9.zdf", "rb");
     if (!f) GTEST_SKIP() << "data/9.zdf not present";
     std::fclose(f);
@@ -177,7 +169,7 @@ TEST(ShowModule, TheShowsModulePlaysAudibly)
     EXPECT_EQ(musicRenderOffline(song, 44100, samples.data(), 2 * 44100), 2 * 44100);
     double energy = 0.0;
     for (int16_t s : samples) energy += static_cast<double>(s) * s;
-    EXPECT_GT(energy / samples.size(), 1000.0);   // RMS above about -30 dBFS
+    EXPECT_GT(energy / samples.size(), 1000.0);  // RMS above about -30 dBFS
     musicFreeSong(song);
     soundClose();
     soundSetOutput(SOUND_OUTPUT_WAVE);

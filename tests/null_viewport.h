@@ -25,8 +25,8 @@ public:
                          const PixelSample*) override {}
     void fillGradientRect(int, int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
                           const ColorRGB*) override {}
-    void fillGradientBlock(int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
-                           const ColorRGB*) override {}
+    void fillGradientBlock(int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*, const ColorRGB*) override {
+    }
     void drawImage(int, int, int, int, const ORV_textureBitmap*, const ColorRGB*) override {}
     void setBlendMode(int) override {}
     void fade(float) override {}

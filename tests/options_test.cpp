@@ -29,9 +29,9 @@ TEST(Options, DefaultsMatchTheDialog) {
 TEST(Options, ReadsEveryOption) {
     DemoOptions o;
     std::string out, err;
-    EXPECT_EQ(parse({"--resolution", "1152x864", "--windowed", "--no-music", "--no-dialog", "--start", "41000"}, o,
-                    out, err),
-              ParseResult::Run);
+    EXPECT_EQ(
+        parse({"--resolution", "1152x864", "--windowed", "--no-music", "--no-dialog", "--start", "41000"}, o, out, err),
+        ParseResult::Run);
     EXPECT_EQ(o.resolution, "1152x864");
     EXPECT_TRUE(o.windowed);
     EXPECT_FALSE(o.music);
@@ -66,8 +66,15 @@ TEST(Options, AcceptsOnlyTheOfferedResolutions) {
 
 TEST(Options, RefusesMalformedCommandLines) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--resolution"}, {"--start"}, {"--start", "-5"}, {"--start", "12ms"}, {"--start", "99999999999"},
-        {"--screenshot", "100"}, {"--screenshot", "x", "a.png"}, {"--bogus"}, {"640x480"},
+        {"--resolution"},
+        {"--start"},
+        {"--start", "-5"},
+        {"--start", "12ms"},
+        {"--start", "99999999999"},
+        {"--screenshot", "100"},
+        {"--screenshot", "x", "a.png"},
+        {"--bogus"},
+        {"640x480"},
     };
     for (const auto& c : cases) {
         DemoOptions o;

@@ -33,7 +33,7 @@ struct PlaneCase {
     const char* name;
     Ray ray;
     float entry, exit;
-    bool visible;      // firstPositiveHit finds a surface
+    bool visible;  // firstPositiveHit finds a surface
     float visibleAt;
 };
 

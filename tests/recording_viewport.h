@@ -13,22 +13,20 @@ public:
     static constexpr int CHAR_WIDTH = 10;
 
     struct Call {
-        std::string op;     // "text", "centered", "fade"
+        std::string op;  // "text", "centered", "fade"
         int x = 0, y = 0, slot = 0;
         std::string text;
         ColorRGB color = {0.0f, 0.0f, 0.0f};
-        float value = 0.0f;   // alpha or fade factor
+        float value = 0.0f;  // alpha or fade factor
     };
 
-    RecordingViewport(int w, int h)
-    {
+    RecordingViewport(int w, int h) {
         width = w;
         height = h;
     }
 
     // Recorded calls of one kind, or the non-empty texts drawn with drawText.
-    std::vector<Call> of(const std::string& op) const
-    {
+    std::vector<Call> of(const std::string& op) const {
         std::vector<Call> out;
         for (const Call& c : calls)
             if (c.op == op) out.push_back(c);
@@ -37,20 +35,17 @@ public:
 
     std::vector<Call> calls;
 
-    void fade(float factor) override
-    {
+    void fade(float factor) override {
         Call c;
         c.op = "fade";
         c.value = factor;
         calls.push_back(c);
     }
     int createFont(const char*, int, uint32_t, uint32_t, uint32_t) override { return 0; }
-    void drawText(int x, int y, int slot, const char* text, ColorRGB color, float alpha) override
-    {
+    void drawText(int x, int y, int slot, const char* text, ColorRGB color, float alpha) override {
         calls.push_back({"text", x, y, slot, text, color, alpha});
     }
-    void drawTextCentered(int y, int slot, const char* text, ColorRGB color, float alpha) override
-    {
+    void drawTextCentered(int y, int slot, const char* text, ColorRGB color, float alpha) override {
         calls.push_back({"centered", (width - textWidth(slot, text)) / 2, y, slot, text, color, alpha});
     }
     int textWidth(int, const char* text) override { return CHAR_WIDTH * static_cast<int>(std::string(text).size()); }

@@ -77,7 +77,7 @@ TEST_F(RendererTest, EachGridPointIsTracedAtMostOncePerFrame) {
 
 TEST_F(RendererTest, SmoothSurfaceCostsAboutOneRayPerSixteenPixels) {
     ORV_primitiveSphere* big = sphere({0, 0, 0}, 50.0f, plainMaterial({0.3f, 0.6f, 0.9f}));
-    big->shaded = false;  // uniform light: every block interpolates
+    big->shaded = false;   // uniform light: every block interpolates
     scene.renderFrame(0);  // the eye is inside the sphere and sees its far wall
     EXPECT_EQ(scene.rayCounters.primary, gridPoints(64, 48, 4));
     EXPECT_EQ(vp.pixelWrites, 0);

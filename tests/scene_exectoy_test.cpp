@@ -140,7 +140,7 @@ TEST_F(ExectoyTest, BoundingSphereFollowsTheGimbal) {
     EXPECT_EQ(scene->gimbal->getMaterial()->color.b, 0.6f);  // purple
     ORV_primitiveBase* surface = nullptr;
     EXPECT_NEAR(probe(scene->gimbal, {0.0f, -12.3f, -20.0f}, alongZ, &surface), 19.7f, 1e-3f);
-    EXPECT_EQ(surface, scene->gimbal->operandB);  // the knob
+    EXPECT_EQ(surface, scene->gimbal->operandB);             // the knob
     EXPECT_EQ(scene->gimbal->getMaterial()->color.b, 0.2f);  // metal
     // Nothing of the gimbal is tested outside its bound.
     EXPECT_LT(probe(scene->gimbal, {0.0f, -12.7f, -20.0f}, alongZ), 0.0f);

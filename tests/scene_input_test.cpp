@@ -43,9 +43,9 @@ void expectNear(const Vector3& v, float x, float y, float z, const char* what) {
 }
 
 TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
-    keyPressCount[80] = 3;  // P pressed three times between two frames
-    keyPressCount[76] = 2;  // L twice
-    keyPressCount[112] = 1; // F1 once
+    keyPressCount[80] = 3;   // P pressed three times between two frames
+    keyPressCount[76] = 2;   // L twice
+    keyPressCount[112] = 1;  // F1 once
     scene.camera.position = {1, 2, 3};
 
     scene.handleInput(100);

@@ -23,9 +23,9 @@ namespace {
 
 using scenetest::expectNear;
 
-constexpr int KEY_Z = 90;   // held: forward
-constexpr int KEY_L = 76;   // pressed: pause
-constexpr int KEY_F1 = 112; // pressed: sample view
+constexpr int KEY_Z = 90;    // held: forward
+constexpr int KEY_L = 76;    // pressed: pause
+constexpr int KEY_F1 = 112;  // pressed: sample view
 
 class LollypopTest : public scenetest::SceneFixture {
 protected:
@@ -107,7 +107,8 @@ TEST_F(LollypopTest, MissingHeightMapLeavesTheBallSmoothWithOneMessage) {
     const fs::path dir = pattern;
     fs::create_directory(dir / "data");
     for (const auto& entry : fs::directory_iterator(home / "data"))
-        if (entry.path().filename() != "4.zdf") fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
+        if (entry.path().filename() != "4.zdf")
+            fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
     fs::current_path(dir);
 
     scenetest::reportedErrors().clear();

@@ -173,7 +173,7 @@ TEST_F(ManySpheresTest, CameraFollowsItsPathFromTheFirstCamera) {
 }
 
 TEST_F(ManySpheresTest, NoKeyboardControlsInTheIntro) {
-    keyDown[90] = 1;        // Z: forward
+    keyDown[90] = 1;         // Z: forward
     keyPressCount[112] = 1;  // F1
     scene.animate(500);
     const PathKey key = scenetest::pathPose(scene.cameraPath, 500);

@@ -87,8 +87,8 @@ TEST_F(NoSpheresTest, CheckerTexelsAreBlackAndWarmPale) {
     const struct {
         int x, y;
         bool pale;
-    } cases[] = {{0, 0, false}, {63, 63, false}, {64, 0, true}, {127, 63, true}, {0, 64, true},
-                 {64, 64, false}, {127, 127, false}, {63, 127, true}};
+    } cases[] = {{0, 0, false}, {63, 63, false}, {64, 0, true},     {127, 63, true},
+                 {0, 64, true}, {64, 64, false}, {127, 127, false}, {63, 127, true}};
     for (const auto& c : cases) {
         const TexelBytes t = texelAt(checker, c.x, c.y);
         EXPECT_EQ(t.r, c.pale ? 230 : 0) << c.x << "," << c.y;

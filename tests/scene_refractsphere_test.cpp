@@ -93,8 +93,8 @@ TEST_F(RefractSphereTest, CheckerImageHasFourSquares) {
         int x, y;
         uint32_t want;
     };
-    const Case cases[] = {{0, 0, white}, {127, 127, white}, {64, 0, green}, {0, 64, green},
-                          {63, 63, white}, {64, 64, white}, {127, 0, green}, {63, 64, green}};
+    const Case cases[] = {{0, 0, white},   {127, 127, white}, {64, 0, green},  {0, 64, green},
+                          {63, 63, white}, {64, 64, white},   {127, 0, green}, {63, 64, green}};
     for (const Case& c : cases) EXPECT_EQ(checker->pixels[c.y * 128 + c.x], c.want) << c.x << "," << c.y;
 }
 

@@ -35,8 +35,7 @@ inline Matrix3 identity() {
 // Nearest visible distance of a world ray on a solid (its general query), or
 // a negative value when the solid does not show along the ray. The surface
 // hit is reported through `surface`.
-inline float probe(ORV_primitiveBase* solid, Vector3 origin, Vector3 direction,
-                   ORV_primitiveBase** surface = nullptr) {
+inline float probe(ORV_primitiveBase* solid, Vector3 origin, Vector3 direction, ORV_primitiveBase** surface = nullptr) {
     Ray ray;
     ray.origin = origin;
     ray.direction = normalize(direction);

@@ -384,8 +384,7 @@ TEST_F(ShadingTest, FogAtAndBeyondTheFogDistance) {
     expectColor(p.light, 0.75f, 0.75f, 0.75f);
     expectColor(p.highlight, 1.125f, 1.25f, 1.375f);
     // Secondary: (0.5 * red + 1 * red + white highlight) halved plus half the fog.
-    expectColor(traceSecondary(scene, Ray{{0, 0, -5}, {0, 0, 1}}), 1.25f * 1.0f + 0.125f, 0.5f + 0.25f,
-                0.5f + 0.375f);
+    expectColor(traceSecondary(scene, Ray{{0, 0, -5}, {0, 0, 1}}), 1.25f * 1.0f + 0.125f, 0.5f + 0.25f, 0.5f + 0.375f);
 }
 
 TEST(Refraction, RatioOneGoesStraightThroughAndTotalReflectionMirrors) {

@@ -27,8 +27,7 @@ MemoryFile memoryHandle;
 int opens = 0, closes = 0, reads = 0;
 const char* const MEMORY_NAME = "memory/song.mod";
 
-void* memOpen(const char* name)
-{
+void* memOpen(const char* name) {
     ++opens;
     if (std::strcmp(name, MEMORY_NAME) != 0) return nullptr;
     memoryHandle.data = &memorySong;
@@ -36,8 +35,7 @@ void* memOpen(const char* name)
     return &memoryHandle;
 }
 void memClose(void*) { ++closes; }
-int memRead(void* buffer, int size, void* handle)
-{
+int memRead(void* buffer, int size, void* handle) {
     ++reads;
     MemoryFile* f = static_cast<MemoryFile*>(handle);
     long left = static_cast<long>(f->data->size()) - f->pos;
@@ -46,8 +44,7 @@ int memRead(void* buffer, int size, void* handle)
     f->pos += n;
     return n;
 }
-int memSeek(void* handle, int position, signed char mode)
-{
+int memSeek(void* handle, int position, signed char mode) {
     MemoryFile* f = static_cast<MemoryFile*>(handle);
     long base = mode == SOUND_SEEK_SET ? 0 : mode == SOUND_SEEK_CUR ? f->pos : static_cast<long>(f->data->size());
     long to = base + position;
@@ -57,8 +54,7 @@ int memSeek(void* handle, int position, signed char mode)
 }
 int memTell(void* handle) { return static_cast<int>(static_cast<MemoryFile*>(handle)->pos); }
 
-int peak(const std::vector<int16_t>& samples)
-{
+int peak(const std::vector<int16_t>& samples) {
     int p = 0;
     for (int16_t s : samples) p = std::max(p, std::abs(static_cast<int>(s)));
     return p;
@@ -66,20 +62,17 @@ int peak(const std::vector<int16_t>& samples)
 
 class SoundTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         memorySong = makeTestModule();
         opens = closes = reads = 0;
         soundSetFileCallbacks(memOpen, memClose, memRead, memSeek, memTell);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         soundClose();
         soundSetFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
         soundSetOutput(SOUND_OUTPUT_WAVE);
     }
-    void initSilent()
-    {
+    void initSilent() {
         ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_NONE));
         ASSERT_TRUE(soundInit(44100, 32, 1));
     }
@@ -87,8 +80,7 @@ protected:
 
 }  // namespace
 
-TEST(SoundErrorText, TableAndUnknownCodes)
-{
+TEST(SoundErrorText, TableAndUnknownCodes) {
     struct Case {
         int code;
         const char* text;
@@ -108,13 +100,9 @@ TEST(SoundErrorText, TableAndUnknownCodes)
     for (const Case& c : cases) EXPECT_STREQ(soundErrorText(c.code), c.text) << "code " << c.code;
 }
 
-TEST(SoundVersion, MeetsTheRequiredVersion)
-{
-    EXPECT_FALSE(soundGetVersion() < 3.4f);
-}
+TEST(SoundVersion, MeetsTheRequiredVersion) { EXPECT_FALSE(soundGetVersion() < 3.4f); }
 
-TEST_F(SoundTest, LoadReadsOnlyThroughTheCallbacksAndRendersSound)
-{
+TEST_F(SoundTest, LoadReadsOnlyThroughTheCallbacksAndRendersSound) {
     initSilent();
     SoundModule* song = musicLoadSong(MEMORY_NAME);
     ASSERT_NE(song, nullptr) << soundErrorText(soundGetError());
@@ -122,21 +110,20 @@ TEST_F(SoundTest, LoadReadsOnlyThroughTheCallbacksAndRendersSound)
     EXPECT_EQ(closes, 1);
     EXPECT_GT(reads, 0);
 
-    std::vector<int16_t> buffer(44100 * 2);   // one second of stereo
+    std::vector<int16_t> buffer(44100 * 2);  // one second of stereo
     EXPECT_EQ(musicRenderOffline(song, 44100, buffer.data(), 44100), 44100);
     EXPECT_GT(peak(buffer), 1000);
     musicFreeSong(song);
 }
 
-TEST_F(SoundTest, MasterVolumeScalesLinearlyAndClamps)
-{
+TEST_F(SoundTest, MasterVolumeScalesLinearlyAndClamps) {
     initSilent();
     SoundModule* full = musicLoadSong(MEMORY_NAME);
     SoundModule* half = musicLoadSong(MEMORY_NAME);
     SoundModule* mute = musicLoadSong(MEMORY_NAME);
     ASSERT_TRUE(full && half && mute);
     EXPECT_EQ(musicGetMasterVolume(full), 128);
-    musicSetMasterVolume(full, 200);   // above the scale: clamped
+    musicSetMasterVolume(full, 200);  // above the scale: clamped
     musicSetMasterVolume(half, 64);
     musicSetMasterVolume(mute, 0);
     EXPECT_EQ(musicGetMasterVolume(full), 128);
@@ -154,18 +141,16 @@ TEST_F(SoundTest, MasterVolumeScalesLinearlyAndClamps)
     musicFreeSong(mute);
 }
 
-TEST_F(SoundTest, SetPositionSkipsIntoTheModule)
-{
+TEST_F(SoundTest, SetPositionSkipsIntoTheModule) {
     initSilent();
     SoundModule* song = musicLoadSong(MEMORY_NAME);
     ASSERT_NE(song, nullptr);
     EXPECT_TRUE(musicSetPosition(song, 1500));
-    EXPECT_NEAR(musicGetPosition(song), 1500, 200);   // rows are the position's grain
+    EXPECT_NEAR(musicGetPosition(song), 1500, 200);  // rows are the position's grain
     musicFreeSong(song);
 }
 
-TEST_F(SoundTest, LoadFailuresSetTheirErrorCodes)
-{
+TEST_F(SoundTest, LoadFailuresSetTheirErrorCodes) {
     // Before initialisation.
     EXPECT_EQ(musicLoadSong(MEMORY_NAME), nullptr);
     EXPECT_EQ(soundGetError(), SOUND_ERR_UNINITIALIZED);
@@ -179,11 +164,10 @@ TEST_F(SoundTest, LoadFailuresSetTheirErrorCodes)
     memorySong.assign(3000, 0x5a);
     EXPECT_EQ(musicLoadSong(MEMORY_NAME), nullptr);
     EXPECT_EQ(soundGetError(), SOUND_ERR_FILE_FORMAT);
-    EXPECT_EQ(closes, opens - 1);   // every opened file was closed
+    EXPECT_EQ(closes, opens - 1);  // every opened file was closed
 }
 
-TEST_F(SoundTest, SecondInitAndSetOutputAfterInitAreRefused)
-{
+TEST_F(SoundTest, SecondInitAndSetOutputAfterInitAreRefused) {
     initSilent();
     EXPECT_FALSE(soundInit(44100, 32, 1));
     EXPECT_EQ(soundGetError(), SOUND_ERR_BUSY);
@@ -193,9 +177,8 @@ TEST_F(SoundTest, SecondInitAndSetOutputAfterInitAreRefused)
     EXPECT_TRUE(soundSetDriver(0));
 }
 
-TEST_F(SoundTest, PlaybackOnTheAudioDeviceAdvancesAndStops)
-{
-    setenv("SDL_AUDIODRIVER", "dummy", 0);   // headless unless a driver was chosen
+TEST_F(SoundTest, PlaybackOnTheAudioDeviceAdvancesAndStops) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // headless unless a driver was chosen
     ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_WAVE));
     if (!soundInit(44100, 32, 1)) GTEST_SKIP() << "no audio device: " << soundErrorText(soundGetError());
     SoundModule* song = musicLoadSong(MEMORY_NAME);
@@ -204,7 +187,7 @@ TEST_F(SoundTest, PlaybackOnTheAudioDeviceAdvancesAndStops)
     ASSERT_TRUE(musicPlaySong(song));
     EXPECT_TRUE(musicIsPlaying(song));
     int16_t probe[4];
-    EXPECT_EQ(musicRenderOffline(song, 44100, probe, 2), 0);   // not while the mixer owns it
+    EXPECT_EQ(musicRenderOffline(song, 44100, probe, 2), 0);  // not while the mixer owns it
 
     // The mixer runs on SDL's thread; wait (bounded) until it has consumed some music.
     for (int i = 0; i < 100 && musicGetPosition(song) < 100; ++i) SDL_Delay(20);
@@ -220,15 +203,14 @@ TEST_F(SoundTest, PlaybackOnTheAudioDeviceAdvancesAndStops)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
-TEST_F(SoundTest, ShuttingSdlDownEndsTheOutputAndAllowsANewStart)
-{
+TEST_F(SoundTest, ShuttingSdlDownEndsTheOutputAndAllowsANewStart) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_WAVE));
     if (!soundInit(44100, 32, 1)) GTEST_SKIP() << "no audio device: " << soundErrorText(soundGetError());
     SoundModule* song = musicLoadSong(MEMORY_NAME);
     ASSERT_NE(song, nullptr);
     musicPlaySong(song);
-    SDL_Quit();   // what the viewport's close does
+    SDL_Quit();  // what the viewport's close does
     EXPECT_TRUE(musicStopSong(song));
     EXPECT_FALSE(musicIsPlaying(song));
     EXPECT_TRUE(soundInit(44100, 32, 1)) << soundErrorText(soundGetError());

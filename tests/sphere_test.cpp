@@ -46,11 +46,11 @@ public:
 
 TEST(Sphere, IntervalsOfAllThreeQueriesAgree) {
     const IntervalCase cases[] = {
-        {{0, 0, -5}, {0, 0, 1}, true, 4.0f, 6.0f},    // in front
-        {{0, 0, 0}, {0, 0, 1}, true, -1.0f, 1.0f},    // from the centre
-        {{0, 0, 5}, {0, 0, 1}, true, -6.0f, -4.0f},   // behind: still reported
-        {{1, 0, -5}, {0, 0, 1}, true, 5.0f, 5.0f},    // tangent: entry = exit
-        {{0, 2, -5}, {0, 0, 1}, false, 0.0f, 0.0f},   // miss
+        {{0, 0, -5}, {0, 0, 1}, true, 4.0f, 6.0f},         // in front
+        {{0, 0, 0}, {0, 0, 1}, true, -1.0f, 1.0f},         // from the centre
+        {{0, 0, 5}, {0, 0, 1}, true, -6.0f, -4.0f},        // behind: still reported
+        {{1, 0, -5}, {0, 0, 1}, true, 5.0f, 5.0f},         // tangent: entry = exit
+        {{0, 2, -5}, {0, 0, 1}, false, 0.0f, 0.0f},        // miss
         {{-2, 0, -2}, {0.6f, 0, 0.8f}, true, 0.0f, 0.0f},  // oblique: checked against the quadratic below
     };
     for (const IntervalCase& c : cases) {

@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-inline const char* testFontPath()
-{
+inline const char* testFontPath() {
     static const char* const candidates[] = {"data/8.zdf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     for (const char* path : candidates) {
         if (FILE* f = std::fopen(path, "rb")) {

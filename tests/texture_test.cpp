@@ -31,12 +31,14 @@ protected:
         return path;
     }
 
+    // clang-format off
     static std::vector<unsigned char> header(int type, int width, int height, int bits) {
         return {0, 0, static_cast<unsigned char>(type), 0, 0, 0, 0, 0, 0, 0, 0, 0,
                 static_cast<unsigned char>(width & 0xFF), static_cast<unsigned char>(width >> 8),
                 static_cast<unsigned char>(height & 0xFF), static_cast<unsigned char>(height >> 8),
                 static_cast<unsigned char>(bits), 0};
     }
+    // clang-format on
 
     std::string dir;
 };
@@ -133,8 +135,10 @@ TEST_F(TextureFiles, ReadsATgaWrittenByImageMagick) {
     if (std::system("command -v convert > /dev/null 2>&1") != 0) GTEST_SKIP() << "convert is not installed";
     const std::string path = dir + "/magick.tga";
     // 3 x 2: one row red, green, blue; the other white. Uncompressed true colour.
-    const std::string command = "convert -size 3x2 xc:white -fill red -draw 'point 0,0' -fill lime -draw 'point 1,0'"
-                                " -fill blue -draw 'point 2,0' -type TrueColor -compress None '" + path + "'";
+    const std::string command =
+        "convert -size 3x2 xc:white -fill red -draw 'point 0,0' -fill lime -draw 'point 1,0'"
+        " -fill blue -draw 'point 2,0' -type TrueColor -compress None '" +
+        path + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ORV_textureBitmap t;
     ASSERT_TRUE(t.loadImage(path.c_str()));
@@ -178,14 +182,14 @@ TEST(SampleTexel, RoundsTiesToEvenAndWraps) {
         int column;
     };
     const Case cases[] = {
-        {0.0f, 0}, {1.0f, 4},     // the first and the last column
-        {-0.25f, 4},              // ix = -1 wraps to 4
-        {1.25f, 0},               // ix = 5 wraps to 0
-        {0.125f, 0},              // fx = 0.5 rounds to 0
-        {0.375f, 2},              // fx = 1.5 rounds to 2
-        {-1.25f, 0},              // ix = -5 wraps to 0
-        {-2.0f, 2},               // ix = -8 wraps to 2
-        {1e30f, -1}, {NAN, -1},   // absurd coordinates stay inside the image
+        {0.0f, 0},   {1.0f, 4},  // the first and the last column
+        {-0.25f, 4},             // ix = -1 wraps to 4
+        {1.25f, 0},              // ix = 5 wraps to 0
+        {0.125f, 0},             // fx = 0.5 rounds to 0
+        {0.375f, 2},             // fx = 1.5 rounds to 2
+        {-1.25f, 0},             // ix = -5 wraps to 0
+        {-2.0f, 2},              // ix = -8 wraps to 2
+        {1e30f, -1}, {NAN, -1},  // absurd coordinates stay inside the image
     };
     for (const Case& c : cases) {
         const ColorRGB s = sampleTexel(t, c.u, 0.5f);

@@ -29,8 +29,7 @@ constexpr int TEXT_FONT = 0, CREDITS_FONT = 1, TITLE_FONT = 2;
 
 class ShowScriptTest : public ::testing::Test {
 protected:
-    ShowScriptTest() : vp(640, 480)
-    {
+    ShowScriptTest() : vp(640, 480) {
         for (int i = 0; i < 6; ++i) script.scenes[i] = &scenes[i];
         credits.font = CREDITS_FONT;
         credits.lineHeight = 28;
@@ -45,15 +44,13 @@ protected:
     }
 
     // Applies one frame at t to a fresh recording; returns done.
-    bool frame(int t)
-    {
+    bool frame(int t) {
         vp.calls.clear();
         for (RecordingScene& s : scenes) s.times.clear();
         return applyShowScript(script, t);
     }
     // Index of the scene rendered in the last frame and its time; -1 if none.
-    int rendered(int& time) const
-    {
+    int rendered(int& time) const {
         int which = -1;
         for (int i = 0; i < 6; ++i)
             if (!scenes[i].times.empty()) {
@@ -64,8 +61,7 @@ protected:
             }
         return which;
     }
-    std::vector<float> fades() const
-    {
+    std::vector<float> fades() const {
         std::vector<float> out;
         for (const auto& c : vp.of("fade")) out.push_back(c.value);
         return out;
@@ -79,19 +75,16 @@ protected:
 
 }  // namespace
 
-TEST_F(ShowScriptTest, SceneWindowsOpenAfterTheirStartAndCloseAtTheirEnd)
-{
+TEST_F(ShowScriptTest, SceneWindowsOpenAfterTheirStartAndCloseAtTheirEnd) {
     struct Case {
         int t;
-        int scene;       // -1: none
+        int scene;  // -1: none
         int sceneTime;
     } cases[] = {
-        {0, 0, 0},          {37999, 0, 37999},  {38000, -1, 0},     {41000, -1, 0},
-        {41001, 1, 1},      {78000, 1, 37000},  {78001, -1, 0},     {81000, -1, 0},
-        {81001, 2, 1},      {118000, 2, 37000}, {118001, -1, 0},    {121001, 3, 1},
-        {158000, 3, 37000}, {158001, -1, 0},    {161001, 4, 1},     {198000, 4, 37000},
-        {198001, -1, 0},    {201000, -1, 0},    {201001, 5, 1},     {240000, 5, 39000},
-        {240001, -1, 0},    {500000, -1, 0},
+        {0, 0, 0},          {37999, 0, 37999},  {38000, -1, 0},  {41000, -1, 0},     {41001, 1, 1},   {78000, 1, 37000},
+        {78001, -1, 0},     {81000, -1, 0},     {81001, 2, 1},   {118000, 2, 37000}, {118001, -1, 0}, {121001, 3, 1},
+        {158000, 3, 37000}, {158001, -1, 0},    {161001, 4, 1},  {198000, 4, 37000}, {198001, -1, 0}, {201000, -1, 0},
+        {201001, 5, 1},     {240000, 5, 39000}, {240001, -1, 0}, {500000, -1, 0},
     };
     for (const Case& c : cases) {
         frame(c.t);
@@ -103,13 +96,12 @@ TEST_F(ShowScriptTest, SceneWindowsOpenAfterTheirStartAndCloseAtTheirEnd)
     }
 }
 
-TEST_F(ShowScriptTest, FadesAtTheirEdges)
-{
+TEST_F(ShowScriptTest, FadesAtTheirEdges) {
     struct Case {
         int t;
         std::vector<float> factors;
     } cases[] = {
-        {0, {0.0f}},                                   // the first frame is black
+        {0, {0.0f}},  // the first frame is black
         {2999, {static_cast<float>(2999 / 3000.0)}},
         {3000, {}},
         {35000, {}},
@@ -122,7 +114,7 @@ TEST_F(ShowScriptTest, FadesAtTheirEdges)
         {75001, {static_cast<float>(1.0 - 1 / 3000.0)}},
         {78000, {0.0f}},
         {201001, {static_cast<float>(1 / 3000.0)}},
-        {234000, {}},                                  // the last scene never fades out on its own
+        {234000, {}},  // the last scene never fades out on its own
         {234001, {static_cast<float>(1.0 - 1 / 6000.0)}},
         {240000, {0.0f}},
         {240001, {}},
@@ -133,18 +125,16 @@ TEST_F(ShowScriptTest, FadesAtTheirEdges)
     }
 }
 
-TEST_F(ShowScriptTest, DoneFromTheEndOn)
-{
+TEST_F(ShowScriptTest, DoneFromTheEndOn) {
     EXPECT_FALSE(frame(0));
     EXPECT_FALSE(frame(239999));
     EXPECT_TRUE(frame(240000));
     EXPECT_TRUE(frame(1000000));
 }
 
-TEST_F(ShowScriptTest, LogoInThreePiecesWithARedThirdLetter)
-{
+TEST_F(ShowScriptTest, LogoInThreePiecesWithARedThirdLetter) {
     frame(5000);
-    EXPECT_TRUE(vp.of("text").empty());   // the window opens after 5000
+    EXPECT_TRUE(vp.of("text").empty());  // the window opens after 5000
 
     frame(5001);
     auto pieces = vp.of("text");
@@ -163,7 +153,7 @@ TEST_F(ShowScriptTest, LogoInThreePiecesWithARedThirdLetter)
         EXPECT_EQ(p.color.r, 1.0f);
     }
     EXPECT_EQ(pieces[0].color.g, 1.0f);
-    EXPECT_EQ(pieces[1].color.g, 0.0f);   // red
+    EXPECT_EQ(pieces[1].color.g, 0.0f);  // red
     EXPECT_EQ(pieces[1].color.b, 0.0f);
     EXPECT_EQ(pieces[2].color.b, 1.0f);
 
@@ -172,9 +162,8 @@ TEST_F(ShowScriptTest, LogoInThreePiecesWithARedThirdLetter)
     EXPECT_EQ(vp.of("text")[0].value, 1.0f);
 }
 
-TEST_F(ShowScriptTest, LogoGivesWayToPresents)
-{
-    frame(15000);   // logo at alpha 0 and "presents" at alpha 1
+TEST_F(ShowScriptTest, LogoGivesWayToPresents) {
+    frame(15000);  // logo at alpha 0 and "presents" at alpha 1
     auto logo = vp.of("text");
     auto centred = vp.of("centered");
     ASSERT_EQ(logo.size(), 3u);
@@ -190,8 +179,7 @@ TEST_F(ShowScriptTest, LogoGivesWayToPresents)
     ASSERT_EQ(vp.of("centered").size(), 1u);
 }
 
-TEST_F(ShowScriptTest, CaptionLinesAndTitleAt640x480)
-{
+TEST_F(ShowScriptTest, CaptionLinesAndTitleAt640x480) {
     frame(23000);
     auto lines = vp.of("centered");
     ASSERT_EQ(lines.size(), 3u);
@@ -207,12 +195,12 @@ TEST_F(ShowScriptTest, CaptionLinesAndTitleAt640x480)
         EXPECT_EQ(lines[i].value, 1.0f);
     }
 
-    frame(26500);   // caption fading out, title fading in on top
+    frame(26500);  // caption fading out, title fading in on top
     auto both = vp.of("centered");
     ASSERT_EQ(both.size(), 4u);
     EXPECT_FLOAT_EQ(both[0].value, 0.5f);
     EXPECT_EQ(both[3].text, "Orvanel II");
-    EXPECT_EQ(both[3].y, 205);   // 240 - 70 / 2
+    EXPECT_EQ(both[3].y, 205);  // 240 - 70 / 2
     EXPECT_EQ(both[3].slot, TITLE_FONT);
     EXPECT_FLOAT_EQ(both[3].value, 0.5f);
 
@@ -223,13 +211,15 @@ TEST_F(ShowScriptTest, CaptionLinesAndTitleAt640x480)
     EXPECT_TRUE(vp.of("centered").empty());
 }
 
-TEST_F(ShowScriptTest, SceneTitlesOverBlackThenOverTheFadingInScene)
-{
+TEST_F(ShowScriptTest, SceneTitlesOverBlackThenOverTheFadingInScene) {
     const struct {
         int start;
         const char* title;
-    } titles[] = {{41000, "Rarav Ovuvazuzi"}, {81000, "Redud Izud"}, {121000, "Executive Toy"},
-                  {161000, "Divevaz Odazodi"}, {201000, "Cliche"}};
+    } titles[] = {{41000, "Rarav Ovuvazuzi"},
+                  {81000, "Redud Izud"},
+                  {121000, "Executive Toy"},
+                  {161000, "Divevaz Odazodi"},
+                  {201000, "Cliche"}};
     for (const auto& s : titles) {
         frame(s.start - 3000);
         EXPECT_TRUE(vp.of("centered").empty()) << s.title;
@@ -237,7 +227,7 @@ TEST_F(ShowScriptTest, SceneTitlesOverBlackThenOverTheFadingInScene)
         ASSERT_EQ(vp.of("centered").size(), 1u) << s.title;
         EXPECT_FLOAT_EQ(vp.of("centered")[0].value, 0.5f);
 
-        frame(s.start);   // full title on a black screen, no scene yet
+        frame(s.start);  // full title on a black screen, no scene yet
         ASSERT_EQ(vp.of("centered").size(), 1u);
         EXPECT_EQ(vp.of("centered")[0].text, s.title);
         EXPECT_EQ(vp.of("centered")[0].value, 1.0f);
@@ -245,7 +235,7 @@ TEST_F(ShowScriptTest, SceneTitlesOverBlackThenOverTheFadingInScene)
         int time = 0;
         EXPECT_EQ(rendered(time), -1);
 
-        frame(s.start + 1);   // the fade darkens the scene, the title lies on top
+        frame(s.start + 1);  // the fade darkens the scene, the title lies on top
         ASSERT_EQ(vp.calls.size(), 2u) << s.title;
         EXPECT_EQ(vp.calls[0].op, "fade");
         EXPECT_EQ(vp.calls[1].op, "centered");
@@ -259,13 +249,12 @@ TEST_F(ShowScriptTest, SceneTitlesOverBlackThenOverTheFadingInScene)
     }
 }
 
-TEST_F(ShowScriptTest, CreditsRunOverTheLastSceneUntilTheEnd)
-{
+TEST_F(ShowScriptTest, CreditsRunOverTheLastSceneUntilTheEnd) {
     frame(210000);
     EXPECT_TRUE(vp.of("text").empty());
     frame(210001);
     EXPECT_FALSE(vp.of("text").empty());
-    frame(240000);   // the credits, then the fade to black over them
+    frame(240000);  // the credits, then the fade to black over them
     ASSERT_FALSE(vp.calls.empty());
     EXPECT_EQ(vp.calls.front().op, "text");
     EXPECT_EQ(vp.calls.back().op, "fade");
@@ -273,13 +262,12 @@ TEST_F(ShowScriptTest, CreditsRunOverTheLastSceneUntilTheEnd)
     EXPECT_TRUE(vp.calls.empty());
 }
 
-TEST_F(ShowScriptTest, MusicFadesOutWithThePicture)
-{
+TEST_F(ShowScriptTest, MusicFadesOutWithThePicture) {
     // A module loaded without an audio device.
     std::string path = ::testing::TempDir() + "orvanel_timeline.mod";
     std::vector<uint8_t> bytes = makeTestModule();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_NONE));
     ASSERT_TRUE(soundInit(44100, 32, 1));
     DemoMusic music;

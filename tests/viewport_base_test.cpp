@@ -16,13 +16,13 @@ struct PixelCase {
 
 TEST(ToPixelValue, RoundsTiesToEvenAndSaturates) {
     const PixelCase cases[] = {
-        {{1.2f, 0.5f, 0.0f}, 0x00FF8000u},        // 127.5 rounds to 128, above 1 saturates
-        {{0.999f, 0.0f, 0.0f}, 0x00FF0000u},      // 254.745 rounds to 255
+        {{1.2f, 0.5f, 0.0f}, 0x00FF8000u},    // 127.5 rounds to 128, above 1 saturates
+        {{0.999f, 0.0f, 0.0f}, 0x00FF0000u},  // 254.745 rounds to 255
         {{1.0f, 1.0f, 1.0f}, 0x00FFFFFFu},
         {{0.0f, 0.0f, 0.0f}, 0x00000000u},
         {{0.5f / 255.0f, 1.5f / 255.0f, 2.5f / 255.0f}, 0x00000202u},  // 0.5 -> 0, 1.5 -> 2, 2.5 -> 2
-        {{0.2f, 0.6f, 100.0f}, 0x003399FFu},      // 51, 153, saturated
-        {{-0.5f, 0.1f, NAN}, 0x00001A00u},        // negative and NaN give 0; 25.5 rounds to 26
+        {{0.2f, 0.6f, 100.0f}, 0x003399FFu},                           // 51, 153, saturated
+        {{-0.5f, 0.1f, NAN}, 0x00001A00u},                             // negative and NaN give 0; 25.5 rounds to 26
     };
     for (const PixelCase& c : cases)
         EXPECT_EQ(toPixelValue(c.color), c.packed) << c.color.r << " " << c.color.g << " " << c.color.b;

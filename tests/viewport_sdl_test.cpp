@@ -31,7 +31,8 @@ protected:
     }
 
     uint32_t at(int x, int y) const {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(v.screen->pixels) + y * v.screen->pitch)[x];
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(v.screen->pixels) +
+                                                 y * v.screen->pitch)[x];
     }
     void fill(uint32_t value) {
         for (int y = 0; y < v.height; ++y)
@@ -89,9 +90,8 @@ TEST_F(OpenViewport, FadeScalesEveryChannelInFixedPoint) {
     const Case cases[] = {
         {0.5f, 0x00C8C8C8u, 0x00636363u},  // 200 -> (200 * 32767) >> 16 = 99
         {1.0f, 0x00FFFFFFu, 0x00FEFEFEu},  // factor 1 lowers every non-zero channel by one step
-        {1.0f, 0x00010001u, 0x00000000u},
-        {0.0f, 0x00FFFFFFu, 0x00000000u},
-        {0.25f, 0xFF804020u, 0x001F0F07u}, // f = 16383; the top byte becomes 0
+        {1.0f, 0x00010001u, 0x00000000u},  {0.0f, 0x00FFFFFFu, 0x00000000u},
+        {0.25f, 0xFF804020u, 0x001F0F07u},  // f = 16383; the top byte becomes 0
     };
     for (const Case& c : cases) {
         fill(c.before);
@@ -172,7 +172,8 @@ namespace {
 void makeImage(ORV_textureBitmap& image, int w, int h) {
     std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
     for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) texels[j * w + i] = static_cast<uint32_t>(i * 10 + j) | (static_cast<uint32_t>(j) << 16);
+        for (int i = 0; i < w; ++i)
+            texels[j * w + i] = static_cast<uint32_t>(i * 10 + j) | (static_cast<uint32_t>(j) << 16);
     image.createFromPixels(w, h, texels.data());
 }
 
@@ -254,14 +255,14 @@ TEST_F(OpenViewport, TextureRegistrationKeepsNothing) {
 TEST_F(OpenViewport, KeyEventsFillTheKeyTablesByVirtualKeyCode) {
     struct Case {
         SDLKey key;
-        int index;        // virtual-key code
-        bool counts;      // a press increments keyPressCount
-        bool held;        // keyDown follows the key
+        int index;    // virtual-key code
+        bool counts;  // a press increments keyPressCount
+        bool held;    // keyDown follows the key
     };
     const Case cases[] = {
-        {SDLK_UP, 38, false, true},    {SDLK_DOWN, 40, false, true}, {SDLK_RIGHT, 39, false, true},
-        {SDLK_LEFT, 37, false, true},  {SDLK_a, 'Q', true, true},    {SDLK_q, 'A', true, true},
-        {SDLK_z, 'W', true, true},     {SDLK_w, 'Z', true, true},    {SDLK_p, 'P', true, true},
+        {SDLK_UP, 38, false, true},   {SDLK_DOWN, 40, false, true}, {SDLK_RIGHT, 39, false, true},
+        {SDLK_LEFT, 37, false, true}, {SDLK_a, 'Q', true, true},    {SDLK_q, 'A', true, true},
+        {SDLK_z, 'W', true, true},    {SDLK_w, 'Z', true, true},    {SDLK_p, 'P', true, true},
         {SDLK_F1, 112, true, false},
     };
     for (const Case& c : cases) {

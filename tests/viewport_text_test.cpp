@@ -17,28 +17,25 @@ constexpr ColorRGB WHITE = {1.0f, 1.0f, 1.0f};
 // An open 160 x 60 viewport on SDL's dummy video driver, cleared and locked.
 class TextViewport : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         v.configure(160, 60, 0.8f, 32, false);
         ASSERT_TRUE(v.open()) << SDL_GetError();
         v.lock();
         v.clear({0.0f, 0.0f, 0.0f});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (int slot = 0; slot < FONT_SLOTS; ++slot) v.deleteFont(slot);
         if (v.isOpen) v.unlock();
         v.close();
     }
 
-    uint32_t at(int x, int y) const
-    {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(v.screen->pixels) + y * v.screen->pitch)[x];
+    uint32_t at(int x, int y) const {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(v.screen->pixels) +
+                                                 y * v.screen->pitch)[x];
     }
     // Bounding box of the lit pixels; false when none is lit.
-    bool litBox(int& x0, int& y0, int& x1, int& y1) const
-    {
+    bool litBox(int& x0, int& y0, int& x1, int& y1) const {
         x0 = y0 = 1 << 30;
         x1 = y1 = -1;
         for (int y = 0; y < v.height; ++y)
@@ -57,40 +54,36 @@ protected:
 
 }  // namespace
 
-TEST_F(TextViewport, TenSlotsThenMinusOne)
-{
+TEST_F(TextViewport, TenSlotsThenMinusOne) {
     for (int i = 0; i < FONT_SLOTS; ++i) EXPECT_EQ(v.createFont(testFontPath(), 8 + i, 0, 0, 0), i);
-    EXPECT_EQ(v.createFont(testFontPath(), 12, 0, 0, 0), -1);   // the eleventh
+    EXPECT_EQ(v.createFont(testFontPath(), 12, 0, 0, 0), -1);  // the eleventh
     // A deleted slot is the first free one again.
     v.deleteFont(3);
     EXPECT_EQ(v.fonts[3], nullptr);
     EXPECT_EQ(v.createFont(testFontPath(), 12, 0, 0, 0), 3);
-    v.deleteFont(-1);   // out of range and empty slots are left alone
+    v.deleteFont(-1);  // out of range and empty slots are left alone
     v.deleteFont(FONT_SLOTS);
 }
 
-TEST_F(TextViewport, FailedLoadReturnsMinusOneAndFreesTheSlot)
-{
+TEST_F(TextViewport, FailedLoadReturnsMinusOneAndFreesTheSlot) {
     EXPECT_EQ(v.createFont("data/no-such-font.zdf", 18, 0, 0, 0), -1);
     EXPECT_EQ(v.fonts[0], nullptr);
     EXPECT_EQ(v.createFont(testFontPath(), 18, 0, 0, 0), 0);
 }
 
-TEST_F(TextViewport, TextWidthAndEmptyText)
-{
+TEST_F(TextViewport, TextWidthAndEmptyText) {
     const int slot = v.createFont(testFontPath(), 18, 0, 0, 0);
     ASSERT_EQ(slot, 0);
     EXPECT_EQ(v.textWidth(slot, ""), 0);
     EXPECT_EQ(v.textWidth(slot, "Demo"), v.fonts[slot]->textWidth("Demo"));
     EXPECT_GT(v.textWidth(slot, "Demo"), 0);
-    EXPECT_EQ(v.textWidth(5, "Demo"), 0);   // empty slot
+    EXPECT_EQ(v.textWidth(5, "Demo"), 0);  // empty slot
     v.drawText(10, 10, slot, "", WHITE, 1.0f);
     int x0, y0, x1, y1;
     EXPECT_FALSE(litBox(x0, y0, x1, y1));
 }
 
-TEST_F(TextViewport, DrawTextPlacesGlyphsBelowTheLineTop)
-{
+TEST_F(TextViewport, DrawTextPlacesGlyphsBelowTheLineTop) {
     const int slot = v.createFont(testFontPath(), 18, 0, 0, 0);
     ASSERT_EQ(slot, 0);
     const CGlyphTexture& h = v.fonts[slot]->glyphs['H'];
@@ -99,9 +92,9 @@ TEST_F(TextViewport, DrawTextPlacesGlyphsBelowTheLineTop)
     ASSERT_TRUE(litBox(x0, y0, x1, y1));
     EXPECT_EQ(x0, 20 + h.left);
     EXPECT_EQ(y0, 10 + h.top);
-    EXPECT_EQ(y1, 10 + h.top + h.rows - 1);   // 'H' ends on the baseline, 18 pixels below y
+    EXPECT_EQ(y1, 10 + h.top + h.rows - 1);  // 'H' ends on the baseline, 18 pixels below y
     EXPECT_EQ(y1, 10 + 18 - 1);
-    EXPECT_EQ(x1, 20 + h.advance + h.left + h.width - 1);   // second 'H' one advance further
+    EXPECT_EQ(x1, 20 + h.advance + h.left + h.width - 1);  // second 'H' one advance further
     // Full coverage, white at alpha 1: channel 254.
     uint32_t brightest = 0;
     for (int y = y0; y <= y1; ++y)
@@ -109,13 +102,12 @@ TEST_F(TextViewport, DrawTextPlacesGlyphsBelowTheLineTop)
     EXPECT_EQ(brightest, 0x00fefefeu);
 }
 
-TEST_F(TextViewport, CentredTextWiderThanTheScreenIsClippedOnBothSides)
-{
+TEST_F(TextViewport, CentredTextWiderThanTheScreenIsClippedOnBothSides) {
     const int slot = v.createFont(testFontPath(), 30, 0, 0, 0);
     ASSERT_EQ(slot, 0);
     const char* text = "Dravmoor Vurozodidav";
     ASSERT_GT(v.textWidth(slot, text), v.width);
-    v.drawTextCentered(5, slot, text, WHITE, 1.0f);   // starts at a negative x
+    v.drawTextCentered(5, slot, text, WHITE, 1.0f);  // starts at a negative x
     int x0, y0, x1, y1;
     ASSERT_TRUE(litBox(x0, y0, x1, y1));
     EXPECT_LE(x0, 1);
@@ -128,15 +120,14 @@ TEST_F(TextViewport, CentredTextWiderThanTheScreenIsClippedOnBothSides)
     EXPECT_NEAR(x0, v.width - 1 - x1, 6);
 }
 
-TEST_F(TextViewport, GlyphOffTheScreenDrawsNothing)
-{
+TEST_F(TextViewport, GlyphOffTheScreenDrawsNothing) {
     const int slot = v.createFont(testFontPath(), 18, 0, 0, 0);
     ASSERT_EQ(slot, 0);
     v.drawText(v.width + 5, 10, slot, "W", WHITE, 1.0f);
     v.drawText(10, v.height + 1, slot, "W", WHITE, 1.0f);
     v.drawText(-200, 10, slot, "W", WHITE, 1.0f);
     v.drawText(10, -200, slot, "W", WHITE, 1.0f);
-    v.drawText(10, 10, slot, "W", WHITE, 0.0f);   // alpha 0 leaves the screen
+    v.drawText(10, 10, slot, "W", WHITE, 0.0f);  // alpha 0 leaves the screen
     int x0, y0, x1, y1;
     EXPECT_FALSE(litBox(x0, y0, x1, y1));
 }

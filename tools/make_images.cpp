@@ -57,8 +57,10 @@ ImageRGB makeWood() {
             c = {c.r * boardTint[board].r, c.g * boardTint[board].g, c.b * boardTint[board].b};
             // Step: the seam between the boards, a little shaded at its edges.
             float seam = std::fmin(std::fabs(u - 0.25f), std::fabs(u - 0.75f)) * SIZE;
-            if (seam < 1.0f) c = scale(c, 0.55f);
-            else if (seam < 3.0f) c = scale(c, 0.80f + 0.10f * (seam - 1.0f));
+            if (seam < 1.0f)
+                c = scale(c, 0.55f);
+            else if (seam < 3.0f)
+                c = scale(c, 0.80f + 0.10f * (seam - 1.0f));
             image.at(x, y) = c;
         }
     }
@@ -78,7 +80,8 @@ ImageRGB makeMarbleTiles() {
     for (int ty = 0; ty < 2; ++ty) {
         for (int tx = 0; tx < 2; ++tx) {
             // Each tile is cut from a different part of the stone and has its own tint.
-            const PixelRGB tints[4] = {{0.94f, 0.92f, 0.88f}, {0.88f, 0.86f, 0.83f}, {0.90f, 0.89f, 0.87f}, {0.95f, 0.91f, 0.85f}};
+            const PixelRGB tints[4] = {
+                {0.94f, 0.92f, 0.88f}, {0.88f, 0.86f, 0.83f}, {0.90f, 0.89f, 0.87f}, {0.95f, 0.91f, 0.85f}};
             PixelRGB tint = tints[ty * 2 + tx];
             float offsetX = random.range(0.0f, 16.0f), offsetY = random.range(0.0f, 16.0f);
             float angle = random.range(0.0f, 3.1415927f);
@@ -95,7 +98,8 @@ ImageRGB makeMarbleTiles() {
                     }
                     float s = std::sin((px * dirX + py * dirY) * 7.0f + 6.0f * turb);
                     float vein = std::pow(1.0f - std::fabs(s), 10.0f);
-                    float fine = std::pow(1.0f - std::fabs(std::sin((px * dirY - py * dirX) * 13.0f + 9.0f * turb)), 24.0f);
+                    float fine =
+                        std::pow(1.0f - std::fabs(std::sin((px * dirY - py * dirX) * 13.0f + 9.0f * turb)), 24.0f);
                     float cloud = clouds.sample(px * 3.0f, py * 3.0f, 64, 64);
                     // Step: cloudy stone with soft grey veins.
                     PixelRGB base = scale(tint, 0.95f + 0.10f * cloud);
@@ -206,7 +210,8 @@ public:
         float lambert = nx * SUN[0] + ny * SUN[1] + nz * SUN[2];
         bool lit = lambert > 0.0f;
         for (int i = 0; i < 2 && lit; ++i) {
-            if (hitBall(i, px + nx * 1e-3f, py + ny * 1e-3f, pz + nz * 1e-3f, SUN[0], SUN[1], SUN[2]) > 0.0f) lit = false;
+            if (hitBall(i, px + nx * 1e-3f, py + ny * 1e-3f, pz + nz * 1e-3f, SUN[0], SUN[1], SUN[2]) > 0.0f)
+                lit = false;
         }
         float diffuse = lit ? lambert : 0.0f;
         float rd = dx * nx + dy * ny + dz * nz;
@@ -279,7 +284,8 @@ ImageRGB renderClichePicture(int size) {
         for (int x = 0; x < size; ++x) {
             // Step: distance from the edge of the visible, rounded face.
             float X = (x + 0.5f) / size * 2.0f - 1.0f, Y = (y + 0.5f) / size * 2.0f - 1.0f;
-            float edge = std::fmin(std::fmin(1.0f - std::fabs(X), 1.0f - std::fabs(Y)), CORNER_RADIUS - std::sqrt(X * X + Y * Y));
+            float edge = std::fmin(std::fmin(1.0f - std::fabs(X), 1.0f - std::fabs(Y)),
+                                   CORNER_RADIUS - std::sqrt(X * X + Y * Y));
             if (edge < MARGIN) {
                 picture.at(x, y) = cream;
                 continue;
@@ -294,7 +300,8 @@ ImageRGB renderClichePicture(int size) {
                 for (int sx = 0; sx < SUPERSAMPLE; ++sx) {
                     float fx = ((x + (sx + 0.5f) / SUPERSAMPLE) / size * 2.0f - 1.0f) * zoom;
                     float fy = -((y + (sy + 0.5f) / SUPERSAMPLE) / size * 2.0f - 1.0f) * zoom;
-                    float dx = fx, dy = fy * std::cos(pitch) + std::sin(pitch), dz = std::cos(pitch) - fy * std::sin(pitch);
+                    float dx = fx, dy = fy * std::cos(pitch) + std::sin(pitch),
+                          dz = std::cos(pitch) - fy * std::sin(pitch);
                     float len = std::sqrt(dx * dx + dy * dy + dz * dz);
                     PixelRGB c = tracer.trace(eye[0], eye[1], eye[2], dx / len, dy / len, dz / len, 0);
                     sum = {sum.r + clamp01(c.r), sum.g + clamp01(c.g), sum.b + clamp01(c.b)};
@@ -413,12 +420,16 @@ ImageRGB makeFlare() {
                 float thickness = major ? 0.010f : 0.006f;
                 float reach = major ? 0.30f : 0.12f;
                 if (std::fabs(delta) < 1.5707964f)
-                    streaks += (major ? 0.55f : 0.30f) * std::exp(-(across / thickness) * (across / thickness)) * std::exp(-r / reach);
+                    streaks += (major ? 0.55f : 0.30f) * std::exp(-(across / thickness) * (across / thickness)) *
+                               std::exp(-r / reach);
             }
             // Step: halo, red outside and blue inside.
-            auto halo = [r](float radius) { return 0.09f * std::exp(-((r - radius) / 0.03f) * ((r - radius) / 0.03f)); };
+            auto halo = [r](float radius) {
+                return 0.09f * std::exp(-((r - radius) / 0.03f) * ((r - radius) / 0.03f));
+            };
             float white = core + streaks;
-            PixelRGB c = {white + glow * 1.0f + halo(0.56f), white + glow * 0.92f + halo(0.53f), white + glow * 0.80f + halo(0.50f)};
+            PixelRGB c = {white + glow * 1.0f + halo(0.56f), white + glow * 0.92f + halo(0.53f),
+                          white + glow * 0.80f + halo(0.50f)};
             image.at(x, y) = scale(c, window);
         }
     }

@@ -54,8 +54,13 @@ int midiNote(const std::string& name) {
     static const int PITCH[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     int pc = PITCH[name[0] - 'A'];
     size_t i = 1;
-    if (i < name.size() && name[i] == '#') { ++pc; ++i; }
-    else if (i < name.size() && name[i] == 'b') { --pc; ++i; }
+    if (i < name.size() && name[i] == '#') {
+        ++pc;
+        ++i;
+    } else if (i < name.size() && name[i] == 'b') {
+        --pc;
+        ++i;
+    }
     int octave = std::atoi(name.c_str() + i);
     return 12 * (octave + 1) + pc;
 }
@@ -71,15 +76,25 @@ Chord parseChord(const std::string& symbol) {
     Chord c;
     c.root = PITCH[symbol[0] - 'A'];
     size_t i = 1;
-    if (i < symbol.size() && symbol[i] == '#') { ++c.root; ++i; }
-    else if (i < symbol.size() && symbol[i] == 'b') { --c.root; ++i; }
+    if (i < symbol.size() && symbol[i] == '#') {
+        ++c.root;
+        ++i;
+    } else if (i < symbol.size() && symbol[i] == 'b') {
+        --c.root;
+        ++i;
+    }
     c.root = (c.root + 12) % 12;
     std::string quality = symbol.substr(i);
-    if (quality == "m") c.intervals = {0, 3, 7};
-    else if (quality == "7") c.intervals = {0, 4, 7, 10};
-    else if (quality == "m7") c.intervals = {0, 3, 7, 10};
-    else if (quality == "maj7") c.intervals = {0, 4, 7, 11};
-    else c.intervals = {0, 4, 7};
+    if (quality == "m")
+        c.intervals = {0, 3, 7};
+    else if (quality == "7")
+        c.intervals = {0, 4, 7, 10};
+    else if (quality == "m7")
+        c.intervals = {0, 3, 7, 10};
+    else if (quality == "maj7")
+        c.intervals = {0, 4, 7, 11};
+    else
+        c.intervals = {0, 4, 7};
     return c;
 }
 
@@ -93,7 +108,8 @@ std::vector<std::string> split(const std::string& text) {
 
 class Score {
 public:
-    explicit Score(const Instruments& instruments) : ins(instruments), cells(CHANNELS, std::vector<XmCell>(TOTAL_ROWS)) {}
+    explicit Score(const Instruments& instruments)
+        : ins(instruments), cells(CHANNELS, std::vector<XmCell>(TOTAL_ROWS)) {}
 
     // Sets a cell; volume 0..64; midi < 0 means key off.
     void note(int channel, int row, int midi, int instrument, int volume, int effect = 0, int param = 0) {
@@ -117,8 +133,10 @@ public:
         for (size_t i = 0; i < chords.size(); ++i) {
             Chord c = parseChord(chords[i]);
             std::vector<int> tones;
-            if (c.intervals.size() == 4) tones = {c.intervals[1], c.intervals[2], c.intervals[3]};
-            else tones = c.intervals;
+            if (c.intervals.size() == 4)
+                tones = {c.intervals[1], c.intervals[2], c.intervals[3]};
+            else
+                tones = c.intervals;
             std::vector<int> voicing = voice(c.root, tones);
             int row = (i == 0 && startRow >= 0) ? startRow : barRow(startBar + static_cast<int>(i) * barsPerChord);
             const int pan[3] = {0x50, 0x80, 0xB0};
@@ -144,10 +162,14 @@ public:
                 int row = barRow(startBar + static_cast<int>(b)) + s;
                 int soft = (p >= 'a' && p <= 'z') ? 12 : 0;
                 char u = static_cast<char>(std::toupper(static_cast<unsigned char>(p)));
-                if (u == 'R') note(BASS, row, root, ins.bass, level - soft);
-                else if (u == 'O') note(BASS, row, root + 12, ins.bass, level - soft);
-                else if (u == 'F') note(BASS, row, root + 7, ins.bass, level - soft);
-                else if (p == '-') note(BASS, row, -1, 0, 0);
+                if (u == 'R')
+                    note(BASS, row, root, ins.bass, level - soft);
+                else if (u == 'O')
+                    note(BASS, row, root + 12, ins.bass, level - soft);
+                else if (u == 'F')
+                    note(BASS, row, root + 7, ins.bass, level - soft);
+                else if (p == '-')
+                    note(BASS, row, -1, 0, 0);
             }
         }
     }
@@ -159,8 +181,10 @@ public:
             int row = barRow(bar) + s;
             hit(KICK, row, kick[s], ins.kick, level * 7 / 8);
             hit(SNARE, row, snare[s], ins.snare, level);
-            if (hats[s] == 'O') note(HATS, row, 60, ins.openHat, level * 40 / 64);
-            else hit(HATS, row, hats[s], ins.closedHat, level * 60 / 64);
+            if (hats[s] == 'O')
+                note(HATS, row, 60, ins.openHat, level * 40 / 64);
+            else
+                hit(HATS, row, hats[s], ins.closedHat, level * 60 / 64);
         }
     }
 
@@ -245,7 +269,8 @@ public:
             Chord c = parseChord(chords[b]);
             std::vector<int> up;
             for (int octave = 0; octave < 2; ++octave)
-                for (int iv : c.intervals) up.push_back(baseMidi + (c.root - baseMidi % 12 + 12) % 12 + iv + 12 * octave);
+                for (int iv : c.intervals)
+                    up.push_back(baseMidi + (c.root - baseMidi % 12 + 12) % 12 + iv + 12 * octave);
             std::vector<int> walk = up;
             for (int i = static_cast<int>(up.size()) - 2; i > 0; --i) walk.push_back(up[i]);
             for (int s = 0, k = 0; s < ROWS_PER_BAR; s += step, ++k) {
@@ -280,9 +305,12 @@ public:
 
 private:
     void hit(int channel, int row, char symbol, int instrument, int level) {
-        if (symbol == 'X') note(channel, row, 60, instrument, level);
-        else if (symbol == 'x') note(channel, row, 60, instrument, level * 3 / 4);
-        else if (symbol == 'o') note(channel, row, 60, instrument, level * 3 / 8);
+        if (symbol == 'X')
+            note(channel, row, 60, instrument, level);
+        else if (symbol == 'x')
+            note(channel, row, 60, instrument, level * 3 / 4);
+        else if (symbol == 'o')
+            note(channel, row, 60, instrument, level * 3 / 8);
     }
 
     // Close voicing of the given chord tones between G3 and E5, moving as
@@ -329,7 +357,8 @@ std::vector<std::string> repeat(const std::vector<std::string>& chords, int time
 const char* THEME_A[4] = {
     "E5:4 A5:4 G5:2 E5:2 C5:4  D5:2 C5:2 A4:4 C5:4 F5:4  E5:6 D5:2 C5:4 G4:4  B4:2 C5:2 D5:4 G5:6 r:2",
     "E5:4 A5:4 B5:2 C6:2 B5:2 A5:2  A5:6 G5:2 F5:4 E5:2 F5:2  G5:4 E5:4 C5:4 E5:2 D5:2  D5:8 B4:4 r:4",
-    "A5:3 A5:1 C6:4 B5:2 A5:2 E5:4  F5:3 F5:1 A5:4 G5:2 F5:2 C5:4  E5:3 E5:1 G5:4 F5:2 E5:2 C5:4  D5:4 E5:2 D5:2 B4:4 G4:4",
+    "A5:3 A5:1 C6:4 B5:2 A5:2 E5:4  F5:3 F5:1 A5:4 G5:2 F5:2 C5:4  E5:3 E5:1 G5:4 F5:2 E5:2 C5:4  D5:4 E5:2 D5:2 B4:4 "
+    "G4:4",
     "C5:2 D5:2 E5:4 A5:4 G5:4  F5:4 E5:2 D5:2 C5:4 A4:4  G4:2 A4:2 C5:4 E5:4 D5:4  B4:4 C5:2 D5:2 E5:6 r:2",
 };
 

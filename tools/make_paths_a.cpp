@@ -27,8 +27,8 @@ using camkeys::scaled;
 using camkeys::sub;
 
 constexpr float PI = 3.14159265f;
-constexpr int SHOT_STEP_MS = 1000;   // one shot per second of the window
-constexpr int CHECK_STEP_MS = 10;    // playback step of the check
+constexpr int SHOT_STEP_MS = 1000;  // one shot per second of the window
+constexpr int CHECK_STEP_MS = 10;   // playback step of the check
 
 struct View {
     Vector3 eye, target;
@@ -57,8 +57,8 @@ constexpr float INTRO_SECONDS = 38.0f;
 
 View introFlight(float s) {
     const float u = s / INTRO_SECONDS;
-    const float bulge = std::sin(PI * u);                   // 0 at both ends, 1 in the middle
-    const float a0 = std::atan2(-4.0f, -8.0f);              // azimuth of (-4, -8)
+    const float bulge = std::sin(PI * u);       // 0 at both ends, 1 in the middle
+    const float a0 = std::atan2(-4.0f, -8.0f);  // azimuth of (-4, -8)
     const float azimuth = a0 - 2.4f * smooth(0.0f, 1.0f, u) - 0.25f * u;
     const float radius = std::sqrt(80.0f) - 1.5f * bulge;
     const float height = -2.0f - 3.4f * bulge;
@@ -80,7 +80,7 @@ const Vector3 WHOLE_VIEW = {-0.7f, 1.0f, 1.6f};  // the stick and the ball toget
 
 View lollipopFlight(float s) {
     const float u = s / LOLLIPOP_SECONDS;
-    const float wide = std::pow(std::sin(PI * u), 2.0f);   // 0 close, 1 overview
+    const float wide = std::pow(std::sin(PI * u), 2.0f);  // 0 close, 1 overview
     const Vector3 centre = mix(BALL_VIEW, WHOLE_VIEW, wide);
     const float a0 = std::atan2(-2.27275f - BALL_VIEW.x, -0.436177f - BALL_VIEW.z);  // first camera's side
     const float azimuth = a0 - 4.2f * u;
@@ -152,7 +152,7 @@ struct Stage {
     const char* file;
     int windowMs;
     View (*flight)(float seconds);
-    float floorY;                     // the eye stays above (y less than) this
+    float floorY;  // the eye stays above (y less than) this
     std::vector<Sphere> spheres;
     std::vector<Rod> rods;
     std::vector<Vector3> mustSee;     // on screen throughout
@@ -197,8 +197,7 @@ bool check(const Stage& stage, const std::string& dir) {
         float clearance = stage.floorY - eye.y;
         for (const Sphere& s : stage.spheres) clearance = std::fmin(clearance, length(sub(eye, s.centre)) - s.radius);
         for (const Rod& r : stage.rods) clearance = std::fmin(clearance, distanceToSegment(eye, r.a, r.b) - r.radius);
-        if (stage.mover != nullptr)
-            clearance = std::fmin(clearance, length(sub(eye, stage.mover(t * 0.001f))) - 2.0f);
+        if (stage.mover != nullptr) clearance = std::fmin(clearance, length(sub(eye, stage.mover(t * 0.001f))) - 2.0f);
         minClearance = std::fmin(minClearance, clearance);
         // Motion between playback steps.
         const float step = length(sub(eye, previous.position));
@@ -222,9 +221,10 @@ bool check(const Stage& stage, const std::string& dir) {
         samples += 1.0f;
     }
 
-    std::printf("%-9s %s: %d keys, clearance >= %.2f, speed <= %.1f units/s, turn <= %.0f deg/s, "
-                "drift <= %.3f, share on screen >= %.0f%%",
-                stage.name, stage.file, path.count, minClearance, maxSpeed, maxTurn, maxDrift, minShare * 100.0f);
+    std::printf(
+        "%-9s %s: %d keys, clearance >= %.2f, speed <= %.1f units/s, turn <= %.0f deg/s, "
+        "drift <= %.3f, share on screen >= %.0f%%",
+        stage.name, stage.file, path.count, minClearance, maxSpeed, maxTurn, maxDrift, minShare * 100.0f);
     if (stage.mover != nullptr) std::printf(", bird on screen %.0f%%", moverSeen / samples * 100.0f);
     std::printf("\n");
     bool ok = true;
@@ -259,7 +259,11 @@ int main(int argc, char** argv) {
 
     std::vector<Stage> stages;
     // Intro: nothing to run into (no floor); the figure's swept extent and the ring must show.
-    stages.push_back({"intro", "12.zdf", 38000, introFlight, 1e9f,
+    stages.push_back({"intro",
+                      "12.zdf",
+                      38000,
+                      introFlight,
+                      1e9f,
                       {{{0, 0, 0}, 4.5f}},
                       {},
                       {{0, 0, 2.2f}, {0, 0, -2.2f}, {1.4f, 0, 0}, {-1.4f, 0, 0}, {0, -1.4f, 0}},
@@ -267,7 +271,11 @@ int main(int argc, char** argv) {
                       nullptr,
                       1.0f});
     // Lollipop: the floor, the stick and the two ball pieces.
-    stages.push_back({"lollipop", "11.zdf", 37000, lollipopFlight, 2.0f,
+    stages.push_back({"lollipop",
+                      "11.zdf",
+                      37000,
+                      lollipopFlight,
+                      2.0f,
                       {{{0, 0.7f, 4}, 1.3f}, {{-2, 0.7f, 4}, 1.3f}},
                       {{{0, 1.668f, -2.971f}, {0, 0.832f, 2.971f}, 0.3f}},
                       {{0, 0.7f, 4}, {-2, 0.7f, 4}},
@@ -275,7 +283,11 @@ int main(int argc, char** argv) {
                       nullptr,
                       0.6f});
     // Glass bird: floor, column, crown; the bird is a moving solid.
-    stages.push_back({"bird", "15.zdf", 37000, birdFlight, 5.0f,
+    stages.push_back({"bird",
+                      "15.zdf",
+                      37000,
+                      birdFlight,
+                      5.0f,
                       {{{2.5f, -8, -2.5f}, 4}, {{-2.5f, -8, -2.5f}, 4}, {{0, -8, 2.5f}, 4}, {{0, -12, 0}, 4}},
                       {{{0, -5, 0}, {0, 5, 0}, 1.5f}},
                       {{0, 0, 0}},

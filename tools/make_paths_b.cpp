@@ -33,12 +33,12 @@ Shot orbit(int arrivalMs, const Vector3& centre, float radius, float azimuthDegr
 struct Framing {
     const char* scene;
     int windowMs;
-    Vector3 subject;       // must stay near the middle of the screen
-    float maxScreenX;      // |sx| limit of the subject, in half screen widths
-    float maxScreenY;      // |sy| limit, in half screen heights
-    Vector3 keepOut;       // centre of the sphere the eye must stay out of
+    Vector3 subject;   // must stay near the middle of the screen
+    float maxScreenX;  // |sx| limit of the subject, in half screen widths
+    float maxScreenY;  // |sy| limit, in half screen heights
+    Vector3 keepOut;   // centre of the sphere the eye must stay out of
     float keepOutRadius;
-    float highestEyeY;     // the eye stays above this height (floor or water below)
+    float highestEyeY;  // the eye stays above this height (floor or water below)
 };
 
 // Samples the written path as the scene plays it; prints the extremes and
@@ -66,8 +66,8 @@ bool check(const char* dir, const char* name, const Framing& f) {
         if (p.depth <= 0.0f || sx > f.maxScreenX || sy > f.maxScreenY || d < f.keepOutRadius ||
             pose.position.y > f.highestEyeY || upright < 0.5f) {
             if (ok)
-                std::fprintf(stderr, "%s: limit broken at %d ms (sx %.2f sy %.2f distance %.2f eye y %.2f)\n",
-                             f.scene, t, p.sx, p.sy, d, pose.position.y);
+                std::fprintf(stderr, "%s: limit broken at %d ms (sx %.2f sy %.2f distance %.2f eye y %.2f)\n", f.scene,
+                             t, p.sx, p.sy, d, pose.position.y);
             ok = false;
         }
     }
@@ -82,11 +82,11 @@ std::vector<Shot> exectoyShots() {
     const Vector3 toy = {0.0f, -6.5f, 0.0f};
     const Vector3 aim = {0.0f, -6.0f, 0.0f};
     return {
-        orbit(0, toy, 21.0f, -15.0f, -4.0f, aim),      orbit(4000, toy, 19.0f, 10.0f, -6.0f, aim),
-        orbit(8000, toy, 17.0f, 35.0f, -10.0f, toy),   orbit(12000, toy, 16.5f, 60.0f, -14.0f, toy),
-        orbit(16000, toy, 16.5f, 92.0f, -13.0f, toy),  orbit(20000, toy, 17.0f, 125.0f, -9.0f, toy),
-        orbit(24000, toy, 19.0f, 158.0f, -4.5f, aim),  orbit(28000, toy, 17.0f, 190.0f, -3.0f, aim),
-        orbit(32000, toy, 15.5f, 220.0f, -6.5f, toy),  orbit(36000, toy, 16.0f, 250.0f, -9.0f, toy),
+        orbit(0, toy, 21.0f, -15.0f, -4.0f, aim),     orbit(4000, toy, 19.0f, 10.0f, -6.0f, aim),
+        orbit(8000, toy, 17.0f, 35.0f, -10.0f, toy),  orbit(12000, toy, 16.5f, 60.0f, -14.0f, toy),
+        orbit(16000, toy, 16.5f, 92.0f, -13.0f, toy), orbit(20000, toy, 17.0f, 125.0f, -9.0f, toy),
+        orbit(24000, toy, 19.0f, 158.0f, -4.5f, aim), orbit(28000, toy, 17.0f, 190.0f, -3.0f, aim),
+        orbit(32000, toy, 15.5f, 220.0f, -6.5f, toy), orbit(36000, toy, 16.0f, 250.0f, -9.0f, toy),
         orbit(40000, toy, 16.0f, 278.0f, -8.0f, toy),
     };
 }
@@ -99,11 +99,11 @@ std::vector<Shot> rainbowShots() {
     const Vector3 low = {0.0f, -4.5f, 0.0f};
     const Vector3 mid = {0.0f, -5.0f, 0.0f};
     return {
-        orbit(0, star, 28.0f, 0.0f, -3.0f, low),       orbit(4000, star, 27.0f, 22.0f, -2.5f, low),
-        orbit(8000, star, 26.0f, 48.0f, -4.0f, low),   orbit(12000, star, 27.0f, 76.0f, -7.5f, mid),
+        orbit(0, star, 28.0f, 0.0f, -3.0f, low),        orbit(4000, star, 27.0f, 22.0f, -2.5f, low),
+        orbit(8000, star, 26.0f, 48.0f, -4.0f, low),    orbit(12000, star, 27.0f, 76.0f, -7.5f, mid),
         orbit(16000, star, 29.0f, 104.0f, -11.0f, mid), orbit(20000, star, 28.0f, 132.0f, -10.0f, mid),
-        orbit(24000, star, 26.0f, 160.0f, -6.0f, low), orbit(28000, star, 25.0f, 188.0f, -2.0f, low),
-        orbit(32000, star, 26.0f, 216.0f, -2.5f, low), orbit(36000, star, 28.0f, 244.0f, -4.5f, low),
+        orbit(24000, star, 26.0f, 160.0f, -6.0f, low),  orbit(28000, star, 25.0f, 188.0f, -2.0f, low),
+        orbit(32000, star, 26.0f, 216.0f, -2.5f, low),  orbit(36000, star, 28.0f, 244.0f, -4.5f, low),
         orbit(40000, star, 29.0f, 270.0f, -6.0f, mid),
     };
 }
@@ -145,11 +145,12 @@ int main(int argc, char** argv) {
         std::vector<Shot> shots;
         Framing framing;
     } paths[] = {
-        {"10.zdf", exectoyShots(),
+        {"10.zdf",
+         exectoyShots(),
          {"Executive Toy", 37000, {0.0f, -6.5f, 0.0f}, 0.5f, 0.5f, {0.0f, -6.5f, 0.0f}, 9.0f, -0.5f}},
-        {"13.zdf", clicheShots(),
-         {"Cliche", 39000, {0.0f, 0.0f, 0.0f}, 0.7f, 0.6f, {0.0f, 0.0f, 0.0f}, 3.0f, 1.2f}},
-        {"14.zdf", rainbowShots(),
+        {"13.zdf", clicheShots(), {"Cliche", 39000, {0.0f, 0.0f, 0.0f}, 0.7f, 0.6f, {0.0f, 0.0f, 0.0f}, 3.0f, 1.2f}},
+        {"14.zdf",
+         rainbowShots(),
          {"Divevaz Odazodi", 37000, {0.0f, -7.0f, 0.0f}, 0.5f, 0.5f, {0.0f, -7.0f, 0.0f}, 9.0f, -1.0f}},
     };
     bool ok = true;

@@ -17,8 +17,8 @@ namespace {
 
 constexpr int RATE = 44100;
 constexpr int WINDOW_SECONDS = 5;
-constexpr int BLOCK = RATE / 100;             // 10 ms blocks for the silence test
-constexpr double SILENCE_LEVEL = 0.001;       // -60 dBFS
+constexpr int BLOCK = RATE / 100;        // 10 ms blocks for the silence test
+constexpr double SILENCE_LEVEL = 0.001;  // -60 dBFS
 
 double toDb(double x) { return 20.0 * std::log10(std::fmax(x, 1e-12)); }
 
@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
     std::ifstream file(argv[1], std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     openmpt::module module(bytes);
-    std::printf("type %s, duration %.2f s, %d orders, %d patterns, %d channels\n",
-                module.get_metadata("type").c_str(), module.get_duration_seconds(), module.get_num_orders(),
-                module.get_num_patterns(), module.get_num_channels());
+    std::printf("type %s, duration %.2f s, %d orders, %d patterns, %d channels\n", module.get_metadata("type").c_str(),
+                module.get_duration_seconds(), module.get_num_orders(), module.get_num_patterns(),
+                module.get_num_channels());
 
     // Step: render the whole module once, without looping.
     std::vector<float> stereo;

@@ -32,10 +32,10 @@ constexpr float VIEW_HALF_WIDTH = 0.5f;
 constexpr float VIEW_HALF_HEIGHT = 0.4f;
 
 struct Shot {
-    Vector3 eye;          // camera position
-    Vector3 target;       // point in the middle of the screen
-    float rollDegrees;    // turn about the view direction; positive lifts the right end of the horizon
-    int arrivalMs;        // scene time at which the camera is at this shot
+    Vector3 eye;        // camera position
+    Vector3 target;     // point in the middle of the screen
+    float rollDegrees;  // turn about the view direction; positive lifts the right end of the horizon
+    int arrivalMs;      // scene time at which the camera is at this shot
 };
 
 inline Vector3 sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

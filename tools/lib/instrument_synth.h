@@ -32,7 +32,8 @@ public:
             for (int k = 1; k <= 24; ++k) {
                 double amplitude = level[osc] / std::pow(k, 1.25) / (1.0 + std::pow(k / 10.0, 2.0));
                 double phase = random.unit() * 2.0 * PI;
-                for (int i = 0; i < LOOP; ++i) wave[i] += amplitude * std::sin(2.0 * PI * k * cycles[osc] * i / LOOP + phase);
+                for (int i = 0; i < LOOP; ++i)
+                    wave[i] += amplitude * std::sin(2.0 * PI * k * cycles[osc] * i / LOOP + phase);
             }
         }
         XmInstrument in = pitched("pad", wave);
@@ -81,7 +82,8 @@ public:
         for (int osc = 0; osc < 2; ++osc) {
             for (int k = 1; k <= 12; ++k) {
                 double amplitude = ((k & 1) ? 1.0 : 0.35) / k * (osc == 0 ? 1.0 : 0.4);
-                for (int i = 0; i < LOOP; ++i) wave[i] += amplitude * std::sin(2.0 * PI * k * cycles[osc] * i / LOOP + osc * 1.3);
+                for (int i = 0; i < LOOP; ++i)
+                    wave[i] += amplitude * std::sin(2.0 * PI * k * cycles[osc] * i / LOOP + osc * 1.3);
             }
         }
         XmInstrument in = pitched("lead", wave);
@@ -161,8 +163,8 @@ public:
         for (int i = 0; i < length; ++i) {
             double t = i / SAMPLE_RATE;
             double white = random.unit() * 2.0 - 1.0;
-            low += 0.45 * (white - low);     // gentle low-pass
-            double band = low - previous;    // and high-pass: a bright band
+            low += 0.45 * (white - low);   // gentle low-pass
+            double band = low - previous;  // and high-pass: a bright band
             previous = low;
             double tone = 0.55 * std::sin(2.0 * PI * 185.0 * t) + 0.3 * std::sin(2.0 * PI * 330.0 * t);
             wave[i] = std::tanh(2.5 * (tone * std::exp(-t / 0.08) + 1.5 * band * std::exp(-t / 0.12)));
@@ -240,7 +242,8 @@ private:
         double peak = 1e-9;
         for (double v : wave) peak = std::fmax(peak, std::fabs(v));
         std::vector<int16_t> out(wave.size());
-        for (size_t i = 0; i < wave.size(); ++i) out[i] = static_cast<int16_t>(std::lround(wave[i] / peak * PEAK * 32767.0));
+        for (size_t i = 0; i < wave.size(); ++i)
+            out[i] = static_cast<int16_t>(std::lround(wave[i] / peak * PEAK * 32767.0));
         return out;
     }
 

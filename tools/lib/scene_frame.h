@@ -43,8 +43,8 @@ inline int renderToPng(std::unique_ptr<ORV_scene> scene, const char* label, int 
     const Uint32 start = SDL_GetTicks();
     scene->renderFrame(timeMs);
     const Uint32 spent = SDL_GetTicks() - start;
-    const bool written = writePng(path, static_cast<const uint32_t*>(viewport.screen->pixels), width, height,
-                                  viewport.screen->pitch);
+    const bool written =
+        writePng(path, static_cast<const uint32_t*>(viewport.screen->pixels), width, height, viewport.screen->pitch);
     viewport.unlock();
     std::printf("%s at %d ms: %u ms to render; camera (%.2f, %.2f, %.2f)\n", label, timeMs, spent,
                 scene->camera.position.x, scene->camera.position.y, scene->camera.position.z);

@@ -23,16 +23,16 @@ struct XmCell {
 
 struct XmInstrument {
     std::string name;
-    std::vector<int16_t> sample;        // 16-bit signed sample data
-    int loopStart = 0;                  // in sample frames
-    int loopLength = 0;                 // 0: no loop
-    int volume = 64;                    // 0 .. 64
-    int panning = 128;                  // 0 .. 255
-    int relativeNote = 0;               // semitones added to every note
-    int finetune = 0;                   // -128 .. 127
+    std::vector<int16_t> sample;                      // 16-bit signed sample data
+    int loopStart = 0;                                // in sample frames
+    int loopLength = 0;                               // 0: no loop
+    int volume = 64;                                  // 0 .. 64
+    int panning = 128;                                // 0 .. 255
+    int relativeNote = 0;                             // semitones added to every note
+    int finetune = 0;                                 // -128 .. 127
     std::vector<std::pair<int, int>> volumeEnvelope;  // (tick, 0 .. 64); empty: none
-    int sustainPoint = -1;              // index into volumeEnvelope, -1: none
-    int fadeout = 0;                    // per tick after key off, 0 .. 4095
+    int sustainPoint = -1;                            // index into volumeEnvelope, -1: none
+    int fadeout = 0;                                  // per tick after key off, 0 .. 4095
     int vibratoType = 0, vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;
 };
 
@@ -130,8 +130,8 @@ private:
         put32(out, INSTRUMENT_HEADER_SIZE);
         putText(out, in.name, 22);
         out.push_back(0);
-        put16(out, 1);   // one sample
-        put32(out, 40);  // sample header size
+        put16(out, 1);                                  // one sample
+        put32(out, 40);                                 // sample header size
         for (int i = 0; i < 96; ++i) out.push_back(0);  // every note plays sample 0
         // Volume envelope (12 points), then an unused panning envelope.
         for (int i = 0; i < 12; ++i) {
