@@ -2,6 +2,8 @@
 // the start of the frame loop. Stateless: every frame is complete in itself.
 #pragma once
 
+#include "app/show_table.h"
+
 class ORV_scene;
 class ORV_viewportBase;
 class creditScroller;
@@ -19,8 +21,6 @@ struct ShowScript {
     bool musicOn = false;
     DemoMusic* music = nullptr;  // its volume follows the final fade
 };
-
-constexpr int SHOW_END_MS = 240000;
 
 // Top of a line box of a font size centred vertically on the screen.
 int centerY(const ORV_viewportBase* viewport, int size);

@@ -1,0 +1,27 @@
+// The show's table: the scene windows of the time line in show order, with
+// the name a command line uses for each, its title and its window. The time
+// line, the benchmark and the tools all read it.
+#pragma once
+
+#include <memory>
+
+class ORV_scene;
+
+constexpr int SHOW_END_MS = 240000;  // the run ends on the first frame at or after this
+
+// One scene window. The backdrop's window is [start, end), the others' are
+// (start, end]; scene time is elapsed − start.
+struct ShowScene {
+    const char* key;    // name on command lines ("intro", "executive-toy", ...)
+    const char* title;  // title shown before the scene; null for the backdrop
+    int start;          // first millisecond of the window (elapsed)
+    int end;            // last millisecond of the window (elapsed)
+};
+
+constexpr int SHOW_SCENE_COUNT = 6;  // the intro backdrop and the five scenes
+extern const ShowScene SHOW_SCENES[SHOW_SCENE_COUNT];
+
+// Index of the table row with this key, -1 when there is none.
+int findShowScene(const char* key);
+// A new, unbuilt scene of table row index (0 .. SHOW_SCENE_COUNT − 1).
+std::unique_ptr<ORV_scene> makeShowScene(int index);
