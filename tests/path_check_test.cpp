@@ -1,0 +1,131 @@
+// The check of the camera paths in the data tools: clearance from each kind
+// of solid, the turn between two camera poses, and what playing a path back
+// measures (speed, framing, the limits).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tools/lib/path_check.h"
+
+namespace {
+
+struct ClearanceCase {
+    const char* what;
+    pathcheck::Solid solid;
+    Vector3 eye;
+    float seconds;
+    float want;
+};
+
+TEST(PathCheck, ClearanceIsTheDistanceToEachKindOfSolid) {
+    const Vector3 yAxis = {0, 1, 0};
+    const ClearanceCase cases[] = {
+        {"above a floor", pathcheck::floorAt("floor", 2, 0), {5, -1, 7}, 0, 3},
+        {"below a floor", pathcheck::floorAt("floor", 2, 0), {0, 2.5f, 0}, 0, -0.5f},
+        {"outside a sphere", pathcheck::sphere("ball", {1, 0, 0}, 1, 0), {1, 0, -4}, 0, 3},
+        {"a moved sphere",
+         pathcheck::sphere("ball", {0, 0, 0}, 1, 0,
+                           [](float s) {
+                               return Vector3{s, 0, 0};
+                           }),
+         {5, 0, 0},
+         2,
+         2},
+        {"beside a rod", pathcheck::rod("rod", {0, -5, 0}, {0, 5, 0}, 0.5f, 0), {2, 3, 0}, 0, 1.5f},
+        {"beyond a rod's end", pathcheck::rod("rod", {0, -5, 0}, {0, 5, 0}, 0.5f, 0), {0, -8, 0}, 0, 2.5f},
+        {"in a ring's middle", pathcheck::ring("ring", {0, 0, 0}, yAxis, 4, 0.15f, 0), {0, 0, 0}, 0, 3.85f},
+        {"above a ring's tube", pathcheck::ring("ring", {0, 0, 0}, yAxis, 4, 0.15f, 0), {0, -3, 4}, 0, 2.85f},
+        {"above a ring's middle", pathcheck::ring("ring", {0, 0, 0}, yAxis, 4, 0.15f, 0), {0, -3, 0}, 0, 4.85f},
+    };
+    for (const ClearanceCase& c : cases)
+        EXPECT_NEAR(pathcheck::clearance(c.solid, c.eye, c.seconds), c.want, 1e-5f) << c.what;
+}
+
+Matrix3 rotation(float degrees, float ax, float ay, float az) {
+    Quaternion q = fromAxisAngle(degrees, ax, ay, az);
+    Matrix3 m;
+    toMatrix(q, m);
+    return m;
+}
+
+TEST(PathCheck, TurnBetweenPosesKeepsSmallAngles) {
+    // Down to the turn of one step at a slow pan (0.5 deg/s for 10 ms), which
+    // an arc cosine of the dot product in single precision reads as nothing.
+    const float anglesDegrees[] = {0.005f, 0.1f, 2.0f, 45.0f, 170.0f};
+    const Matrix3 start = rotation(30.0f, 1, 2, 3);
+    for (float degrees : anglesDegrees) {
+        Matrix3 end = start;
+        multiply(end, rotation(degrees, 0, 1, 0));
+        const double turned = pathcheck::turnBetween(start, end) * pathcheck::DEGREES_PER_RADIAN;
+        EXPECT_NEAR(turned, degrees, 1e-3 + degrees * 1e-5) << degrees;
+    }
+}
+
+// A path of shots one second apart along +x, looking along +z. Played back,
+// the eye is at x = t / 1000 from 1 s to 9 s; the first and last second ease
+// in and out (the end keys' tangents are halved) and peak at 7/6 units/s.
+void buildStraightPath(CameraPath& path) {
+    std::vector<camkeys::Shot> shots;
+    for (int i = 0; i <= 10; ++i) {
+        const float x = static_cast<float>(i);
+        shots.push_back({{x, -1, -10}, {x, -1, 0}, 0, i * 1000});
+    }
+    camkeys::buildPath(shots, path);
+}
+
+constexpr int STRAIGHT_WINDOW_MS = 10000;
+
+TEST(PathCheck, MeasureReadsSpeedClearanceAndFraming) {
+    CameraPath path;
+    buildStraightPath(path);
+    pathcheck::PathSpec spec;
+    spec.key = "test";
+    spec.file = "none";
+    spec.solids = {pathcheck::floorAt("floor", 0, 0.5f)};
+    // The origin, 10 ahead, drifts left as the eye moves right. With a frame
+    // box of |sx| <= 0.4711 it is out from x = 2.3555 on: 2360 ms onwards.
+    spec.subjects = {{"origin", {{0, 0, 0}}, 0.4711f, 1.0f, true, {}}};
+    const pathcheck::Figures f = pathcheck::measure(path, spec, STRAIGHT_WINDOW_MS);
+
+    EXPECT_EQ(f.steps, STRAIGHT_WINDOW_MS / pathcheck::STEP_MS + 1);
+    EXPECT_NEAR(f.speed.value, 7.0f / 6.0f, 1e-3f);
+    EXPECT_NEAR(f.turn.value, 0.0f, 1e-3f);
+    EXPECT_NEAR(f.upright.value, 1.0f, 1e-5f);
+    ASSERT_EQ(f.clearances.size(), 1u);
+    EXPECT_NEAR(f.clearances[0].value, 1.0f, 1e-5f);
+    ASSERT_EQ(f.subjects.size(), 1u);
+    EXPECT_EQ(f.subjects[0].firstOutMs, 2360);
+    EXPECT_EQ(f.subjects[0].outSteps, (STRAIGHT_WINDOW_MS - 2360) / pathcheck::STEP_MS + 1);
+    EXPECT_NEAR(f.subjects[0].widestX, 2.0f, 1e-4f);  // at the end: 10 to the side at depth 10
+}
+
+TEST(PathCheck, LimitsBreakOnlyWhereTheSpecAsksForThem) {
+    CameraPath path;
+    buildStraightPath(path);
+    struct LimitCase {
+        const char* what;
+        float floorKeep;
+        bool subjectRequired;
+        float maxSpeed;
+        bool within;
+    };
+    const LimitCase cases[] = {
+        {"all kept", 0.5f, false, pathcheck::NO_LIMIT, true},
+        {"too close to the floor", 1.5f, false, pathcheck::NO_LIMIT, false},
+        {"a required subject leaves", 0.5f, true, pathcheck::NO_LIMIT, false},
+        {"too fast", 0.5f, false, 0.5f, false},
+    };
+    for (const LimitCase& c : cases) {
+        pathcheck::PathSpec spec;
+        spec.key = c.what;
+        spec.file = "none";
+        spec.solids = {pathcheck::floorAt("floor", 0, c.floorKeep)};
+        spec.subjects = {{"origin", {{0, 0, 0}}, 0.5f, 1.0f, c.subjectRequired, {}}};
+        spec.limits.maxSpeed = c.maxSpeed;
+        EXPECT_EQ(pathcheck::withinLimits(spec, pathcheck::measure(path, spec, STRAIGHT_WINDOW_MS)), c.within)
+            << c.what;
+    }
+}
+
+}  // namespace

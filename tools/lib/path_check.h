@@ -1,0 +1,335 @@
+// The check of a written camera path: plays the path back through the engine
+// every STEP_MS over its scene's window (from the show table) and measures
+// what a path author needs: how fast the camera turns and moves, how close
+// the eye comes to each solid, how upright the view stays and how long each
+// subject is out of frame. Then it holds those figures against the limits of
+// the path: the clearance each solid asks for, the subjects that must stay
+// in frame, the least uprightness and, where set, the largest speed and turn.
+//
+// A path is described by a PathSpec: its solids (floors, spheres, rods and
+// rings, any of them moving), its subjects (points that count as in frame
+// when all of them are inside a box on the screen) and its limits.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/show_table.h"
+#include "raytracer/camerapath.h"
+#include "raytracer/vecmath.h"
+#include "tools/lib/camera_keys.h"
+
+namespace pathcheck {
+
+constexpr int STEP_MS = 10;          // playback step
+constexpr float NO_LIMIT = 3.4e38f;  // a limit that is never broken
+constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
+constexpr float SECONDS_PER_MS = 0.001f;
+
+// A displacement that changes with scene time (in seconds); empty for none.
+using Motion = std::function<Vector3(float seconds)>;
+
+// Something the eye must keep away from, and how far.
+struct Solid {
+    enum Kind { FLOOR, SPHERE, ROD, RING };
+    Kind kind;
+    const char* name;
+    Vector3 a;      // floor: a point of its top; sphere, ring: centre; rod: one end
+    Vector3 b;      // rod: the other end; ring: unit axis
+    float radius;   // sphere, rod: radius; ring: radius of the circle through the tube's middle
+    float tube;     // ring: radius of the tube
+    float keep;     // least clearance the eye must keep from the surface
+    Motion motion;  // moves the whole solid when set
+};
+
+// The solid below the height y (world y grows downwards).
+inline Solid floorAt(const char* name, float y, float keep) {
+    return {Solid::FLOOR, name, {0.0f, y, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, keep, {}};
+}
+inline Solid sphere(const char* name, const Vector3& centre, float radius, float keep, Motion motion = {}) {
+    return {Solid::SPHERE, name, centre, {0.0f, 0.0f, 0.0f}, radius, 0.0f, keep, std::move(motion)};
+}
+// A cylinder with flat ends between a and b (clearance measured as from a capsule).
+inline Solid rod(const char* name, const Vector3& a, const Vector3& b, float radius, float keep) {
+    return {Solid::ROD, name, a, b, radius, 0.0f, keep, {}};
+}
+// A torus: a tube of radius tube round the circle of the given centre, unit axis and radius.
+inline Solid ring(const char* name, const Vector3& centre, const Vector3& axis, float radius, float tube, float keep) {
+    return {Solid::RING, name, centre, axis, radius, tube, keep, {}};
+}
+
+// Distance from the eye to the solid's surface at scene time seconds;
+// negative inside.
+inline float clearance(const Solid& solid, const Vector3& eye, float seconds) {
+    const Vector3 shift = solid.motion ? solid.motion(seconds) : Vector3{0.0f, 0.0f, 0.0f};
+    const Vector3 a = camkeys::add(solid.a, shift);
+    switch (solid.kind) {
+        case Solid::FLOOR:
+            return a.y - eye.y;
+        case Solid::SPHERE:
+            return camkeys::length(camkeys::sub(eye, a)) - solid.radius;
+        case Solid::ROD: {
+            const Vector3 ab = camkeys::sub(camkeys::add(solid.b, shift), a);
+            const float t = std::clamp(camkeys::dot(camkeys::sub(eye, a), ab) / camkeys::dot(ab, ab), 0.0f, 1.0f);
+            return camkeys::length(camkeys::sub(eye, camkeys::add(a, camkeys::scaled(ab, t)))) - solid.radius;
+        }
+        case Solid::RING: {
+            const Vector3 v = camkeys::sub(eye, a);
+            const float along = camkeys::dot(v, solid.b);
+            const float across = camkeys::length(camkeys::sub(v, camkeys::scaled(solid.b, along)));
+            return std::hypot(across - solid.radius, along) - solid.tube;
+        }
+    }
+    return NO_LIMIT;
+}
+
+// What should be on the screen. In frame at a step when every point is in
+// front of the camera and inside the frame box.
+struct Subject {
+    const char* name;
+    std::vector<Vector3> points;
+    float boxX;     // |sx| limit, in half screen widths (1: the screen's edge)
+    float boxY;     // |sy| limit, in half screen heights
+    bool required;  // out of frame at any step breaks the check
+    Motion motion;  // moves every point when set
+};
+
+struct Limits {
+    float minUpright = 0.5f;    // least uprightness (see Figures)
+    float maxSpeed = NO_LIMIT;  // units per second
+    float maxTurn = NO_LIMIT;   // degrees per second
+};
+
+struct PathSpec {
+    const char* key;   // the scene's key in the show table
+    const char* file;  // the path's file in the data directory
+    std::vector<Solid> solids;
+    std::vector<Subject> subjects;
+    Limits limits;
+    Motion authoredEye;  // when set, the eye as authored: the playback's drift from it is measured
+};
+
+// The largest or smallest value of a figure and the scene time it was met.
+struct Extreme {
+    float value;
+    int atMs;
+};
+
+struct SubjectFigures {
+    int outSteps = 0;        // steps out of frame
+    int firstOutMs = -1;     // first time out of frame; -1 when never
+    float leastShareIn = 1;  // least share of the points in frame at one step
+    float widestX = 0.0f;    // largest |sx| of a point in front of the camera
+    float widestY = 0.0f;    // largest |sy| of a point in front of the camera
+};
+
+struct Figures {
+    int keys = 0;
+    int windowMs = 0;
+    int steps = 0;                         // samples taken, both ends of the window included
+    Extreme turn = {0.0f, 0};              // degrees per second, view direction and roll together
+    Extreme speed = {0.0f, 0};             // units per second
+    Extreme upright = {1.0f, 0};           // least world y of the screen's down: 1 looking level and unrolled,
+                                           // lower as the view rolls or tips up or down
+    Extreme drift = {0.0f, 0};             // largest distance from the authored eye
+    std::vector<Extreme> clearances;       // least per solid, in the spec's order
+    std::vector<SubjectFigures> subjects;  // in the spec's order
+};
+
+// Angle in radians of the turn from camera matrix m0 to m1 (m1 = m0 r), in
+// double so that the small turns of one step keep their digits.
+inline double turnBetween(const Matrix3& m0, const Matrix3& m1) {
+    double r[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = 0.0;
+            for (int k = 0; k < 3; ++k) r[i][j] += static_cast<double>(m0.m[k * 3 + i]) * m1.m[k * 3 + j];
+        }
+    // 2 cos and 2 sin of the angle, the latter from the skew part of r.
+    const double twoCos = r[0][0] + r[1][1] + r[2][2] - 1.0;
+    const double sx = r[2][1] - r[1][2], sy = r[0][2] - r[2][0], sz = r[1][0] - r[0][1];
+    return std::atan2(std::sqrt(sx * sx + sy * sy + sz * sz), twoCos);
+}
+
+// Plays path back over [0, windowMs] every STEP_MS (and at windowMs) and
+// measures it against the spec's solids and subjects.
+inline Figures measure(CameraPath& path, const PathSpec& spec, int windowMs) {
+    Figures f;
+    f.keys = path.count;
+    f.windowMs = windowMs;
+    f.clearances.assign(spec.solids.size(), Extreme{NO_LIMIT, 0});
+    f.subjects.resize(spec.subjects.size());
+
+    camkeys::Pose previous = camkeys::poseAt(path, 0);
+    int previousMs = 0;
+    for (int t = 0;; t = std::min(t + STEP_MS, windowMs)) {
+        const camkeys::Pose pose = camkeys::poseAt(path, t);
+        const float seconds = static_cast<float>(t) * SECONDS_PER_MS;
+        const Vector3& eye = pose.position;
+        ++f.steps;
+
+        // Motion since the previous step.
+        if (t > previousMs) {
+            const double perSecond = 1000.0 / (t - previousMs);
+            const float speed = static_cast<float>(camkeys::length(camkeys::sub(eye, previous.position)) * perSecond);
+            const float turn =
+                static_cast<float>(turnBetween(previous.matrix, pose.matrix) * DEGREES_PER_RADIAN * perSecond);
+            if (speed > f.speed.value) f.speed = {speed, t};
+            if (turn > f.turn.value) f.turn = {turn, t};
+        }
+        const float upright = pose.matrix.m[4];
+        if (upright < f.upright.value) f.upright = {upright, t};
+        if (spec.authoredEye) {
+            const float drift = camkeys::length(camkeys::sub(eye, spec.authoredEye(seconds)));
+            if (drift > f.drift.value) f.drift = {drift, t};
+        }
+
+        // Clearance from each solid.
+        for (size_t i = 0; i < spec.solids.size(); ++i) {
+            const float c = clearance(spec.solids[i], eye, seconds);
+            if (c < f.clearances[i].value) f.clearances[i] = {c, t};
+        }
+
+        // Framing of each subject.
+        for (size_t i = 0; i < spec.subjects.size(); ++i) {
+            const Subject& subject = spec.subjects[i];
+            const Vector3 shift = subject.motion ? subject.motion(seconds) : Vector3{0.0f, 0.0f, 0.0f};
+            SubjectFigures& s = f.subjects[i];
+            int in = 0;
+            for (const Vector3& point : subject.points) {
+                const camkeys::ScreenPoint p = camkeys::project(pose, camkeys::add(point, shift));
+                if (p.depth <= 0.0f) continue;
+                s.widestX = std::max(s.widestX, std::fabs(p.sx));
+                s.widestY = std::max(s.widestY, std::fabs(p.sy));
+                if (std::fabs(p.sx) <= subject.boxX && std::fabs(p.sy) <= subject.boxY) ++in;
+            }
+            const float share = static_cast<float>(in) / static_cast<float>(subject.points.size());
+            s.leastShareIn = std::min(s.leastShareIn, share);
+            if (in < static_cast<int>(subject.points.size())) {
+                ++s.outSteps;
+                if (s.firstOutMs < 0) s.firstOutMs = t;
+            }
+        }
+
+        previous = pose;
+        previousMs = t;
+        if (t >= windowMs) break;
+    }
+    return f;
+}
+
+// Smallest clearance over all solids; its index in nearest (-1 without solids).
+inline Extreme nearestSolid(const Figures& f, int& nearest) {
+    nearest = -1;
+    Extreme least = {NO_LIMIT, 0};
+    for (size_t i = 0; i < f.clearances.size(); ++i)
+        if (f.clearances[i].value < least.value) {
+            least = f.clearances[i];
+            nearest = static_cast<int>(i);
+        }
+    return least;
+}
+
+// A screen offset for print. Points close to the camera's plane project far
+// out; beyond ten screen halves the value says no more than "far off".
+inline std::string reach(float offset) {
+    constexpr float FAR_OFF = 10.0f;
+    char text[16];
+    if (offset > FAR_OFF)
+        std::snprintf(text, sizeof text, "> %.0f", FAR_OFF);
+    else
+        std::snprintf(text, sizeof text, "%.2f", offset);
+    return text;
+}
+
+// Prints the figures of one path, a line each.
+inline void print(const PathSpec& spec, const Figures& f) {
+    std::printf("%s (%s): %d keys, scene time 0..%d ms, every %d ms\n", spec.key, spec.file, f.keys, f.windowMs,
+                STEP_MS);
+    std::printf("  turn      <= %7.2f deg/s    at %6d ms\n", f.turn.value, f.turn.atMs);
+    std::printf("  speed     <= %7.3f units/s  at %6d ms\n", f.speed.value, f.speed.atMs);
+    int nearest = -1;
+    const Extreme least = nearestSolid(f, nearest);
+    if (nearest >= 0) {
+        std::printf("  clearance >= %7.3f          at %6d ms (%s); by solid:", least.value, least.atMs,
+                    spec.solids[nearest].name);
+        for (size_t i = 0; i < spec.solids.size(); ++i)
+            std::printf("%s %s %.2f", i == 0 ? "" : ",", spec.solids[i].name, f.clearances[i].value);
+        std::printf("\n");
+    }
+    std::printf("  upright   >= %7.3f          at %6d ms\n", f.upright.value, f.upright.atMs);
+    if (spec.authoredEye) std::printf("  drift     <= %7.3f          at %6d ms\n", f.drift.value, f.drift.atMs);
+    for (size_t i = 0; i < spec.subjects.size(); ++i) {
+        const SubjectFigures& s = f.subjects[i];
+        const int outMs = std::min(s.outSteps * STEP_MS, f.windowMs);
+        std::printf("  %-9s out of frame %6d ms (%5.1f%%)", spec.subjects[i].name, outMs,
+                    100.0f * static_cast<float>(s.outSteps) / static_cast<float>(f.steps));
+        std::printf("; reaches |sx| %s |sy| %s", reach(s.widestX).c_str(), reach(s.widestY).c_str());
+        if (s.firstOutMs >= 0) std::printf("; out first at %d ms", s.firstOutMs);
+        if (s.outSteps > 0 && spec.subjects[i].points.size() > 1)
+            std::printf("; at least %.0f%% of its points in", 100.0f * s.leastShareIn);
+        std::printf("\n");
+    }
+}
+
+// Holds the figures against the spec's limits; says on stderr what is broken.
+inline bool withinLimits(const PathSpec& spec, const Figures& f) {
+    bool ok = true;
+    for (size_t i = 0; i < spec.solids.size(); ++i)
+        if (f.clearances[i].value < spec.solids[i].keep) {
+            std::fprintf(stderr, "%s: the eye comes within %.2f of the %s at %d ms (keeps %.2f)\n", spec.key,
+                         f.clearances[i].value, spec.solids[i].name, f.clearances[i].atMs, spec.solids[i].keep);
+            ok = false;
+        }
+    for (size_t i = 0; i < spec.subjects.size(); ++i)
+        if (spec.subjects[i].required && f.subjects[i].firstOutMs >= 0) {
+            std::fprintf(stderr, "%s: the %s leaves the frame at %d ms\n", spec.key, spec.subjects[i].name,
+                         f.subjects[i].firstOutMs);
+            ok = false;
+        }
+    if (f.upright.value < spec.limits.minUpright) {
+        std::fprintf(stderr, "%s: the view tilts to uprightness %.2f at %d ms\n", spec.key, f.upright.value,
+                     f.upright.atMs);
+        ok = false;
+    }
+    if (f.speed.value > spec.limits.maxSpeed) {
+        std::fprintf(stderr, "%s: the eye moves at %.2f units/s at %d ms\n", spec.key, f.speed.value, f.speed.atMs);
+        ok = false;
+    }
+    if (f.turn.value > spec.limits.maxTurn) {
+        std::fprintf(stderr, "%s: the view turns at %.1f deg/s at %d ms\n", spec.key, f.turn.value, f.turn.atMs);
+        ok = false;
+    }
+    return ok;
+}
+
+// Window length in ms of the scene with this show-table key; -1 when unknown.
+inline int windowOf(const char* key) {
+    const int index = findShowScene(key);
+    return index < 0 ? -1 : SHOW_SCENES[index].end - SHOW_SCENES[index].start;
+}
+
+// Reads the spec's file back from dir, measures, prints and checks it.
+inline bool checkFile(const std::string& dir, const PathSpec& spec) {
+    const int windowMs = windowOf(spec.key);
+    if (windowMs < 0) {
+        std::fprintf(stderr, "%s: no such scene in the show table\n", spec.key);
+        return false;
+    }
+    CameraPath path;
+    if (!path.load(dir.c_str(), spec.file)) {
+        std::fprintf(stderr, "%s: cannot read back %s/%s\n", spec.key, dir.c_str(), spec.file);
+        return false;
+    }
+    path.computeTangents();
+    const Figures f = measure(path, spec, windowMs);
+    print(spec, f);
+    return withinLimits(spec, f);
+}
+
+}  // namespace pathcheck

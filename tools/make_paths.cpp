@@ -1,0 +1,361 @@
+// Writes the camera paths of the six scenes into a data directory and checks
+// each written file by playing it back through the engine (lib/path_check.h):
+//
+//   make_paths <data directory>
+//
+//   12.zdf  intro: a slow orbit round the ring and the figure
+//   11.zdf  rarav-ovuvazuzi: close round the broken lollipop ball, up to an overview, down again
+//   15.zdf  redud-izud: establishing view of the glass bird's tree, a chase behind the bird, a high view
+//   10.zdf  executive-toy: a slow orbit round the toy, over it and in to the gimbal
+//   14.zdf  divevaz-odazodi: wide round the rainbow bars above the water, once high over them
+//   13.zdf  cliche: down to the ball's face, round to the sign, on behind the ball
+//
+// The first three are flights, smooth functions of scene time sampled once a
+// second into shots; the other three are lists of shots four seconds apart.
+// Each path comes with what its check needs: the scene's solids with the
+// clearance the eye keeps from them and the subjects that should be in
+// frame. The scene windows come from the show table. Exit status 1 when a
+// path cannot be written or breaks a limit.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/camera_keys.h"
+#include "lib/path_check.h"
+
+namespace {
+
+using camkeys::add;
+using camkeys::scaled;
+using camkeys::Shot;
+using camkeys::sub;
+using pathcheck::floorAt;
+using pathcheck::PathSpec;
+using pathcheck::ring;
+using pathcheck::rod;
+using pathcheck::sphere;
+
+constexpr float PI = 3.14159265f;
+constexpr float DEG_TO_RAD = 0.017453292f;
+constexpr float MS_TO_SECONDS = 0.001f;
+constexpr int FLIGHT_SHOT_STEP_MS = 1000;  // a flight becomes one shot per second
+
+const Vector3 WORLD_Y = {0.0f, 1.0f, 0.0f};
+
+// ---------------------------------------------------------------------------
+// Flights.
+
+struct View {
+    Vector3 eye, target;
+    float roll;
+};
+
+// The view at scene time seconds of a scene window windowSeconds long.
+using Flight = View (*)(float seconds, float windowSeconds);
+
+float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+// 0 before e0, 1 after e1, a smooth S in between (zero slope at both ends).
+float smooth(float e0, float e1, float x) {
+    const float t = clamp01((x - e0) / (e1 - e0));
+    return t * t * (3.0f - 2.0f * t);
+}
+float mix(float a, float b, float w) { return a + (b - a) * w; }
+Vector3 mix(const Vector3& a, const Vector3& b, float w) { return add(a, scaled(sub(b, a), w)); }
+// Eye on a circle round the y axis through centre: azimuth a (0 is +z), horizontal radius r, height y.
+Vector3 orbitEye(const Vector3& centre, float a, float r, float y) {
+    return {centre.x + r * std::sin(a), y, centre.z + r * std::cos(a)};
+}
+
+// Intro backdrop: ring of radius 4 and the figure in the plane y = 0.
+// Starts at the scene's first camera (-4, -2, -8) looking at the middle,
+// orbits a good third of the way round while coming closer and higher for
+// the title, and moves out again for the fade.
+View introFlight(float s, float windowSeconds) {
+    const float u = s / windowSeconds;
+    const float bulge = std::sin(PI * u);       // 0 at both ends, 1 in the middle
+    const float a0 = std::atan2(-4.0f, -8.0f);  // azimuth of (-4, -8)
+    const float azimuth = a0 - 2.4f * smooth(0.0f, 1.0f, u) - 0.25f * u;
+    const float radius = std::sqrt(80.0f) - 1.5f * bulge;
+    const float height = -2.0f - 3.4f * bulge;
+    View v;
+    v.eye = orbitEye({0, 0, 0}, azimuth, radius, height);
+    v.target = {0.0f, 0.3f * bulge, 0.0f};
+    v.roll = 8.0f * std::sin(2.0f * PI * u);
+    return v;
+}
+
+std::vector<Vector3> introRingPoints() {
+    std::vector<Vector3> points;
+    for (int i = 0; i < 100; i += 5) {
+        const float a = static_cast<float>(i) * 0.01f * 2.0f * PI;
+        points.push_back({4.0f * std::sin(a), 0.0f, 4.0f * std::cos(a)});
+    }
+    return points;
+}
+
+// Nothing to run into but the ring of small spheres and the spinning figure
+// (its joints reach 2.53 from the middle); the figure's swept extent must
+// stay on screen, the ring should.
+PathSpec introSpec() {
+    return {
+        "intro",
+        "12.zdf",
+        {ring("ring", {0, 0, 0}, WORLD_Y, 4.0f, 0.15f, 1.0f), sphere("figure", {0, 0, 0}, 2.55f, 1.0f)},
+        {{"figure", {{0, 0, 2.2f}, {0, 0, -2.2f}, {1.4f, 0, 0}, {-1.4f, 0, 0}, {0, -1.4f, 0}}, 1.0f, 1.0f, true, {}},
+         {"ring", introRingPoints(), 1.0f, 1.0f, false, {}}},
+        {},
+        {}};
+}
+
+// Rarav Ovuvazuzi: floor y = 2, lollipop stick along z at y about 1.25, ball
+// pieces round (0, 0.7, 4) and (-2, 0.7, 4). Starts close to the ball from
+// the scene's first camera side, circles it, pulls up and back for the whole
+// lollipop and the floor, comes down again on the far side.
+const Vector3 BALL_VIEW = {-0.9f, 0.8f, 3.9f};   // between the two pieces
+const Vector3 WHOLE_VIEW = {-0.7f, 1.0f, 1.6f};  // the stick and the ball together
+
+View raravOvuvazuziFlight(float s, float windowSeconds) {
+    const float u = s / windowSeconds;
+    const float wide = std::pow(std::sin(PI * u), 2.0f);  // 0 close, 1 overview
+    const Vector3 centre = mix(BALL_VIEW, WHOLE_VIEW, wide);
+    const float a0 = std::atan2(-2.27275f - BALL_VIEW.x, -0.436177f - BALL_VIEW.z);  // first camera's side
+    const float azimuth = a0 - 4.2f * u;
+    const float radius = mix(mix(4.6f, 6.5f, u), 8.5f, wide);
+    const float height = mix(-0.5f, -4.2f, wide);
+    View v;
+    v.eye = orbitEye(centre, azimuth, radius, height);
+    v.target = centre;
+    v.roll = 0.0f;
+    return v;
+}
+
+PathSpec raravOvuvazuziSpec() {
+    return {"rarav-ovuvazuzi",
+            "11.zdf",
+            {floorAt("floor", 2.0f, 0.6f), sphere("right ball piece", {0, 0.7f, 4}, 1.3f, 0.6f),
+             sphere("left ball piece", {-2, 0.7f, 4}, 1.3f, 0.6f),
+             rod("stick", {0, 1.668f, -2.971f}, {0, 0.832f, 2.971f}, 0.3f, 0.6f)},
+            {{"ball", {{0, 0.7f, 4}, {-2, 0.7f, 4}}, 1.0f, 1.0f, true, {}},
+             {"lollipop",
+              {{0, 1.6f, -2.9f}, {0, 1.25f, 0}, {1.3f, 0.7f, 4}, {-3, 1.5f, 4.5f}, {0, 0.7f, 5.3f}},
+              1.0f,
+              1.0f,
+              false,
+              {}}},
+            {},
+            {}};
+}
+
+// Redud Izud: floor y = 5, the tree's trunk of radius 1.5 up to y = -5, its
+// crown of four balls of radius 4 between y = -16 and -4, the glass bird on
+// a circle of radius 8 (azimuth 0.6 rad/s from +z, y between -3 and 3).
+constexpr float BIRD_RATE = 0.6f;  // radians per second
+
+Vector3 birdAt(float s) {
+    const float b = BIRD_RATE * s;
+    return {8.0f * std::sin(b), 3.0f * std::sin(0.4f * s), 8.0f * std::cos(b)};
+}
+
+View redudIzudFlight(float s, float /*windowSeconds*/) {
+    // Three movements: the establishing view from the front (the side of the
+    // scene's first camera), a chase outside the bird's circle, trailing it
+    // and looking down on it so that the floor shows through the glass, and
+    // a wide view to close. Azimuth, radius and height blend between them,
+    // so the eye never cuts across the circle.
+    const float intoChase = smooth(5.0f, 12.0f, s);
+    const float outOfChase = smooth(24.0f, 31.0f, s);
+    const float chase = intoChase * (1.0f - outOfChase);
+    const float frontAzimuth = PI + 0.04f * s;
+    const float chaseAzimuth = BIRD_RATE * s - 0.7f;
+    const float closeAzimuth = BIRD_RATE * 27.0f - 0.7f + 0.15f * (s - 27.0f);
+    float azimuth = mix(frontAzimuth, chaseAzimuth, intoChase);
+    azimuth = mix(azimuth, closeAzimuth, outOfChase);
+    const float radius = mix(mix(24.0f, 15.0f, intoChase), 23.0f, outOfChase);
+    const float height = mix(mix(-5.0f, -7.5f, intoChase), -8.0f, outOfChase);
+
+    const Vector3 bird = birdAt(s);
+    const Vector3 chaseTarget = mix(Vector3{0.0f, -2.0f, 0.0f}, bird, 0.6f);
+    Vector3 target = mix(Vector3{0.0f, -5.0f, 0.0f}, chaseTarget, intoChase);
+    target = mix(target, Vector3{0.0f, -4.0f, 0.0f}, outOfChase);
+    View v;
+    v.eye = orbitEye({0, 0, 0}, azimuth, radius, height);
+    v.target = target;
+    v.roll = 4.0f * chase * std::sin(BIRD_RATE * s);
+    return v;
+}
+
+// The bird counts as a solid with room for its wings.
+PathSpec redudIzudSpec() {
+    return {"redud-izud",
+            "15.zdf",
+            {floorAt("floor", 5.0f, 1.0f), sphere("crown +x", {2.5f, -8, -2.5f}, 4, 1.0f),
+             sphere("crown -x", {-2.5f, -8, -2.5f}, 4, 1.0f), sphere("crown +z", {0, -8, 2.5f}, 4, 1.0f),
+             sphere("crown top", {0, -12, 0}, 4, 1.0f), rod("trunk", {0, -5, 0}, {0, 5, 0}, 1.5f, 1.0f),
+             sphere("bird", {0, 0, 0}, 2.0f, 1.0f, birdAt)},
+            {{"trunk", {{0, 0, 0}}, 1.0f, 1.0f, true, {}},
+             {"tree", {{0, 4.9f, 0}, {0, -15, 0}, {5.5f, -8, 0}, {-5.5f, -8, 0}}, 1.0f, 1.0f, false, {}},
+             {"bird", {{0, 0, 0}}, 1.0f, 1.0f, false, birdAt}},
+            {},
+            {}};
+}
+
+// ---------------------------------------------------------------------------
+// Shot lists.
+
+// A shot on a circle around a centre: azimuth 0 looks along +z from the -z
+// side, positive azimuth swings the eye towards +x.
+Shot orbitShot(int arrivalMs, const Vector3& centre, float radius, float azimuthDegrees, float eyeY,
+               const Vector3& target) {
+    const float a = azimuthDegrees * DEG_TO_RAD;
+    const Vector3 eye = {centre.x + radius * std::sin(a), eyeY, centre.z - radius * std::cos(a)};
+    return {eye, target, 0.0f, arrivalMs};
+}
+
+// Executive Toy: a slow orbit round the toy, rising over it, circling
+// behind it low and closing in on the gimbal.
+const Vector3 TOY = {0.0f, -6.5f, 0.0f};  // the gimbal's centre
+
+std::vector<Shot> executiveToyShots() {
+    const Vector3 aim = {0.0f, -6.0f, 0.0f};
+    return {
+        orbitShot(0, TOY, 21.0f, -15.0f, -4.0f, aim),     orbitShot(4000, TOY, 19.0f, 10.0f, -6.0f, aim),
+        orbitShot(8000, TOY, 17.0f, 35.0f, -10.0f, TOY),  orbitShot(12000, TOY, 16.5f, 60.0f, -14.0f, TOY),
+        orbitShot(16000, TOY, 16.5f, 92.0f, -13.0f, TOY), orbitShot(20000, TOY, 17.0f, 125.0f, -9.0f, TOY),
+        orbitShot(24000, TOY, 19.0f, 158.0f, -4.5f, aim), orbitShot(28000, TOY, 17.0f, 190.0f, -3.0f, aim),
+        orbitShot(32000, TOY, 15.5f, 220.0f, -6.5f, TOY), orbitShot(36000, TOY, 16.0f, 250.0f, -9.0f, TOY),
+        orbitShot(40000, TOY, 16.0f, 278.0f, -8.0f, TOY),
+    };
+}
+
+// The floor at y = 0; the gimbal inside its bounding sphere of radius 6.1,
+// kept 3 away so that the whole toy fits the view; the posts from the floor
+// to height 7 at x = +-6.3 and the rods from their tops in to the outer ring.
+PathSpec executiveToySpec() {
+    return {"executive-toy",
+            "10.zdf",
+            {floorAt("floor", 0.0f, 0.5f), sphere("gimbal", TOY, 6.1f, 3.0f),
+             rod("left post", {-6.3f, 0, 0}, {-6.3f, -7, 0}, 0.5f, 0.5f),
+             rod("right post", {6.3f, 0, 0}, {6.3f, -7, 0}, 0.5f, 0.5f),
+             rod("left rod", {-6.8f, -6.5f, 0}, {-5.3f, -6.5f, 0}, 0.1f, 0.5f),
+             rod("right rod", {6.8f, -6.5f, 0}, {5.3f, -6.5f, 0}, 0.1f, 0.5f)},
+            {{"toy", {TOY}, 0.5f, 0.5f, true, {}}},
+            {},
+            {}};
+}
+
+// Divevaz Odazodi: far enough out and low enough that the rippled
+// reflection of the bars shows under them, rising once to look down on the
+// bars and their shadow, then skimming the water again.
+const Vector3 BARS = {0.0f, -7.0f, 0.0f};  // the middle of the turning bars
+
+std::vector<Shot> divevazOdazodiShots() {
+    const Vector3 low = {0.0f, -4.5f, 0.0f};
+    const Vector3 mid = {0.0f, -5.0f, 0.0f};
+    return {
+        orbitShot(0, BARS, 28.0f, 0.0f, -3.0f, low),        orbitShot(4000, BARS, 27.0f, 22.0f, -2.5f, low),
+        orbitShot(8000, BARS, 26.0f, 48.0f, -4.0f, low),    orbitShot(12000, BARS, 27.0f, 76.0f, -7.5f, mid),
+        orbitShot(16000, BARS, 29.0f, 104.0f, -11.0f, mid), orbitShot(20000, BARS, 28.0f, 132.0f, -10.0f, mid),
+        orbitShot(24000, BARS, 26.0f, 160.0f, -6.0f, low),  orbitShot(28000, BARS, 25.0f, 188.0f, -2.0f, low),
+        orbitShot(32000, BARS, 26.0f, 216.0f, -2.5f, low),  orbitShot(36000, BARS, 28.0f, 244.0f, -4.5f, low),
+        orbitShot(40000, BARS, 29.0f, 270.0f, -6.0f, mid),
+    };
+}
+
+// The water at y = 0; the bars (length 14, radius 1) turn inside a sphere
+// of radius 7.08 round their middle.
+PathSpec divevazOdazodiSpec() {
+    return {"divevaz-odazodi",
+            "14.zdf",
+            {floorAt("water", 0.0f, 1.0f), sphere("bars", BARS, 7.08f, 2.0f)},
+            {{"bars", {BARS}, 0.5f, 0.5f, true, {}}},
+            {},
+            {}};
+}
+
+// Cliche: from the opening view down to the floor in front of the ball,
+// where its mouth and tongue face the sign, then up and round to the side of
+// the sign's picture and on behind the ball, higher and calmer while the
+// credits run.
+std::vector<Shot> clicheShots() {
+    const Vector3 mouth = {0.6f, 0.2f, 0.0f};
+    const Vector3 pair = {1.3f, 0.0f, 0.0f};  // between the ball and the sign
+    return {
+        {{-2.0f, -1.0f, -6.5f}, {1.0f, -0.1f, 0.0f}, 0.0f, 0},
+        {{0.8f, 0.2f, -5.8f}, {0.8f, 0.1f, 0.0f}, 0.0f, 4000},
+        {{2.8f, 0.8f, -4.2f}, mouth, 0.0f, 8000},
+        {{2.7f, 0.7f, -3.4f}, mouth, 0.0f, 12000},
+        {{0.6f, -0.6f, -4.8f}, {1.0f, 0.0f, 0.0f}, 0.0f, 16000},
+        {{-2.6f, -1.8f, -4.6f}, pair, 0.0f, 20000},
+        {{-5.0f, -2.5f, -2.2f}, pair, 0.0f, 24000},
+        {{-5.6f, -3.0f, 1.6f}, pair, 0.0f, 28000},
+        {{-3.8f, -3.5f, 5.0f}, pair, 0.0f, 32000},
+        {{-0.8f, -4.0f, 7.0f}, pair, 0.0f, 36000},
+        {{2.2f, -4.0f, 7.6f}, pair, 0.0f, 40000},
+    };
+}
+
+// The ball bobs 0.3 up and down at 2 rad/s about the middle.
+Vector3 clicheBob(float s) { return {0.0f, 0.3f * std::sin(2.0f * s), 0.0f}; }
+
+// The floor at y = 2; the ball with its rings and crescent inside a sphere
+// of radius 1.45, bobbing; the sign's post from the floor to y = -1 at
+// x = 4 and its board inside a sphere of radius 1.1.
+PathSpec clicheSpec() {
+    return {"cliche",
+            "13.zdf",
+            {floorAt("floor", 2.0f, 0.8f), sphere("ball", {0, 0, 0}, 1.45f, 1.25f, clicheBob),
+             rod("post", {4.0f, 2.0f, 0}, {4.0f, -1.0f, 0}, 0.1f, 0.5f), sphere("sign", {3.8f, 0, 0}, 1.1f, 0.5f)},
+            {{"ball", {{0, 0, 0}}, 0.7f, 0.6f, true, clicheBob}, {"sign", {{3.87f, 0, 0}}, 1.0f, 1.0f, false, {}}},
+            {},
+            {}};
+}
+
+// ---------------------------------------------------------------------------
+
+struct AuthoredPath {
+    PathSpec spec;
+    std::vector<Shot> shots;
+};
+
+// A flight sampled into shots over its scene's window; the check measures
+// the playback's drift from the flight.
+AuthoredPath fromFlight(PathSpec spec, Flight flight) {
+    const int windowMs = pathcheck::windowOf(spec.key);
+    const float windowSeconds = static_cast<float>(windowMs) * MS_TO_SECONDS;
+    std::vector<Shot> shots;
+    for (int t = 0; t <= windowMs; t += FLIGHT_SHOT_STEP_MS) {
+        const View v = flight(static_cast<float>(t) * MS_TO_SECONDS, windowSeconds);
+        shots.push_back({v.eye, v.target, v.roll, t});
+    }
+    spec.authoredEye = [flight, windowSeconds](float s) { return flight(s, windowSeconds).eye; };
+    return {std::move(spec), std::move(shots)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <data directory>\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::string prefix = dir + "/";
+
+    const AuthoredPath paths[] = {
+        fromFlight(introSpec(), introFlight),          fromFlight(raravOvuvazuziSpec(), raravOvuvazuziFlight),
+        fromFlight(redudIzudSpec(), redudIzudFlight),  {executiveToySpec(), executiveToyShots()},
+        {divevazOdazodiSpec(), divevazOdazodiShots()}, {clicheSpec(), clicheShots()},
+    };
+    bool ok = true;
+    for (const AuthoredPath& path : paths) {
+        if (pathcheck::windowOf(path.spec.key) < 0) {
+            std::fprintf(stderr, "%s: no such scene in the show table\n", path.spec.key);
+            return 1;
+        }
+        if (!camkeys::writePath(path.shots, prefix.c_str(), path.spec.file)) return 1;
+        ok = pathcheck::checkFile(dir, path.spec) && ok;
+    }
+    return ok ? 0 : 1;
+}
