@@ -33,7 +33,7 @@ static inline bool canInterpolate(const PixelSample& a, const PixelSample& b, co
 }
 
 PixelSample ORV_scene::sampleGridPoint(Ray& eyeRay, int x, int y) {
-    const int i = y * (viewport->width + 1) + x;
+    const int i = viewport->gridIndex(x, y);
     if (viewport->gridStamp[i] == frameCounter) return viewport->gridSample[i];
     eyeRay.direction = transform(viewMatrix, viewport->rayDirection[i]);
     const PixelSample s = tracePrimary(*this, x, y, eyeRay);

@@ -21,9 +21,7 @@ using sceneparts::unite;
 
 namespace {
 
-constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
 constexpr float GIMBAL_TILT = -0.7853982f;  // -45 degrees: the rotor's axle in the outer ring
-constexpr float MS_TO_SECONDS = 0.001f;
 
 constexpr float ROTOR_RING_OUTER = 4.5f;
 constexpr float ROTOR_RING_INNER = 4.2f;

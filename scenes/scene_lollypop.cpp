@@ -30,7 +30,6 @@ constexpr float PIECE_I_TURN = 1.413717f;    // 81 degrees: the lens's rounded s
 constexpr float BALL_RADIUS = 1.3f;
 constexpr float CUT_RADIUS = 2.6f;  // the sphere that breaks the ball
 constexpr Vector3 CUT_CENTRE = {-2.7f, 0.0f, 0.0f};
-constexpr float TIME_SCALE = 0.001f;  // radians per millisecond
 
 // Sphere of the cut, placed in its combination's frame.
 ORV_primitiveSphere* makeCutSphere(const ORV_material& candy) {
@@ -146,7 +145,7 @@ void sceneLollypop::build() {
 }
 
 void sceneLollypop::animate(int timeMs) {
-    const float a = static_cast<float>(timeMs) * TIME_SCALE;
+    const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
     pointLight->setPosition({2.0f * std::sin(a), -3.0f, 2.0f * std::cos(1.2f * a)});
 
     followPath(cameraPath, timeMs, camera);

@@ -17,17 +17,11 @@ using sceneparts::unite;
 
 namespace {
 
-constexpr double TWO_PI = 6.283185307179586;
-constexpr double HALF_PI = 1.5707963267948966;
-constexpr double PI = 3.141592653589793;
-constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
-
 constexpr int RING_SPHERES = 100;
 constexpr float RING_STEP = 0.01f;  // fraction of the circle per sphere
 constexpr float RING_RADIUS = 4.0f;
 constexpr float RING_SPHERE_RADIUS = 0.15f;
 constexpr float FIGURE_RADIUS = 0.2f;  // bars and joints
-constexpr float TIME_SCALE = 0.001f;   // radians per millisecond
 
 // One bar of the figure: builder extent along its own z, turn about y, position.
 struct Bar {
@@ -64,9 +58,9 @@ void sceneManySpheres::build() {
     // 3. The ring: colours run once through the spectrum.
     for (int i = 0; i < RING_SPHERES; ++i) {
         const float s = static_cast<float>(i) * RING_STEP;
-        const double a = s * TWO_PI;
+        const double a = s * (2.0 * PI);
         ORV_material m = makeMaterial(
-            {static_cast<float>((std::sin(a) + 1.0) * 0.5), static_cast<float>((std::sin(a + HALF_PI) + 1.0) * 0.5),
+            {static_cast<float>((std::sin(a) + 1.0) * 0.5), static_cast<float>((std::sin(a + PI / 2.0) + 1.0) * 0.5),
              static_cast<float>((std::sin(a + PI) + 1.0) * 0.5)},
             0.2f);
         m.setReflection(0.0f);
@@ -127,7 +121,7 @@ void sceneManySpheres::build() {
 void sceneManySpheres::animate(int timeMs) {
     // 1. While paused, replay the last time seen.
     timeMs = animationTime(pauseAnimation, lastAnimTime, timeMs);
-    const float a = static_cast<float>(timeMs) * TIME_SCALE;
+    const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
 
     // 2-3. The light wanders over the square |x|, |z| <= 2 at y = -3.
     pointLight->setPosition({2.0f * std::sin(a), -3.0f, 2.0f * std::cos(1.2f * a)});

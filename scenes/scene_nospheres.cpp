@@ -29,10 +29,6 @@ using sceneparts::unite;
 
 namespace {
 
-constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
-constexpr float HALF_TURN = 3.1415927f;     // pi in single precision
-constexpr float MS_TO_SECONDS = 0.001f;
-
 // The checker image: 128 x 128 pixels of 64 x 64 squares.
 constexpr int CHECKER_SIZE = 128;
 constexpr int CHECKER_SQUARE = 64;

@@ -26,7 +26,6 @@ constexpr float BAR_AMBIENT = 0.3f;
 constexpr int WATER_MAP_SIZE = 2048;
 constexpr float WATER_BUMP_SCALE = 0.15f;
 
-constexpr float MS_TO_SECONDS = 0.001f;
 constexpr float LIGHT_SWING = 2.0f;
 constexpr float LIGHT_HEIGHT = -20.0f;
 constexpr float LIGHT_Z_RATE = 1.2f;

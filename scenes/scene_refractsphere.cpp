@@ -24,11 +24,7 @@ namespace {
 
 constexpr const char* LEAF_IMAGE = "data/6.zdf";
 
-constexpr double PI = 3.141592653589793;
 constexpr double WING_SWING = 0.6283185307179586;  // pi/5: +-36 degrees of wing beat
-constexpr double HALF_PI = 1.5707963267948966;
-constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
-constexpr float TIME_SCALE = 0.001f;        // radians per millisecond
 
 constexpr int CHECKER_SIZE = 128;       // pixels per side of the floor image
 constexpr int CHECKER_SQUARE = 64;      // pixels per side of one square
@@ -193,7 +189,7 @@ void sceneRefractSphere::build() {
 
 void sceneRefractSphere::poseBird(int timeMs) {
     // 1-2. Place on the circle of radius 8, bob by 3, heading along the flight.
-    const float a = static_cast<float>(timeMs) * TIME_SCALE;
+    const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
     const double b = 0.6 * a;
     const Vector3 at = {static_cast<float>(8.0 * std::sin(b)), static_cast<float>(3.0 * std::sin(0.4 * a)),
                         static_cast<float>(8.0 * std::cos(b))};
@@ -210,11 +206,11 @@ void sceneRefractSphere::poseBird(int timeMs) {
 
     // 5-6. The wings beat symmetrically about their rest angles.
     setIdentity(leftWing->orientation);
-    leftWing->rotateX(static_cast<float>(std::sin(2.0 * a) * WING_SWING - HALF_PI));
+    leftWing->rotateX(static_cast<float>(std::sin(2.0 * a) * WING_SWING - PI / 2.0));
     leftWing->position = {0.0f, -0.3f, -0.8f};
     leftWing->applyOrientation();
     setIdentity(rightWing->orientation);
-    rightWing->rotateX(static_cast<float>(std::sin(-2.0 * a) * WING_SWING + HALF_PI));
+    rightWing->rotateX(static_cast<float>(std::sin(-2.0 * a) * WING_SWING + PI / 2.0));
     rightWing->position = {0.0f, -0.3f, 0.8f};
     rightWing->applyOrientation();
 }
@@ -222,7 +218,7 @@ void sceneRefractSphere::poseBird(int timeMs) {
 void sceneRefractSphere::animate(int timeMs) {
     // 1. While paused, replay the last time seen.
     timeMs = animationTime(pauseAnimation, lastAnimTime, timeMs);
-    const float a = static_cast<float>(timeMs) * TIME_SCALE;
+    const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
 
     // 3-4. Both lights circle the column high above it.
     pointLight->setPosition(
