@@ -1,3 +1,5 @@
+// ORV_viewportSDL, window part: set-up, the video mode, pixels, fades and the
+// translation of SDL key events into the key tables.
 #include "display/viewport_sdl.h"
 
 #include <SDL.h>

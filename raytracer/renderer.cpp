@@ -1,6 +1,7 @@
-// Adaptive block renderer: traces eye rays through the grid points between
-// pixels, caches them per frame, and fills each block by interpolation when
-// its four corners agree, otherwise splits it down to single pixels.
+// ORV_scene, renderer part: the adaptive block renderer. Traces eye rays
+// through the grid points between pixels, caches them per frame, and fills
+// each block by interpolation when its four corners agree, otherwise splits it
+// down to single pixels.
 #include "display/viewport.h"
 #include "raytracer/scene.h"
 #include "raytracer/shading.h"

@@ -1,3 +1,5 @@
+// ORV_scene, input part: keyboard camera control, recording camera keys into
+// paths/default.pth and the pause and sample-view toggles.
 #include <filesystem>
 #include <system_error>
 

@@ -50,12 +50,12 @@ sceneManySpheres::sceneManySpheres() {}
 sceneManySpheres::~sceneManySpheres() {}
 
 void sceneManySpheres::build() {
-    // 1-2. Flare image; camera path (a missing file leaves it empty).
+    // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
     cameraPath.load("data", "12.zdf");
     cameraPath.computeTangents();
 
-    // 3. The ring: colours run once through the spectrum.
+    // The ring: colours run once through the spectrum.
     for (int i = 0; i < RING_SPHERES; ++i) {
         const float s = static_cast<float>(i) * RING_STEP;
         const double a = s * (2.0 * PI);
@@ -77,10 +77,10 @@ void sceneManySpheres::build() {
         addSphere(sphere);
     }
 
-    // 4. The figure's material.
+    // The figure's material.
     const ORV_material e = makeMaterial({0.8f, 0.8f, 0.8f}, 0.2f);
 
-    // 5. Eleven pieces: five bars, then six joints.
+    // Eleven pieces: five bars, then six joints.
     ORV_primitiveBase* pieces[11];
     int n = 0;
     for (const Bar& bar : FIGURE_BARS) {
@@ -108,29 +108,29 @@ void sceneManySpheres::build() {
     emblem = static_cast<ORV_primitiveCSGUnion*>(chain);
     addObject(emblem);
 
-    // 6. The light.
+    // The light.
     pointLight = makeLight({0.0f, -3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, 0.002f, 80.0f);
     addLight(pointLight);
 
-    // 7-8. No fog; the first camera (the path replaces it from the first frame on).
+    // No fog; the first camera (the path replaces it from the first frame on).
     fogEnabled = false;
     camera.setPosition({-4.0f, -2.0f, -8.0f});
     camera.setOrientation({0.960049f, 0.0609462f, -0.229842f, -0.147525f});
 }
 
 void sceneManySpheres::animate(int timeMs) {
-    // 1. While paused, replay the last time seen.
+    // While paused, replay the last time seen.
     timeMs = animationTime(pauseAnimation, lastAnimTime, timeMs);
     const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
 
-    // 2-3. The light wanders over the square |x|, |z| <= 2 at y = -3.
+    // The light wanders over the square |x|, |z| <= 2 at y = -3.
     pointLight->setPosition({2.0f * std::sin(a), -3.0f, 2.0f * std::cos(1.2f * a)});
 
-    // 4. The figure turns about the world z axis, one radian per second.
+    // The figure turns about the world z axis, one radian per second.
     setIdentity(emblem->orientation);
     emblem->rotateZ(a);
     emblem->applyOrientation();
 
-    // 5. The camera from its path.
+    // The camera from its path.
     followPath(cameraPath, timeMs, camera);
 }
