@@ -19,10 +19,11 @@
 #include "lib/image.h"
 #include "lib/noise.h"
 #include "lib/random.h"
+#include "raytracer/vecmath.h"
 
 namespace {
 
-constexpr float TWO_PI = 6.2831853f;
+constexpr float TWO_PI = 2.0f * HALF_TURN;
 
 float fract(float x) { return x - std::floor(x); }
 
@@ -84,7 +85,7 @@ ImageRGB makeMarbleTiles() {
                 {0.94f, 0.92f, 0.88f}, {0.88f, 0.86f, 0.83f}, {0.90f, 0.89f, 0.87f}, {0.95f, 0.91f, 0.85f}};
             PixelRGB tint = tints[ty * 2 + tx];
             float offsetX = random.range(0.0f, 16.0f), offsetY = random.range(0.0f, 16.0f);
-            float angle = random.range(0.0f, 3.1415927f);
+            float angle = random.range(0.0f, HALF_TURN);
             float dirX = std::cos(angle), dirY = std::sin(angle);
             for (int y = 0; y < TILE; ++y) {
                 for (int x = 0; x < TILE; ++x) {
@@ -413,13 +414,13 @@ ImageRGB makeFlare() {
             // Step: streaks, the main rays long and the in-between ones short.
             float streaks = 0.0f;
             for (int k = 0; k < 2 * MAIN_RAYS; ++k) {
-                float rayAngle = 0.2617994f + k * (3.1415927f / MAIN_RAYS);
+                float rayAngle = 0.2617994f + k * (HALF_TURN / MAIN_RAYS);
                 float delta = std::remainder(angle - rayAngle, TWO_PI);
-                float across = r * std::sin(std::fabs(delta) < 1.5707964f ? std::fabs(delta) : 1.5707964f);
+                float across = r * std::sin(std::fabs(delta) < QUARTER_TURN ? std::fabs(delta) : QUARTER_TURN);
                 bool major = (k & 1) == 0;
                 float thickness = major ? 0.010f : 0.006f;
                 float reach = major ? 0.30f : 0.12f;
-                if (std::fabs(delta) < 1.5707964f)
+                if (std::fabs(delta) < QUARTER_TURN)
                     streaks += (major ? 0.55f : 0.30f) * std::exp(-(across / thickness) * (across / thickness)) *
                                std::exp(-r / reach);
             }

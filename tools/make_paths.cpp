@@ -24,6 +24,7 @@
 
 #include "lib/camera_keys.h"
 #include "lib/path_check.h"
+#include "raytracer/vecmath.h"
 
 namespace {
 
@@ -37,9 +38,6 @@ using pathcheck::ring;
 using pathcheck::rod;
 using pathcheck::sphere;
 
-constexpr float PI = 3.14159265f;
-constexpr float DEG_TO_RAD = 0.017453292f;
-constexpr float MS_TO_SECONDS = 0.001f;
 constexpr int FLIGHT_SHOT_STEP_MS = 1000;  // a flight becomes one shot per second
 
 const Vector3 WORLD_Y = {0.0f, 1.0f, 0.0f};
@@ -74,22 +72,22 @@ Vector3 orbitEye(const Vector3& centre, float a, float r, float y) {
 // the title, and moves out again for the fade.
 View introFlight(float s, float windowSeconds) {
     const float u = s / windowSeconds;
-    const float bulge = std::sin(PI * u);       // 0 at both ends, 1 in the middle
-    const float a0 = std::atan2(-4.0f, -8.0f);  // azimuth of (-4, -8)
+    const float bulge = std::sin(HALF_TURN * u);  // 0 at both ends, 1 in the middle
+    const float a0 = std::atan2(-4.0f, -8.0f);    // azimuth of (-4, -8)
     const float azimuth = a0 - 2.4f * smooth(0.0f, 1.0f, u) - 0.25f * u;
     const float radius = std::sqrt(80.0f) - 1.5f * bulge;
     const float height = -2.0f - 3.4f * bulge;
     View v;
     v.eye = orbitEye({0, 0, 0}, azimuth, radius, height);
     v.target = {0.0f, 0.3f * bulge, 0.0f};
-    v.roll = 8.0f * std::sin(2.0f * PI * u);
+    v.roll = 8.0f * std::sin(2.0f * HALF_TURN * u);
     return v;
 }
 
 std::vector<Vector3> introRingPoints() {
     std::vector<Vector3> points;
     for (int i = 0; i < 100; i += 5) {
-        const float a = static_cast<float>(i) * 0.01f * 2.0f * PI;
+        const float a = static_cast<float>(i) * 0.01f * 2.0f * HALF_TURN;
         points.push_back({4.0f * std::sin(a), 0.0f, 4.0f * std::cos(a)});
     }
     return points;
@@ -118,7 +116,7 @@ const Vector3 WHOLE_VIEW = {-0.7f, 1.0f, 1.6f};  // the stick and the ball toget
 
 View raravOvuvazuziFlight(float s, float windowSeconds) {
     const float u = s / windowSeconds;
-    const float wide = std::pow(std::sin(PI * u), 2.0f);  // 0 close, 1 overview
+    const float wide = std::pow(std::sin(HALF_TURN * u), 2.0f);  // 0 close, 1 overview
     const Vector3 centre = mix(BALL_VIEW, WHOLE_VIEW, wide);
     const float a0 = std::atan2(-2.27275f - BALL_VIEW.x, -0.436177f - BALL_VIEW.z);  // first camera's side
     const float azimuth = a0 - 4.2f * u;
@@ -167,7 +165,7 @@ View redudIzudFlight(float s, float /*windowSeconds*/) {
     const float intoChase = smooth(5.0f, 12.0f, s);
     const float outOfChase = smooth(24.0f, 31.0f, s);
     const float chase = intoChase * (1.0f - outOfChase);
-    const float frontAzimuth = PI + 0.04f * s;
+    const float frontAzimuth = HALF_TURN + 0.04f * s;
     const float chaseAzimuth = BIRD_RATE * s - 0.7f;
     const float closeAzimuth = BIRD_RATE * 27.0f - 0.7f + 0.15f * (s - 27.0f);
     float azimuth = mix(frontAzimuth, chaseAzimuth, intoChase);
@@ -208,7 +206,7 @@ PathSpec redudIzudSpec() {
 // side, positive azimuth swings the eye towards +x.
 Shot orbitShot(int arrivalMs, const Vector3& centre, float radius, float azimuthDegrees, float eyeY,
                const Vector3& target) {
-    const float a = azimuthDegrees * DEG_TO_RAD;
+    const float a = azimuthDegrees * camkeys::PATH_DEG_TO_RAD;
     const Vector3 eye = {centre.x + radius * std::sin(a), eyeY, centre.z - radius * std::cos(a)};
     return {eye, target, 0.0f, arrivalMs};
 }

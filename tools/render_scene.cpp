@@ -76,7 +76,7 @@ int renderToPng(std::unique_ptr<ORV_scene> scene, const char* label, int width, 
     // One frame as the run loop draws it: cleared screen, fresh grid stamps.
     viewport.lock();
     viewport.clear({0.0f, 0.0f, 0.0f});
-    std::memset(viewport.gridStamp, 0, sizeof(int) * static_cast<size_t>(width + 1) * static_cast<size_t>(height + 1));
+    std::memset(viewport.gridStamp, 0, sizeof(int) * static_cast<size_t>(viewport.gridPointCount()));
     const Uint32 start = SDL_GetTicks();
     scene->renderFrame(timeMs);
     const Uint32 spent = SDL_GetTicks() - start;

@@ -31,6 +31,12 @@ namespace camkeys {
 constexpr float VIEW_HALF_WIDTH = 0.5f;
 constexpr float VIEW_HALF_HEIGHT = 0.4f;
 
+// Degrees to radians for rolls and azimuths of shots: PI / 180 correctly
+// rounded to single precision, one unit in the last place above the engine's
+// DEG_TO_RAD. The committed paths are made with this one.
+constexpr float PATH_DEG_TO_RAD = static_cast<float>(PI / 180.0);
+static_assert(PATH_DEG_TO_RAD == 0.017453292f, "the factor the committed paths were made with");
+
 struct Shot {
     Vector3 eye;        // camera position
     Vector3 target;     // point in the middle of the screen
@@ -99,7 +105,7 @@ inline Quaternion lookAt(const Vector3& eye, const Vector3& target, float rollDe
     Vector3 right = unit(cross(worldDown, forward));
     Vector3 down = cross(forward, right);
     // Step: roll the right and down axes about forward.
-    const float a = rollDegrees * 0.017453292f;
+    const float a = rollDegrees * PATH_DEG_TO_RAD;
     const float c = std::cos(a), s = std::sin(a);
     const Vector3 r2 = add(scaled(right, c), scaled(down, s));
     const Vector3 d2 = add(scaled(down, c), scaled(right, -s));

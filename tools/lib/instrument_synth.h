@@ -12,13 +12,13 @@
 
 #include "lib/random.h"
 #include "lib/xm_module.h"
+#include "raytracer/vecmath.h"
 
 class InstrumentSynth {
 public:
     static constexpr double SAMPLE_RATE = 33452.0;  // the format's C-4 rate, two octaves up
     static constexpr int PERIOD = 128;              // frames per cycle of the fundamental
     static constexpr int RELATIVE_NOTE = 24;
-    static constexpr double PI = 3.14159265358979323846;
 
     // Warm pad: five detuned band-limited saws (126 to 130 cycles per loop,
     // about 14 cents apart), soft attack and release.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lib/random.h"
+#include "raytracer/vecmath.h"
 
 class PeriodicNoise {
 public:
@@ -15,7 +16,7 @@ public:
         Random random(seed);
         for (int i = 0; i < TABLE_SIZE; ++i) {
             permutation[i] = i;
-            float angle = random.unit() * 6.2831853f;
+            float angle = random.unit() * (2.0f * HALF_TURN);
             gradX[i] = std::cos(angle);
             gradY[i] = std::sin(angle);
         }

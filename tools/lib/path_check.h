@@ -28,8 +28,8 @@ namespace pathcheck {
 
 constexpr int STEP_MS = 10;          // playback step
 constexpr float NO_LIMIT = 3.4e38f;  // a limit that is never broken
-constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
-constexpr float SECONDS_PER_MS = 0.001f;
+constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
+constexpr double MS_PER_SECOND = 1000.0;
 
 // A displacement that changes with scene time (in seconds); empty for none.
 using Motion = std::function<Vector3(float seconds)>;
@@ -169,13 +169,13 @@ inline Figures measure(CameraPath& path, const PathSpec& spec, int windowMs) {
     int previousMs = 0;
     for (int t = 0;; t = std::min(t + STEP_MS, windowMs)) {
         const camkeys::Pose pose = camkeys::poseAt(path, t);
-        const float seconds = static_cast<float>(t) * SECONDS_PER_MS;
+        const float seconds = static_cast<float>(t) * MS_TO_SECONDS;
         const Vector3& eye = pose.position;
         ++f.steps;
 
         // Motion since the previous step.
         if (t > previousMs) {
-            const double perSecond = 1000.0 / (t - previousMs);
+            const double perSecond = MS_PER_SECOND / (t - previousMs);
             const float speed = static_cast<float>(camkeys::length(camkeys::sub(eye, previous.position)) * perSecond);
             const float turn =
                 static_cast<float>(turnBetween(previous.matrix, pose.matrix) * DEGREES_PER_RADIAN * perSecond);
