@@ -6,7 +6,9 @@
 
 #include "app/benchmark.h"
 #include "app/options.h"
-#include "core_test_support.h"
+#include "raytracer/scene.h"
+#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/scene_parts.h"
 
 namespace {
 
@@ -159,14 +161,14 @@ TEST(BenchmarkStatistics, PictureDifferencePerChannelAndOverTheThreshold) {
 }
 
 TEST(BenchmarkReference, ReferenceModeTracesEveryGridPointAndWritesEveryPixelOnce) {
-    coretest::RecordingViewport vp(32, 24);
+    testsupport::PixelRecordingViewport vp(32, 24);
     ORV_scene scene;
     scene.setViewport(&vp);
     scene.flaresEnabled = false;
     std::unique_ptr<ORV_primitiveSphere> ball(
-        coretest::makeSphere({0.0f, 0.0f, 5.0f}, 1.0f, coretest::plainMaterial({0.2f, 0.8f, 0.4f})));
+        testsupport::makeSphere({0.0f, 0.0f, 5.0f}, 1.0f, testsupport::plainMaterial({0.2f, 0.8f, 0.4f})));
     scene.addSphere(ball.get());
-    scene.addLight(coretest::makeLight({0.0f, -5.0f, 0.0f}));
+    scene.addLight(testsupport::makeLight({0.0f, -5.0f, 0.0f}));
 
     // The adaptive walk fills the empty surroundings from block corners.
     scene.renderFrame(0);
@@ -177,7 +179,7 @@ TEST(BenchmarkReference, ReferenceModeTracesEveryGridPointAndWritesEveryPixelOnc
     // The reference walk traces every grid point and leaves nothing to interpolation.
     vp.blocks.clear();
     vp.written.assign(vp.written.size(), 0);
-    vp.resetStamps();
+    testsupport::forgetGridSamples(vp);
     scene.referenceMode = true;
     scene.renderFrame(0);
     EXPECT_TRUE(vp.blocks.empty());

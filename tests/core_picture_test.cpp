@@ -5,20 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "core_test_support.h"
-#include "picture_test_support.h"
 #include "primitives/plane.h"
 #include "surface/texture.h"
+#include "tests/support/picture_fixture.h"
+#include "tests/support/scene_parts.h"
 
-using coretest::blue;
-using coretest::green;
-using coretest::makeLight;
-using coretest::makeSphere;
-using coretest::plainMaterial;
-using coretest::red;
-using picturetest::brightness;
-using picturetest::H;
-using picturetest::W;
+using namespace testsupport;
 
 namespace {
 
@@ -71,7 +63,7 @@ public:
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
 };
 
-using PictureTest = picturetest::PictureFixture<PictureScene>;
+using PictureTest = PictureFixture<PictureScene>;
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "primitives/plane.h"
-#include "surface/bumpmap.h"
+#include "tests/support/fixed_bumpmaps.h"
 
 namespace {
 
@@ -124,19 +124,8 @@ TEST(Plane, NormalFollowsOrientation) {
     EXPECT_NEAR(hits.entries[0].exit, 2.0f, 1e-6f);
 }
 
-// A bump map that answers a fixed tilt and records where it was asked.
-class FixedBump : public ORV_bumpmapBase {
-public:
-    void perturbNormal(float u, float v, Vector3& out) override {
-        askedU = u;
-        askedV = v;
-        out = {0.6f, -0.8f, 0.0f};
-    }
-    float askedU = 0, askedV = 0;
-};
-
 TEST(Plane, BumpMapIsAskedAtTheScaledCrossingAndTurnedToTheWorld) {
-    FixedBump bump;
+    testsupport::FixedNormalBumpmap bump({0.6f, -0.8f, 0.0f});  // a fixed tilt
     ORV_material m;
     m.color = {1, 1, 1};
     m.ambient = 0;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "display/viewport.h"
-#include "null_viewport.h"
+#include "tests/support/null_viewport.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST(ToPixelValue, RoundsTiesToEvenAndSaturates) {
 }
 
 TEST(ViewportConfigure, GridDirectionsSpanTheViewPlane) {
-    NullViewport v;
+    testsupport::NullViewport v;
     v.configure(320, 240, 0.8f, 32, false);
     EXPECT_EQ(v.width, 320);
     EXPECT_EQ(v.height, 240);
@@ -70,7 +70,7 @@ TEST(ViewportConfigure, GridDirectionsSpanTheViewPlane) {
 }
 
 TEST(ViewportConfigure, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
-    NullViewport v;
+    testsupport::NullViewport v;
     v.configure(8, 8, 0.5f, 32, true);
     EXPECT_TRUE(v.fullScreen);
     // Top middle: (0, -0.25, 1) normalised.
@@ -87,7 +87,7 @@ TEST(ViewportConfigure, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
 TEST(ViewportBase, ConstructorZeroesTheKeyTables) {
     keyDown[81] = 1;
     keyPressCount[112] = 3;
-    NullViewport v;
+    testsupport::NullViewport v;
     EXPECT_EQ(keyDown[81], 0);
     EXPECT_EQ(keyPressCount[112], 0);
 }
