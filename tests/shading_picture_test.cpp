@@ -1,4 +1,5 @@
-// Renders a small lit scene headless through the SDL viewport and checks the
+// Renders a small lit scene headless through the SDL viewport (light and
+// shadow, a mirror, glass, a texture and the sample view) and checks the
 // picture by its properties; the frame is also written to build/ as PNG.
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ using PictureTest = PictureFixture<PictureScene>;
 
 TEST_F(PictureTest, LitSpheresShadowsMirrorGlassAndTexture) {
     renderFrame();
-    save("build/core_picture.png");
+    save("build/shading_picture.png");
 
     // The red ball is red on its lit side (towards the light, upper left).
     const uint32_t redLit = at({-2.3f, 0.0f, -0.7f});
@@ -126,7 +127,7 @@ TEST_F(PictureTest, LitSpheresShadowsMirrorGlassAndTexture) {
 TEST_F(PictureTest, SampleViewMarksLeavesRedAndBlocksWhite) {
     scene.showSamples = true;
     renderFrame();
-    save("build/core_picture_samples.png");
+    save("build/shading_picture_samples.png");
     int redPixels = 0, whitePixels = 0;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
