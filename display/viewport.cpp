@@ -33,8 +33,7 @@ void ORV_viewportBase::configure(int width_, int height_, float viewScale_, int 
     gridSample = nullptr;
     if (width <= 0 || height <= 0) return;  // no grid for an empty screen
 
-    const int columns = width + 1;
-    const int count = columns * (height + 1);
+    const int count = gridPointCount();
     gridStamp = new int[count]();
     rayDirection = new Vector3[count];
     gridSample = new PixelSample[count];
@@ -47,7 +46,7 @@ void ORV_viewportBase::configure(int width_, int height_, float viewScale_, int 
             const float a = static_cast<float>(static_cast<double>(x) / width - 0.5);
             const float n =
                 static_cast<float>(1.0 / std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b + 1.0));
-            rayDirection[y * columns + x] = {a * n, b * n, n};
+            rayDirection[gridIndex(x, y)] = {a * n, b * n, n};
         }
     }
 }

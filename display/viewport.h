@@ -102,6 +102,11 @@ public:
     // Sum of the glyph advances of text in pixels.
     virtual int textWidth(int slot, const char* text) = 0;
 
+    // Grid points of the screen: one per pixel corner, (width + 1) x (height + 1).
+    int gridPointCount() const { return (width + 1) * (height + 1); }
+    // Index of grid point (x, y) in the grid tables, row by row.
+    int gridIndex(int x, int y) const { return y * (width + 1) + x; }
+
     int width = 0;                      // screen width in pixels
     int height = 0;                     // screen height in pixels
     float viewScale = 0.0f;             // vertical extent of the view plane at distance 1

@@ -1,3 +1,5 @@
+// ORV_viewportSDL, drawing part: texture registration, the block fills of the
+// renderer, the image blit of the lens flares and its blend modes.
 #include "display/viewport_sdl.h"
 
 #include <SDL.h>

@@ -1,7 +1,10 @@
+// ORV_viewportSDL, window part: set-up, the video mode, pixels, fades and the
+// translation of SDL key events into the key tables.
 #include "display/viewport_sdl.h"
 
 #include <SDL.h>
 
+#include "display/keycodes.h"
 #include "platform/messages.h"
 
 namespace {
@@ -9,12 +12,6 @@ namespace {
 constexpr const char* WINDOW_CAPTION = "Orvanel II";
 constexpr float FIXED_ONE = 65535.0f;  // 16.16 fixed point of the fade factor
 
-// Windows virtual-key codes the key tables are indexed by.
-constexpr int VK_LEFT = 37;
-constexpr int VK_UP = 38;
-constexpr int VK_RIGHT = 39;
-constexpr int VK_DOWN = 40;
-constexpr int VK_F1 = 112;
 constexpr int LOWER_TO_UPPER = 32;  // 'a' - 'A': a letter's virtual-key code is its capital
 
 }  // namespace
@@ -82,19 +79,19 @@ void ORV_viewportSDL::pollEvents() {
         int code = event.key.keysym.sym;
         switch (code) {
             case SDLK_UP:
-                keyDown[VK_UP] = down;
+                keyDown[KEY_UP] = down;
                 break;
             case SDLK_DOWN:
-                keyDown[VK_DOWN] = down;
+                keyDown[KEY_DOWN] = down;
                 break;
             case SDLK_RIGHT:
-                keyDown[VK_RIGHT] = down;
+                keyDown[KEY_RIGHT] = down;
                 break;
             case SDLK_LEFT:
-                keyDown[VK_LEFT] = down;
+                keyDown[KEY_LEFT] = down;
                 break;
             case SDLK_F1:
-                if (down) keyPressCount[VK_F1] += 1;
+                if (down) keyPressCount[KEY_F1] += 1;
                 break;
             case SDLK_ESCAPE:
                 // Release ends the show; the remaining events stay queued.

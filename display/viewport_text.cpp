@@ -1,3 +1,5 @@
+// ORV_viewportSDL, text part: font slots, text measuring and drawing, and the
+// alpha-blended glyph copy.
 #include <SDL.h>
 
 #include "display/font.h"

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
-constexpr float HALF_TURN = 3.1415927f;     // pi in single precision
-
 enum class Axis { None, X, Z };
 
 // A plane with its material, turned from identity about one axis, placed and applied.

@@ -1,6 +1,7 @@
-// Adaptive block renderer: traces eye rays through the grid points between
-// pixels, caches them per frame, and fills each block by interpolation when
-// its four corners agree, otherwise splits it down to single pixels.
+// ORV_scene, renderer part: the adaptive block renderer. Traces eye rays
+// through the grid points between pixels, caches them per frame, and fills
+// each block by interpolation when its four corners agree, otherwise splits it
+// down to single pixels.
 #include "display/viewport.h"
 #include "raytracer/scene.h"
 #include "raytracer/shading.h"
@@ -33,7 +34,7 @@ static inline bool canInterpolate(const PixelSample& a, const PixelSample& b, co
 }
 
 PixelSample ORV_scene::sampleGridPoint(Ray& eyeRay, int x, int y) {
-    const int i = y * (viewport->width + 1) + x;
+    const int i = viewport->gridIndex(x, y);
     if (viewport->gridStamp[i] == frameCounter) return viewport->gridSample[i];
     eyeRay.direction = transform(viewMatrix, viewport->rayDirection[i]);
     const PixelSample s = tracePrimary(*this, x, y, eyeRay);

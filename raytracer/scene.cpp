@@ -1,3 +1,5 @@
+// ORV_scene, container part: lists, lights, the flare image, the frame set-up
+// and the frame entry points.
 #include "raytracer/scene.h"
 
 #include "display/viewport.h"

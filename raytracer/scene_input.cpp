@@ -1,27 +1,13 @@
+// ORV_scene, input part: keyboard camera control, recording camera keys into
+// paths/default.pth and the pause and sample-view toggles.
 #include <filesystem>
 #include <system_error>
 
+#include "display/keycodes.h"
 #include "display/viewport.h"
 #include "raytracer/scene.h"
 
 namespace {
-
-// Windows virtual-key codes of the camera controls.
-constexpr int KEY_LEFT = 37;
-constexpr int KEY_UP = 38;
-constexpr int KEY_RIGHT = 39;
-constexpr int KEY_DOWN = 40;
-constexpr int KEY_A = 65;
-constexpr int KEY_D = 68;
-constexpr int KEY_E = 69;
-constexpr int KEY_F = 70;
-constexpr int KEY_L = 76;
-constexpr int KEY_P = 80;
-constexpr int KEY_Q = 81;
-constexpr int KEY_R = 82;
-constexpr int KEY_S = 83;
-constexpr int KEY_Z = 90;
-constexpr int KEY_F1 = 112;
 
 constexpr float TURN_STEP = 1.0f;   // degrees per frame
 constexpr float MOVE_STEP = 0.25f;  // world units per frame

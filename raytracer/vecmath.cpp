@@ -66,7 +66,6 @@ Matrix3 rotationZ(float a) {
 void setIdentity(Quaternion& q) { q = {1.0f, 0.0f, 0.0f, 0.0f}; }
 
 Quaternion fromAxisAngle(float degrees, float ax, float ay, float az) {
-    constexpr float DEG_TO_RAD = 0.01745329f;  // pi/180 in single precision
     float h = degrees * DEG_TO_RAD * 0.5f;
     float s = std::sin(h) / std::sqrt(ax * ax + ay * ay + az * az);
     return {std::cos(h), s * ax, s * ay, s * az};

@@ -31,6 +31,14 @@ struct Quaternion {
     float w, x, y, z;
 };
 
+// Angles and times shared by the whole program.
+constexpr double PI = 3.141592653589793;                      // half a turn in radians
+constexpr float HALF_TURN = static_cast<float>(PI);           // PI in single precision
+constexpr float QUARTER_TURN = static_cast<float>(PI / 2.0);  // PI / 2 in single precision
+constexpr float DEG_TO_RAD = 0.01745329f;                     // PI / 180 as the quaternions take it
+constexpr float MS_TO_SECONDS = 0.001f;                       // seconds per millisecond
+static_assert(QUARTER_TURN == 1.5707964f && HALF_TURN == 3.1415927f, "the turns scenes are placed with");
+
 // Distance sentinels, compared exactly (they are neither FLT_MAX nor infinity).
 constexpr float HIT_FAR = 3.4e38f;    // exit of an interval that never ends
 constexpr float HIT_NEAR = -3.4e38f;  // entry of an interval that began behind the origin

@@ -21,9 +21,7 @@ using sceneparts::unite;
 
 namespace {
 
-constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
 constexpr float GIMBAL_TILT = -0.7853982f;  // -45 degrees: the rotor's axle in the outer ring
-constexpr float MS_TO_SECONDS = 0.001f;
 
 constexpr float ROTOR_RING_OUTER = 4.5f;
 constexpr float ROTOR_RING_INNER = 4.2f;
@@ -77,12 +75,12 @@ sceneExectoy::~sceneExectoy() { dropTexture(viewport, floorTexture); }
 void sceneExectoy::build() {
     const Vector3 origin = {0.0f, 0.0f, 0.0f};
 
-    // 1-2. Flare image, camera path.
+    // Flare image, camera path.
     ORV_scene::build();
     cameraPath.load(PATH_DIR, PATH_FILE);
     cameraPath.computeTangents();
 
-    // 3. Floor image.
+    // Floor image.
     floorTexture = loadRegistered(viewport, FLOOR_IMAGE);
 
     // Materials.
@@ -100,14 +98,14 @@ void sceneExectoy::build() {
     post.setSpecular(1.0f);
     post.setReflection(0.7f);
 
-    // 4. The floor: solid y >= 0, facing up.
+    // The floor: solid y >= 0, facing up.
     ORV_primitivePlane* floorPlane = new ORV_primitivePlane();
     floorPlane->setMaterial(floor);
     floorPlane->castsShadows = false;
     place(floorPlane, 0.0f, 0.0f, origin);
     addPlane(floorPlane);
 
-    // 5. The rotor: two crossed rings, two crossed axles, three balls, chained
+    // The rotor: two crossed rings, two crossed axles, three balls, chained
     //    into unions that lean to the left.
     ORV_primitiveBase* ringXY =
         objectCreator.createSphereRing(ROTOR_RING_OUTER, ROTOR_RING_INNER, RING_HEIGHT, metal, metal, metal);
@@ -129,7 +127,7 @@ void sceneExectoy::build() {
     chain = unite(chain, makeBall(purple, END_BALL_RADIUS, {0.0f, 0.0f, END_BALL_Z}));
     rotor = chain;
 
-    // 6. The outer ring around the rotor, whose axle stands at 45 degrees in it.
+    // The outer ring around the rotor, whose axle stands at 45 degrees in it.
     ORV_primitiveBase* outerRing =
         objectCreator.createSphereRing(OUTER_RING_OUTER, OUTER_RING_INNER, RING_HEIGHT, metal, metal, metal);
     place(outerRing, 0.0f, 0.0f, origin);
@@ -138,7 +136,7 @@ void sceneExectoy::build() {
     tilted->rotateZ(GIMBAL_TILT);
     tilted->applyOrientation();
 
-    // 7. The gimbal: the knob on the rim, bounded by a sphere that is only tested.
+    // The gimbal: the knob on the rim, bounded by a sphere that is only tested.
     ORV_primitiveSphere* knob = makeBall(metal, KNOB_RADIUS, {0.0f, KNOB_Y, 0.0f});
     gimbal = unite(tilted, knob);
     ORV_primitiveSphere* bound = new ORV_primitiveSphere();
@@ -147,14 +145,14 @@ void sceneExectoy::build() {
     gimbal->boundingSphere = bound;
     addObject(gimbal);
 
-    // 8. The posts, standing from the floor up to height 7.
+    // The posts, standing from the floor up to height 7.
     for (float x : {-POST_X, POST_X}) {
         ORV_primitiveBase* p = objectCreator.createCylinderSegment(POST_RADIUS, -POST_LENGTH, 0.0f, post, post, post);
         place(p, QUARTER_TURN, 0.0f, {x, 0.0f, 0.0f});
         addObject(p);
     }
 
-    // 9. The rods, reaching inwards from the tops of the posts to the outer ring.
+    // The rods, reaching inwards from the tops of the posts to the outer ring.
     ORV_primitiveBase* leftRod =
         objectCreator.createCylinderSegment(AXLE_RADIUS, -ROD_LENGTH, 0.0f, metal, metal, metal);
     place(leftRod, 0.0f, QUARTER_TURN, {-ROD_X, GIMBAL_HEIGHT, 0.0f});
@@ -164,11 +162,11 @@ void sceneExectoy::build() {
     place(rightRod, 0.0f, -QUARTER_TURN, {ROD_X, GIMBAL_HEIGHT, 0.0f});
     addObject(rightRod);
 
-    // 10. The light; animate moves it every frame.
+    // The light; animate moves it every frame.
     pointLight = makeLight({0.0f, -3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, LIGHT_ATTENUATION, LIGHT_RANGE);
     addLight(pointLight);
 
-    // 11. Initial camera; the orientation stays the identity.
+    // Initial camera; the orientation stays the identity.
     camera.setPosition({0.0f, -5.0f, -20.0f});
 }
 

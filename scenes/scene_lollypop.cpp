@@ -30,7 +30,6 @@ constexpr float PIECE_I_TURN = 1.413717f;    // 81 degrees: the lens's rounded s
 constexpr float BALL_RADIUS = 1.3f;
 constexpr float CUT_RADIUS = 2.6f;  // the sphere that breaks the ball
 constexpr Vector3 CUT_CENTRE = {-2.7f, 0.0f, 0.0f};
-constexpr float TIME_SCALE = 0.001f;  // radians per millisecond
 
 // Sphere of the cut, placed in its combination's frame.
 ORV_primitiveSphere* makeCutSphere(const ORV_material& candy) {
@@ -64,12 +63,12 @@ sceneLollypop::~sceneLollypop() {
 }
 
 void sceneLollypop::build() {
-    // 1-2. Flare image; camera path (a missing file leaves it empty).
+    // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
     cameraPath.load("data", "11.zdf");
     cameraPath.computeTangents();
 
-    // 3-4. The floor: the solid y >= 2, facing up.
+    // The floor: the solid y >= 2, facing up.
     floorTexture = loadRegistered(viewport, FLOOR_IMAGE);
     ORV_material floor = makeMaterial({0.2f, 0.2f, 0.2f}, 0.1f);
     floor.setReflection(0.0f);
@@ -83,7 +82,7 @@ void sceneLollypop::build() {
     plane->position = {0.0f, 2.0f, 0.0f};
     plane->applyOrientation();
 
-    // 5-6. The stick, tilted so that its far end runs into the ball.
+    // The stick, tilted so that its far end runs into the ball.
     stickTexture = loadRegistered(viewport, STICK_IMAGE);
     ORV_material stick = makeMaterial({0.85f, 0.5f, 0.2f}, 0.1f);
     stick.setReflection(0.0f);
@@ -96,7 +95,7 @@ void sceneLollypop::build() {
     stickObject->applyOrientation();
     addObject(stickObject);
 
-    // 7-9. The candy material, with the bump map when its height map loads.
+    // The candy material, with the bump map when its height map loads.
     candyTexture = loadRegistered(viewport, CANDY_IMAGE);
     ORV_material candy = makeMaterial({0.9f, 0.2f, 0.2f}, 0.2f);
     candy.setReflection(0.3f);
@@ -108,7 +107,7 @@ void sceneLollypop::build() {
     else
         sceneErrorReporter("Error loading bumpmap");
 
-    // 10. Piece D: the ball minus the cut sphere, on the end of the stick.
+    // Piece D: the ball minus the cut sphere, on the end of the stick.
     ORV_primitiveSphere* a1 = makeBallSphere(candy);
     ORV_primitiveSphere* b1 = makeCutSphere(candy);
     ORV_primitiveCSGDiff* d = new ORV_primitiveCSGDiff();
@@ -122,7 +121,7 @@ void sceneLollypop::build() {
     d->applyOrientation();
     addObject(d);
 
-    // 11. Piece I: the lens-shaped rest of the ball, lying beside it.
+    // Piece I: the lens-shaped rest of the ball, lying beside it.
     ORV_primitiveSphere* a2 = makeBallSphere(candy);
     ORV_primitiveSphere* b2 = makeCutSphere(candy);
     ORV_primitiveCSGInter* inter = new ORV_primitiveCSGInter();
@@ -136,17 +135,17 @@ void sceneLollypop::build() {
     inter->applyOrientation();
     addObject(inter);
 
-    // 12. The light.
+    // The light.
     pointLight = makeLight({0.0f, -3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, 0.002f, 80.0f);
     addLight(pointLight);
 
-    // 13. The first camera (the path replaces it from the first frame on).
+    // The first camera (the path replaces it from the first frame on).
     camera.setPosition({-2.27275f, -0.346505f, -0.436177f});
     camera.setOrientation({0.960049f, 0.0609462f, -0.229842f, -0.147525f});
 }
 
 void sceneLollypop::animate(int timeMs) {
-    const float a = static_cast<float>(timeMs) * TIME_SCALE;
+    const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
     pointLight->setPosition({2.0f * std::sin(a), -3.0f, 2.0f * std::cos(1.2f * a)});
 
     followPath(cameraPath, timeMs, camera);

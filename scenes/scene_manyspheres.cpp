@@ -17,17 +17,11 @@ using sceneparts::unite;
 
 namespace {
 
-constexpr double TWO_PI = 6.283185307179586;
-constexpr double HALF_PI = 1.5707963267948966;
-constexpr double PI = 3.141592653589793;
-constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
-
 constexpr int RING_SPHERES = 100;
 constexpr float RING_STEP = 0.01f;  // fraction of the circle per sphere
 constexpr float RING_RADIUS = 4.0f;
 constexpr float RING_SPHERE_RADIUS = 0.15f;
 constexpr float FIGURE_RADIUS = 0.2f;  // bars and joints
-constexpr float TIME_SCALE = 0.001f;   // radians per millisecond
 
 // One bar of the figure: builder extent along its own z, turn about y, position.
 struct Bar {
@@ -56,17 +50,17 @@ sceneManySpheres::sceneManySpheres() {}
 sceneManySpheres::~sceneManySpheres() {}
 
 void sceneManySpheres::build() {
-    // 1-2. Flare image; camera path (a missing file leaves it empty).
+    // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
     cameraPath.load("data", "12.zdf");
     cameraPath.computeTangents();
 
-    // 3. The ring: colours run once through the spectrum.
+    // The ring: colours run once through the spectrum.
     for (int i = 0; i < RING_SPHERES; ++i) {
         const float s = static_cast<float>(i) * RING_STEP;
-        const double a = s * TWO_PI;
+        const double a = s * (2.0 * PI);
         ORV_material m = makeMaterial(
-            {static_cast<float>((std::sin(a) + 1.0) * 0.5), static_cast<float>((std::sin(a + HALF_PI) + 1.0) * 0.5),
+            {static_cast<float>((std::sin(a) + 1.0) * 0.5), static_cast<float>((std::sin(a + PI / 2.0) + 1.0) * 0.5),
              static_cast<float>((std::sin(a + PI) + 1.0) * 0.5)},
             0.2f);
         m.setReflection(0.0f);
@@ -83,10 +77,10 @@ void sceneManySpheres::build() {
         addSphere(sphere);
     }
 
-    // 4. The figure's material.
+    // The figure's material.
     const ORV_material e = makeMaterial({0.8f, 0.8f, 0.8f}, 0.2f);
 
-    // 5. Eleven pieces: five bars, then six joints.
+    // Eleven pieces: five bars, then six joints.
     ORV_primitiveBase* pieces[11];
     int n = 0;
     for (const Bar& bar : FIGURE_BARS) {
@@ -114,29 +108,29 @@ void sceneManySpheres::build() {
     emblem = static_cast<ORV_primitiveCSGUnion*>(chain);
     addObject(emblem);
 
-    // 6. The light.
+    // The light.
     pointLight = makeLight({0.0f, -3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, 0.002f, 80.0f);
     addLight(pointLight);
 
-    // 7-8. No fog; the first camera (the path replaces it from the first frame on).
+    // No fog; the first camera (the path replaces it from the first frame on).
     fogEnabled = false;
     camera.setPosition({-4.0f, -2.0f, -8.0f});
     camera.setOrientation({0.960049f, 0.0609462f, -0.229842f, -0.147525f});
 }
 
 void sceneManySpheres::animate(int timeMs) {
-    // 1. While paused, replay the last time seen.
+    // While paused, replay the last time seen.
     timeMs = animationTime(pauseAnimation, lastAnimTime, timeMs);
-    const float a = static_cast<float>(timeMs) * TIME_SCALE;
+    const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
 
-    // 2-3. The light wanders over the square |x|, |z| <= 2 at y = -3.
+    // The light wanders over the square |x|, |z| <= 2 at y = -3.
     pointLight->setPosition({2.0f * std::sin(a), -3.0f, 2.0f * std::cos(1.2f * a)});
 
-    // 4. The figure turns about the world z axis, one radian per second.
+    // The figure turns about the world z axis, one radian per second.
     setIdentity(emblem->orientation);
     emblem->rotateZ(a);
     emblem->applyOrientation();
 
-    // 5. The camera from its path.
+    // The camera from its path.
     followPath(cameraPath, timeMs, camera);
 }

@@ -29,10 +29,6 @@ using sceneparts::unite;
 
 namespace {
 
-constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
-constexpr float HALF_TURN = 3.1415927f;     // pi in single precision
-constexpr float MS_TO_SECONDS = 0.001f;
-
 // The checker image: 128 x 128 pixels of 64 x 64 squares.
 constexpr int CHECKER_SIZE = 128;
 constexpr int CHECKER_SQUARE = 64;
@@ -122,12 +118,12 @@ sceneNoSpheres::~sceneNoSpheres() {
 void sceneNoSpheres::build() {
     const Vector3 origin = {0.0f, 0.0f, 0.0f};
 
-    // 1-2. Flare image, camera path.
+    // Flare image, camera path.
     ORV_scene::build();
     cameraPath.load(PATH_DIR, PATH_FILE);
     cameraPath.computeTangents();
 
-    // 3. The checker: black and pale squares. The packed values are copied
+    // The checker: black and pale squares. The packed values are copied
     //    unchanged, so the texels read blue as red: the pale squares look warm.
     const std::vector<uint32_t> pixels =
         checkerPixels(CHECKER_SIZE, CHECKER_SQUARE, toPixelValue({0.0f, 0.0f, 0.0f}), toPixelValue({0.8f, 0.8f, 0.9f}));
@@ -163,13 +159,13 @@ void sceneNoSpheres::build() {
     ORV_material picture = makeMaterial({1.0f, 1.0f, 1.0f}, 0.4f);
     picture.setSpecular(0.1f);
 
-    // 4. The floor: solid y >= 2, facing up.
+    // The floor: solid y >= 2, facing up.
     ORV_primitivePlane* floorPlane = makePlane(floor);
     floorPlane->castsShadows = false;
     addPlane(floorPlane);
     place(floorPlane, 0.0f, 0.0f, {0.0f, FLOOR_Y, 0.0f});
 
-    // 5. The ball with a dark hollow carved into its lower side.
+    // The ball with a dark hollow carved into its lower side.
     ORV_primitiveSphere* ball = makeSphere(BALL_RADIUS, purple);
     ORV_primitiveSphere* cutter = makeSphere(CUTTER_RADIUS, dark);
     place(cutter, 0.0f, 0.0f, origin);
@@ -181,13 +177,13 @@ void sceneNoSpheres::build() {
     place(hollow, 0.0f, 0.0f, CUTTER_POSITION);
     ORV_primitiveCSGDiff* carvedBall = subtract(purple, ball, hollow);
 
-    // 6-7. Two thin white rings around the ball.
+    // Two thin white rings around the ball.
     ORV_primitiveBase* ring1 = objectCreator.createTube(RING_OUTER, RING_INNER, RING_HEIGHT, white, white, white);
     place(ring1, QUARTER_TURN, 0.0f, RING1_POSITION);
     ORV_primitiveBase* ring2 = objectCreator.createTube(RING_OUTER, RING_INNER, RING_HEIGHT, white, white, white);
     place(ring2, QUARTER_TURN, RING_TWIST, RING2_POSITION);
 
-    // 8. The crescent: a slab of one sphere minus another.
+    // The crescent: a slab of one sphere minus another.
     ORV_primitiveSphere* crescentBall = makeSphere(CRESCENT_RADIUS, red);
     place(crescentBall, 0.0f, 0.0f, CRESCENT_POSITION);
     ORV_primitivePlane* backCut = makePlane(red);
@@ -200,7 +196,7 @@ void sceneNoSpheres::build() {
     place(crescentCut, 0.0f, 0.0f, CRESCENT_CUT_POSITION);
     ORV_primitiveCSGDiff* crescent = subtract(red, slab, crescentCut);
 
-    // 9. The figure, bounded by a sphere that holds every part.
+    // The figure, bounded by a sphere that holds every part.
     ORV_primitiveCSGUnion* u = unite(carvedBall, ring1);
     u = unite(u, ring2);
     u = unite(u, crescent);
@@ -210,16 +206,16 @@ void sceneNoSpheres::build() {
     addObject(u);
     figure = u;
 
-    // 10. The post, upright from the floor to y = -1.
+    // The post, upright from the floor to y = -1.
     ORV_primitiveBase* postRod = objectCreator.createCylinderSegment(POST_RADIUS, -POST_LENGTH, 0.0f, post, post, post);
     place(postRod, QUARTER_TURN, 0.0f, POST_POSITION);
     addObject(postRod);
 
-    // 11. The sign's image.
+    // The sign's image.
     signTexture = loadRegistered(viewport, SIGN_IMAGE);
     picture.setTexture(signTexture, -PICTURE_SCALE, PICTURE_SCALE, PICTURE_OFFSET, PICTURE_OFFSET);
 
-    // 12. The sign: a thin plate whose -x face shows the picture, its corners
+    // The sign: a thin plate whose -x face shows the picture, its corners
     //     rounded off by a sphere. The intersection itself stays unplaced.
     ORV_primitiveBase* plate =
         objectCreator.createBox(SIGN_THICKNESS, SIGN_SIDE, SIGN_SIDE, sign, sign, sign, sign, picture, sign);
@@ -235,16 +231,16 @@ void sceneNoSpheres::build() {
     signBoard->boundingSphere = signBound;
     addObject(signBoard);
 
-    // 13. The light; animate moves it every frame.
+    // The light; animate moves it every frame.
     pointLight = makeLight({0.0f, LIGHT_HEIGHT, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, LIGHT_ATTENUATION, LIGHT_RANGE);
     addLight(pointLight);
 
-    // 14. Purple fog; total at 60 units.
+    // Purple fog; total at 60 units.
     fogColor = {0.5f, 0.2f, 0.7f};
     fogEnabled = true;
     fogDistance = FOG_DISTANCE;
 
-    // 15. Initial camera.
+    // Initial camera.
     camera.setPosition({-1.0f, -1.0f, -6.0f});
     camera.setOrientation({0.960049f, 0.0609462f, -0.229842f, -0.147525f});
 }

@@ -26,7 +26,6 @@ constexpr float BAR_AMBIENT = 0.3f;
 constexpr int WATER_MAP_SIZE = 2048;
 constexpr float WATER_BUMP_SCALE = 0.15f;
 
-constexpr float MS_TO_SECONDS = 0.001f;
 constexpr float LIGHT_SWING = 2.0f;
 constexpr float LIGHT_HEIGHT = -20.0f;
 constexpr float LIGHT_Z_RATE = 1.2f;
@@ -54,12 +53,12 @@ sceneRainbow::sceneRainbow() {}
 sceneRainbow::~sceneRainbow() {}
 
 void sceneRainbow::build() {
-    // 1-2. Flare image, camera path.
+    // Flare image, camera path.
     ORV_scene::build();
     cameraPath.load(PATH_DIR, PATH_FILE);
     cameraPath.computeTangents();
 
-    // 3-5. The moving water: a mirroring half-space y >= 0 whose normals all
+    // The moving water: a mirroring half-space y >= 0 whose normals all
     //      come from the generated waves (kept for the whole program).
     ORV_bumpmapMovingWater* water = new ORV_bumpmapMovingWater();
     water->generate(WATER_MAP_SIZE, WATER_MAP_SIZE);
@@ -72,18 +71,18 @@ void sceneRainbow::build() {
     surface->castsShadows = false;
     addPlane(surface);
 
-    // 6. The bars: plain coloured cylinders of length 14; animate places them.
+    // The bars: plain coloured cylinders of length 14; animate places them.
     for (int i = 0; i < RAINBOW_BAR_COUNT; ++i) {
         const ORV_material m = makeMaterial(BAR_COLORS[i], BAR_AMBIENT);
         bars[i] = objectCreator.createCylinderSegment(BAR_RADIUS, -BAR_HALF_LENGTH, BAR_HALF_LENGTH, m, m, m);
         addObject(bars[i]);
     }
 
-    // 7. The light; animate moves it every frame.
+    // The light; animate moves it every frame.
     pointLight = makeLight({0.0f, -3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, LIGHT_ATTENUATION, LIGHT_RANGE);
     addLight(pointLight);
 
-    // 8. Initial camera; the orientation stays the identity.
+    // Initial camera; the orientation stays the identity.
     camera.setPosition({0.0f, -3.0f, -10.436177f});
 }
 

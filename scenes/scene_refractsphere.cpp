@@ -24,11 +24,7 @@ namespace {
 
 constexpr const char* LEAF_IMAGE = "data/6.zdf";
 
-constexpr double PI = 3.141592653589793;
 constexpr double WING_SWING = 0.6283185307179586;  // pi/5: +-36 degrees of wing beat
-constexpr double HALF_PI = 1.5707963267948966;
-constexpr float QUARTER_TURN = 1.5707964f;  // pi/2 in single precision
-constexpr float TIME_SCALE = 0.001f;        // radians per millisecond
 
 constexpr int CHECKER_SIZE = 128;       // pixels per side of the floor image
 constexpr int CHECKER_SQUARE = 64;      // pixels per side of one square
@@ -84,19 +80,19 @@ sceneRefractSphere::sceneRefractSphere() {}
 sceneRefractSphere::~sceneRefractSphere() {}
 
 void sceneRefractSphere::build() {
-    // 1-2. Flare image; camera path (a missing file leaves it empty).
+    // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
     cameraPath.load("data", "15.zdf");
     cameraPath.computeTangents();
 
-    // 3. The checker image: four 64-pixel squares, white and green.
+    // The checker image: four 64-pixel squares, white and green.
     const std::vector<uint32_t> pixels =
         checkerPixels(CHECKER_SIZE, CHECKER_SQUARE, toPixelValue({1.0f, 1.0f, 1.0f}), toPixelValue({0.2f, 1.0f, 0.2f}));
     ORV_textureBitmap* checker = new ORV_textureBitmap();
     checker->createFromPixels(CHECKER_SIZE, CHECKER_SIZE, pixels.data());
     if (viewport != nullptr) viewport->registerTexture(checker);
 
-    // 4. The floor: the solid y >= 5, facing up, squares 10 units wide.
+    // The floor: the solid y >= 5, facing up, squares 10 units wide.
     ORV_material checkerMaterial;
     checkerMaterial.color = {0.2f, 0.2f, 0.2f};
     checkerMaterial.ambient = 0.005f;
@@ -109,7 +105,7 @@ void sceneRefractSphere::build() {
     floor->applyOrientation();
     addPlane(floor);
 
-    // 5. The bird's body and head.
+    // The bird's body and head.
     const ORV_material glass = makeGlass();
     ORV_primitiveSphere* body = new ORV_primitiveSphere();
     body->setRadius(1.0f);
@@ -127,18 +123,18 @@ void sceneRefractSphere::build() {
     birdBody->operandB = head;
     addObject(birdBody);
 
-    // 6. The beak, pointing along -x in front of the head.
+    // The beak, pointing along -x in front of the head.
     ORV_primitiveCSGDiff* beak = objectCreator.createPyramid(0.3f, BEAK_FACE_ANGLE, glass);
     setIdentity(beak->orientation);
     beak->rotateZ(-QUARTER_TURN);
     beak->position = {-1.8f, -1.0f, 0.0f};
     beak->applyOrientation();
 
-    // 7-8. The wings.
+    // The wings.
     leftWing = makeWing(objectCreator, glass, -QUARTER_TURN, -0.8f);
     rightWing = makeWing(objectCreator, glass, QUARTER_TURN, 0.8f);
 
-    // 9. Wings and beak in one union.
+    // Wings and beak in one union.
     ORV_primitiveCSGUnion* wings = new ORV_primitiveCSGUnion();
     wings->setMaterial(glass);
     wings->operandA = leftWing;
@@ -151,7 +147,7 @@ void sceneRefractSphere::build() {
     birdWings->activeOperand = wings;
     addObject(birdWings);
 
-    // 10. The glass column, standing upright from the floor to y = -5.
+    // The glass column, standing upright from the floor to y = -5.
     const ORV_material columnGlass = makeGlass();
     ORV_primitiveCSGDiff* column =
         objectCreator.createCylinderSegment(1.5f, -5.0f, 5.0f, columnGlass, columnGlass, columnGlass);
@@ -160,7 +156,7 @@ void sceneRefractSphere::build() {
     column->applyOrientation();
     addObject(column);
 
-    // 11. The crown: four leafy balls (the image is not registered).
+    // The crown: four leafy balls (the image is not registered).
     ORV_textureBitmap* leaves = new ORV_textureBitmap();
     leaves->loadImage(LEAF_IMAGE);
     ORV_material leafMaterial;
@@ -177,7 +173,7 @@ void sceneRefractSphere::build() {
         addSphere(ball);
     }
 
-    // 12. The lights (animate places them every frame).
+    // The lights (animate places them every frame).
     const ColorRGB colors[] = {{1.0f, 1.0f, 1.0f}, {0.2f, 0.8f, 0.5f}};
     ORV_pointLight** slots[] = {&pointLight, &secondLight};
     for (int i = 0; i < 2; ++i) {
@@ -186,20 +182,20 @@ void sceneRefractSphere::build() {
         *slots[i] = light;
     }
 
-    // 13-14. No fog; the first camera.
+    // No fog; the first camera.
     fogEnabled = false;
     camera.setPosition({0.0f, -3.0f, -20.0f});
 }
 
 void sceneRefractSphere::poseBird(int timeMs) {
-    // 1-2. Place on the circle of radius 8, bob by 3, heading along the flight.
-    const float a = static_cast<float>(timeMs) * TIME_SCALE;
+    // Place on the circle of radius 8, bob by 3, heading along the flight.
+    const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
     const double b = 0.6 * a;
     const Vector3 at = {static_cast<float>(8.0 * std::sin(b)), static_cast<float>(3.0 * std::sin(0.4 * a)),
                         static_cast<float>(8.0 * std::cos(b))};
     const float heading = static_cast<float>(PI - b);
 
-    // 3-4. Body and wings share the bird's placement.
+    // Body and wings share the bird's placement.
     ORV_primitiveBase* parts[] = {birdBody, birdWings};
     for (ORV_primitiveBase* part : parts) {
         setIdentity(part->orientation);
@@ -208,32 +204,32 @@ void sceneRefractSphere::poseBird(int timeMs) {
         part->applyOrientation();
     }
 
-    // 5-6. The wings beat symmetrically about their rest angles.
+    // The wings beat symmetrically about their rest angles.
     setIdentity(leftWing->orientation);
-    leftWing->rotateX(static_cast<float>(std::sin(2.0 * a) * WING_SWING - HALF_PI));
+    leftWing->rotateX(static_cast<float>(std::sin(2.0 * a) * WING_SWING - PI / 2.0));
     leftWing->position = {0.0f, -0.3f, -0.8f};
     leftWing->applyOrientation();
     setIdentity(rightWing->orientation);
-    rightWing->rotateX(static_cast<float>(std::sin(-2.0 * a) * WING_SWING + HALF_PI));
+    rightWing->rotateX(static_cast<float>(std::sin(-2.0 * a) * WING_SWING + PI / 2.0));
     rightWing->position = {0.0f, -0.3f, 0.8f};
     rightWing->applyOrientation();
 }
 
 void sceneRefractSphere::animate(int timeMs) {
-    // 1. While paused, replay the last time seen.
+    // While paused, replay the last time seen.
     timeMs = animationTime(pauseAnimation, lastAnimTime, timeMs);
-    const float a = static_cast<float>(timeMs) * TIME_SCALE;
+    const float a = static_cast<float>(timeMs) * MS_TO_SECONDS;
 
-    // 3-4. Both lights circle the column high above it.
+    // Both lights circle the column high above it.
     pointLight->setPosition(
         {LIGHT_CIRCLE * std::sin(a), LIGHT_CIRCLE * std::sin(0.7f * a) + LIGHT_HEIGHT, LIGHT_CIRCLE * std::cos(a)});
     secondLight->setPosition({LIGHT_CIRCLE * std::sin(0.6f * a), LIGHT_CIRCLE * std::sin(1.1f * a) + LIGHT_HEIGHT,
                               LIGHT_CIRCLE * std::cos(0.6f * a)});
 
-    // 5-6. The bird, then the camera from its path.
+    // The bird, then the camera from its path.
     poseBird(timeMs);
     followPath(cameraPath, timeMs, camera);
 
-    // 7. Keyboard controls after the path: a held key shifts the view from the path pose.
+    // Keyboard controls after the path: a held key shifts the view from the path pose.
     handleInput(timeMs);
 }

@@ -104,7 +104,7 @@ TEST(DemoRun, EachFrameStartsClearedWithNoGridStamps) {
         if (readings >= 2) {
             // Called inside the frame, after clear and stamp reset.
             ORV_viewportSDL& v = *run.viewport;
-            const int count = (v.width + 1) * (v.height + 1);
+            const int count = v.gridPointCount();
             const uint32_t* pixels = static_cast<const uint32_t*>(v.screen->pixels);
             bool clean = true;
             for (int i = 0; i < count; ++i) clean = clean && v.gridStamp[i] == 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "display/keycodes.h"
 #include "display/viewport.h"
 #include "raytracer/scene.h"
 #include "tests/support/scene_fixture.h"
@@ -41,15 +42,15 @@ void expectNear(const Vector3& v, float x, float y, float z, const char* what) {
 }
 
 TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
-    keyPressCount[80] = 3;   // P pressed three times between two frames
-    keyPressCount[76] = 2;   // L twice
-    keyPressCount[112] = 1;  // F1 once
+    keyPressCount[KEY_P] = 3;   // P pressed three times between two frames
+    keyPressCount[KEY_L] = 2;   // L twice
+    keyPressCount[KEY_F1] = 1;  // F1 once
     scene.camera.position = {1, 2, 3};
 
     scene.handleInput(100);
     EXPECT_EQ(scene.recordedPath.count, 1);
     EXPECT_TRUE(scene.recordedPath.closed);
-    EXPECT_EQ(keyPressCount[80], 2);
+    EXPECT_EQ(keyPressCount[KEY_P], 2);
     EXPECT_TRUE(scene.pauseAnimation);
     EXPECT_TRUE(scene.showSamples);
 
@@ -62,7 +63,7 @@ TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
     scene.handleInput(300);
     scene.handleInput(400);
     EXPECT_EQ(scene.recordedPath.count, 3);
-    EXPECT_EQ(keyPressCount[80], 0);
+    EXPECT_EQ(keyPressCount[KEY_P], 0);
     EXPECT_EQ(scene.recordedPath.keys[0]->time, 100);
     EXPECT_EQ(scene.recordedPath.keys[1]->position.x, 4.0f);
     EXPECT_EQ(scene.recordedPath.keys[2]->time, 300);
@@ -77,37 +78,37 @@ TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
 
 TEST_F(KeyControls, HeldKeysTurnAndMoveRelativeToTheCamera) {
     // Z: forward along +z.
-    keyDown[90] = 1;
+    keyDown[KEY_Z] = 1;
     scene.handleInput(0);
     expectNear(scene.camera.position, 0, 0, 0.25f, "forward");
-    keyDown[90] = 0;
+    keyDown[KEY_Z] = 0;
 
     // D: strafe right (+x); F: rise down the screen (+y).
-    keyDown[68] = 1;
-    keyDown[70] = 1;
+    keyDown[KEY_D] = 1;
+    keyDown[KEY_F] = 1;
     scene.handleInput(0);
     expectNear(scene.camera.position, 0.25f, 0.25f, 0.25f, "strafe and rise");
-    keyDown[68] = 0;
-    keyDown[70] = 0;
+    keyDown[KEY_D] = 0;
+    keyDown[KEY_F] = 0;
 
     // Left arrow: one degree of yaw per frame, multiplied on the left.
-    keyDown[37] = 1;
+    keyDown[KEY_LEFT] = 1;
     for (int frame = 0; frame < 90; ++frame) scene.handleInput(0);
-    keyDown[37] = 0;
+    keyDown[KEY_LEFT] = 0;
     Quaternion q = scene.camera.orientation;
     const Vector3 forward = forwardAxis(q);
     // Ninety degrees about y turns the view from +z to -x.
     expectNear(forward, -1, 0, 0, "after yaw");
     // Moving forward now goes along the new view direction.
-    keyDown[83] = 1;  // S: backwards
+    keyDown[KEY_S] = 1;  // S: backwards
     scene.handleInput(0);
-    keyDown[83] = 0;
+    keyDown[KEY_S] = 0;
     EXPECT_NEAR(scene.camera.position.x, 0.5f, 1e-4f);
 
     // Opposite keys cancel.
     const Quaternion before = scene.camera.orientation;
-    keyDown[38] = keyDown[40] = keyDown[65] = keyDown[69] = keyDown[81] = keyDown[68] = 1;
-    keyDown[82] = keyDown[70] = keyDown[39] = keyDown[37] = 1;
+    keyDown[KEY_UP] = keyDown[KEY_DOWN] = keyDown[KEY_A] = keyDown[KEY_E] = keyDown[KEY_Q] = keyDown[KEY_D] = 1;
+    keyDown[KEY_R] = keyDown[KEY_F] = keyDown[KEY_RIGHT] = keyDown[KEY_LEFT] = 1;
     const Vector3 at = scene.camera.position;
     scene.handleInput(0);
     expectNear(scene.camera.position, at.x, at.y, at.z, "cancelling moves");

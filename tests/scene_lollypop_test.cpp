@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "display/keycodes.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csginter.h"
 #include "primitives/plane.h"
@@ -22,10 +23,6 @@
 using namespace testsupport;
 
 namespace {
-
-constexpr int KEY_Z = 90;    // held: forward
-constexpr int KEY_L = 76;    // pressed: pause
-constexpr int KEY_F1 = 112;  // pressed: sample view
 
 class LollypopTest : public SceneFixture {
 protected:

@@ -94,8 +94,8 @@ TEST_F(PictureTest, LitSpheresShadowsMirrorGlassAndTexture) {
     int mirrored = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const PixelSample& s = vp.gridSample[y * (W + 1) + x];
-            if (vp.gridStamp[y * (W + 1) + x] != scene.frameCounter || s.primitive != scene.ballMirror) continue;
+            const PixelSample& s = vp.gridSample[vp.gridIndex(x, y)];
+            if (vp.gridStamp[vp.gridIndex(x, y)] != scene.frameCounter || s.primitive != scene.ballMirror) continue;
             const uint32_t p = pixel(x, y);
             if (red(p) > 30 && red(p) > 2 * green(p) + 10 && red(p) > 2 * blue(p) + 10) mirrored++;
         }
