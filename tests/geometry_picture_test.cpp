@@ -18,8 +18,6 @@ using namespace testsupport;
 
 namespace {
 
-constexpr float QUARTER_TURN = 1.5707964f;
-
 // A checkered floor plane, a capped upright cylinder, a turned box and a
 // sphere with a spherical bite taken out of it, under one light.
 class GeometryScene : public ORV_scene {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr float HALF_PI = 1.5707964f;
-
 // Fills the three queries' caches for one origin and runs all three queries.
 struct PlaneQueries {
     HitList general, fromOrigin, eye;
@@ -109,7 +107,7 @@ TEST(Plane, NormalFollowsOrientation) {
     Vector3 n;
     plane.getNormal({0, 0, 0}, n);
     EXPECT_EQ(n.y, -1.0f) << "identity normal before any applyOrientation";
-    plane.rotateX(HALF_PI);
+    plane.rotateX(QUARTER_TURN);
     plane.applyOrientation();
     plane.getNormal({0, 0, 0}, n);
     EXPECT_NEAR(n.x, 0.0f, 1e-6f);
@@ -132,7 +130,7 @@ TEST(Plane, BumpMapIsAskedAtTheScaledCrossingAndTurnedToTheWorld) {
     m.setBumpmap(&bump, 2.0f, 0.5f, 1.0f, -1.0f);
     ORV_primitivePlane plane;
     plane.setMaterial(m);
-    plane.rotateX(3.1415927f);  // normal +y
+    plane.rotateX(HALF_TURN);  // normal +y
     plane.applyOrientation();
     HitList hits;
     reset(hits);

@@ -2,6 +2,7 @@
 // figure and the camera, and the frozen time while the animation is paused.
 #include <cmath>
 
+#include "display/keycodes.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csgunion.h"
 #include "primitives/sphere.h"
@@ -173,13 +174,13 @@ TEST_F(ManySpheresTest, CameraFollowsItsPathFromTheFirstCamera) {
 }
 
 TEST_F(ManySpheresTest, NoKeyboardControlsInTheIntro) {
-    keyDown[90] = 1;         // Z: forward
-    keyPressCount[112] = 1;  // F1
+    keyDown[KEY_Z] = 1;  // forward
+    keyPressCount[KEY_F1] = 1;
     scene.animate(500);
     const PathKey key = pathPose(scene.cameraPath, 500);
     expectNear(scene.camera.position, key.position, 0.0f);
     EXPECT_FALSE(scene.showSamples);
-    EXPECT_EQ(keyPressCount[112], 1);
+    EXPECT_EQ(keyPressCount[KEY_F1], 1);
 }
 
 TEST_F(ManySpheresTest, DestructionUnregistersOnlyTheFlareImage) {

@@ -15,7 +15,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr double PI_OVER_7 = 0.4487989505128276;
+constexpr double PI_OVER_7 = PI / 7.0;
 
 // The water's two 2048 x 2048 maps take a moment to generate: one scene for
 // all tests, built onto a viewport of its own that lives as long as it does
@@ -103,7 +103,7 @@ TEST_F(RainbowTest, AnimateAtZeroFansTheBarsByASeventhOfPi) {
 TEST_F(RainbowTest, EachBarsAxisFollowsItsTwoPhasedTurns) {
     for (int t : {1, 1500, 12345, 36999}) {
         scene->animate(t);
-        const double a = static_cast<float>(t) * 0.001f;
+        const double a = static_cast<float>(t) * MS_TO_SECONDS;
         for (int i = 0; i < 6; ++i) {
             const double alpha = i * PI_OVER_7 + 0.8 * a;
             const double beta = i * PI_OVER_7 + 0.7 * a;

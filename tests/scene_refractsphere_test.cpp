@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "display/keycodes.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csgunion.h"
 #include "primitives/plane.h"
@@ -16,8 +17,6 @@
 using namespace testsupport;
 
 namespace {
-
-constexpr float HALF_PI = 1.5707964f;
 
 class RefractSphereTest : public SceneFixture {
 protected:
@@ -103,8 +102,8 @@ TEST_F(RefractSphereTest, AnimateAtZeroRestsTheBirdAndStacksTheLights) {
     expectNear(scene->birdBody->position, {0, 0, 8}, 1e-6f);
     expectNear(scene->birdWings->position, {0, 0, 8}, 1e-6f);
     expectNear(heading(), {1, 0, 0}, 1e-6f);
-    expectNear(scene->leftWing->orientation, rotationX(-HALF_PI));
-    expectNear(scene->rightWing->orientation, rotationX(HALF_PI));
+    expectNear(scene->leftWing->orientation, rotationX(-QUARTER_TURN));
+    expectNear(scene->rightWing->orientation, rotationX(QUARTER_TURN));
     expectNear(scene->leftWing->position, {0, -0.3f, -0.8f});
     expectNear(scene->pointLight->position, {0, -12, 9}, 1e-5f);
     expectNear(scene->secondLight->position, {0, -12, 9}, 1e-5f);
@@ -117,8 +116,8 @@ TEST_F(RefractSphereTest, AnimateAtOneSecond) {
     expectNear(heading(), {std::cos(0.6f), 0.0f, -std::sin(0.6f)}, 1e-5f);
     // The wings beat in opposite senses by sin(2) * 36 degrees.
     const float beat = static_cast<float>(std::sin(2.0) * 0.6283185307179586);
-    expectNear(scene->leftWing->orientation, rotationX(beat - HALF_PI));
-    expectNear(scene->rightWing->orientation, rotationX(-beat + HALF_PI));
+    expectNear(scene->leftWing->orientation, rotationX(beat - QUARTER_TURN));
+    expectNear(scene->rightWing->orientation, rotationX(-beat + QUARTER_TURN));
     expectNear(scene->pointLight->position,
                {9.0f * std::sin(1.0f), 9.0f * std::sin(0.7f) - 12.0f, 9.0f * std::cos(1.0f)}, 1e-5f);
     expectNear(scene->secondLight->position,
@@ -130,8 +129,8 @@ TEST_F(RefractSphereTest, PauseKeyFreezesLightsBirdAndCamera) {
     const Vector3 bird = scene->birdBody->position;
     const Vector3 light = scene->secondLight->position;
     const Vector3 eye = scene->camera.position;
-    keyPressCount[76] = 1;  // L
-    scene->animate(4020);   // the press is read after this frame is placed
+    keyPressCount[KEY_L] = 1;
+    scene->animate(4020);  // the press is read after this frame is placed
     EXPECT_TRUE(scene->pauseAnimation);
     const Vector3 frozenBird = scene->birdBody->position;
     for (int t : {9000, 30000}) {

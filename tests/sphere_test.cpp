@@ -205,7 +205,7 @@ TEST(SphereNormal, IsTheOutwardUnitNormalInWorldSpace) {
     ORV_primitiveSphere s;
     s.setRadius(2.0f);
     s.position = {1, 1, 1};
-    s.rotateZ(1.5707964f);  // a quarter turn: local -x is world +y
+    s.rotateZ(QUARTER_TURN);  // local -x is world +y
     s.applyOrientation();
     Vector3 n;
     s.getNormal({1, 3, 1}, n);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "display/keycodes.h"
 #include "display/viewport.h"
 #include "tests/support/null_viewport.h"
 
@@ -85,9 +86,9 @@ TEST(ViewportConfigure, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
 }
 
 TEST(ViewportBase, ConstructorZeroesTheKeyTables) {
-    keyDown[81] = 1;
-    keyPressCount[112] = 3;
+    keyDown[KEY_Q] = 1;
+    keyPressCount[KEY_F1] = 3;
     testsupport::NullViewport v;
-    EXPECT_EQ(keyDown[81], 0);
-    EXPECT_EQ(keyPressCount[112], 0);
+    EXPECT_EQ(keyDown[KEY_Q], 0);
+    EXPECT_EQ(keyPressCount[KEY_F1], 0);
 }

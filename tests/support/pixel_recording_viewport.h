@@ -79,7 +79,7 @@ public:
 // Forgets every cached grid sample of a viewport, as the run loop does before
 // each frame.
 inline void forgetGridSamples(ORV_viewportBase& viewport) {
-    for (int i = 0; i < (viewport.width + 1) * (viewport.height + 1); ++i) viewport.gridStamp[i] = 0;
+    for (int i = 0; i < viewport.gridPointCount(); ++i) viewport.gridStamp[i] = 0;
 }
 
 // The channels of a packed pixel, and their sum.
