@@ -14,21 +14,13 @@
 #include "display/viewport_sdl.h"
 #include "raytracer/scene.h"
 
-const BenchmarkWindow BENCHMARK_WINDOWS[BENCHMARK_SCENES] = {
-    {"Intro", 0, 38000},
-    {"Rarav Ovuvazuzi", 41000, 78000},
-    {"Redud Izud", 81000, 118000},
-    {"Executive Toy", 121000, 158000},
-    {"Divevaz Odazodi", 161000, 198000},
-    {"Cliche", 201000, 240000},
-};
-
 namespace {
 
 constexpr double MEDIAN = 0.5;
 constexpr double HIGH_PERCENTILE = 0.95;
 constexpr double MS_PER_SECOND = 1000.0;
 constexpr int CHANNEL_MASK = 0xff;
+constexpr const char* BACKDROP_NAME = "Intro";
 
 // Processor time of the calling thread in milliseconds: unlike the wall
 // clock it does not grow while other programs share the processors.
@@ -55,15 +47,15 @@ std::string figuresRow(const char* name, const FrameFigures& f) {
     return line;
 }
 
-std::string figuresTable(const char* title, const FrameFigures figures[BENCHMARK_SCENES]) {
+std::string figuresTable(const char* title, const FrameFigures figures[SHOW_SCENE_COUNT]) {
     std::string text = title;
     text +=
         "\nscene              frames    median       p95      fps       cpu    primary  secondary     shadow\n"
         "                              (ms)      (ms)           median rays/frame rays/frame rays/frame\n"
         "                                                         (ms)\n";
     FrameFigures show;
-    for (int i = 0; i < BENCHMARK_SCENES; ++i) {
-        text += figuresRow(BENCHMARK_WINDOWS[i].name, figures[i]);
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+        text += figuresRow(benchmarkName(SHOW_SCENES[i]), figures[i]);
         show.add(figures[i]);
     }
     text += figuresRow("Whole show", show);
@@ -91,7 +83,9 @@ std::string differenceRow(const char* name, const PictureDifference& d, double f
 
 }  // namespace
 
-std::vector<int> benchmarkTimes(const BenchmarkWindow& window, int frames) {
+const char* benchmarkName(const ShowScene& window) { return window.title != nullptr ? window.title : BACKDROP_NAME; }
+
+std::vector<int> benchmarkTimes(const ShowScene& window, int frames) {
     std::vector<int> times;
     if (frames <= 0) return times;
     const double slice = static_cast<double>(window.end - window.start) / frames;
@@ -196,22 +190,20 @@ int ShowBenchmark::run() {
         return demo.exitStatus != 0 ? demo.exitStatus : 1;
     }
 
-    ORV_scene* scenes[BENCHMARK_SCENES];
-    showScenes(demo, scenes);
+    // A started run has built every scene of the table.
+    auto& scenes = demo.show->scenes;
     std::vector<uint32_t> picture, referencePicture;
-    for (int i = 0; i < BENCHMARK_SCENES; ++i) {
-        std::fprintf(stderr, "benchmark: %s\n", BENCHMARK_WINDOWS[i].name);
-        for (int t : benchmarkTimes(BENCHMARK_WINDOWS[i], options.benchmarkFrames)) {
-            measureFrame(demo, t, scenes[i], adaptive[i]);
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+        std::fprintf(stderr, "benchmark: %s\n", benchmarkName(SHOW_SCENES[i]));
+        for (int t : benchmarkTimes(SHOW_SCENES[i], options.benchmarkFrames)) {
+            measureFrame(demo, t, scenes[i].get(), adaptive[i]);
             if (!options.reference) continue;
 
             // The same moment again with every pixel traced, then compared.
             readScreen(demo, picture);
-            for (ORV_scene* s : scenes)
-                if (s != nullptr) s->referenceMode = true;
-            measureFrame(demo, t, scenes[i], reference[i]);
-            for (ORV_scene* s : scenes)
-                if (s != nullptr) s->referenceMode = false;
+            for (std::unique_ptr<ORV_scene>& s : scenes) s->referenceMode = true;
+            measureFrame(demo, t, scenes[i].get(), reference[i]);
+            for (std::unique_ptr<ORV_scene>& s : scenes) s->referenceMode = false;
             readScreen(demo, referencePicture);
             difference[i].add(picture.data(), referencePicture.data(), picture.size());
         }
@@ -242,24 +234,14 @@ std::string ShowBenchmark::report() const {
     text += columns;
     FrameFigures allAdaptive, allReference;
     PictureDifference all;
-    for (int i = 0; i < BENCHMARK_SCENES; ++i) {
-        text += differenceRow(BENCHMARK_WINDOWS[i].name, difference[i], speedUp(adaptive[i], reference[i]));
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+        text += differenceRow(benchmarkName(SHOW_SCENES[i]), difference[i], speedUp(adaptive[i], reference[i]));
         allAdaptive.add(adaptive[i]);
         allReference.add(reference[i]);
         all.add(difference[i]);
     }
     text += differenceRow("Whole show", all, speedUp(allAdaptive, allReference));
     return text;
-}
-
-void showScenes(const DemoRun& demo, ORV_scene* scenes[BENCHMARK_SCENES]) {
-    const DemoShow* show = demo.show;
-    scenes[0] = show != nullptr ? show->manySpheres.get() : nullptr;
-    scenes[1] = show != nullptr ? show->lollypop.get() : nullptr;
-    scenes[2] = show != nullptr ? show->refractSphere.get() : nullptr;
-    scenes[3] = show != nullptr ? show->exectoy.get() : nullptr;
-    scenes[4] = show != nullptr ? show->rainbow.get() : nullptr;
-    scenes[5] = show != nullptr ? show->noSpheres.get() : nullptr;
 }
 
 int runBenchmark(const DemoOptions& options) {

@@ -11,25 +11,19 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/show_table.h"
 
 class DemoRun;
 class ORV_scene;
 
-constexpr int BENCHMARK_SCENES = 6;      // the backdrop and the five scenes
 constexpr int DIFFERENCE_THRESHOLD = 8;  // levels (0..255) beyond which a pixel counts as different
 
-// A scene's window on the time line, in elapsed milliseconds. The backdrop's
-// window is [start, end), the others' (start, end].
-struct BenchmarkWindow {
-    const char* name;
-    int start;
-    int end;
-};
-extern const BenchmarkWindow BENCHMARK_WINDOWS[BENCHMARK_SCENES];
+// The name of a scene window in the report: its title, "Intro" for the backdrop.
+const char* benchmarkName(const ShowScene& window);
 
-// The elapsed times measured in a window: the middles of `frames` equal
+// The elapsed times measured in a scene window: the middles of `frames` equal
 // slices, so every time lies inside the window whichever end is open.
-std::vector<int> benchmarkTimes(const BenchmarkWindow& window, int frames);
+std::vector<int> benchmarkTimes(const ShowScene& window, int frames);
 
 // The value below which the fraction p (0..1) of the values lie, interpolated
 // linearly between neighbours after sorting; 0 for no values.
@@ -76,9 +70,9 @@ public:
     std::string report() const;
 
     DemoOptions options;
-    FrameFigures adaptive[BENCHMARK_SCENES];
-    FrameFigures reference[BENCHMARK_SCENES];
-    PictureDifference difference[BENCHMARK_SCENES];
+    FrameFigures adaptive[SHOW_SCENE_COUNT];
+    FrameFigures reference[SHOW_SCENE_COUNT];
+    PictureDifference difference[SHOW_SCENE_COUNT];
 
 private:
     // Draws the frame at elapsed through the run's frame code; adds its time and the rays of scene.
@@ -90,9 +84,6 @@ private:
     double loadBefore = -1.0;  // one-minute load average of the machine before and after; -1 unknown
     double loadAfter = -1.0;
 };
-
-// The six scenes of a started run in show order; null where none is built.
-void showScenes(const DemoRun& demo, ORV_scene* scenes[BENCHMARK_SCENES]);
 
 // Runs the benchmark with these options and prints its report; the exit status.
 int runBenchmark(const DemoOptions& options);

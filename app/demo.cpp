@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/pngwriter.h"
+#include "app/show.h"
 #include "display/viewport_sdl.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
@@ -19,6 +20,11 @@ constexpr double TEXT_POINTS = 18.0;
 constexpr double CREDITS_POINTS = 12.0;
 constexpr double TITLE_POINTS = 35.0;
 const ColorRGB BLACK{0.0f, 0.0f, 0.0f};
+const ColorRGB WHITE{1.0f, 1.0f, 1.0f};  // the credits
+constexpr const char* FONT_PATH = "data/8.zdf";
+constexpr double CREDITS_LINE_FACTOR = 1.2;  // credits line height in credits sizes
+constexpr float CREDITS_LINES_PER_SECOND = 2.1f;
+constexpr int SCENE_BLOCK_SIZE = 4;
 
 }  // namespace
 
@@ -30,15 +36,15 @@ DemoRun::~DemoRun() {
 }
 
 bool DemoRun::startUp() {
-    // 1-2. Hide the cursor; music as chosen.
+    // Hide the cursor; music as chosen.
     hideCursor();
     clearQuitMessage();
     musicOn = options.music;
 
-    // 3. Sound system and music module.
+    // Sound system and music module.
     startSound();
 
-    // 4-5. Screen of the chosen size, black while the rest starts.
+    // Screen of the chosen size, black while the rest starts.
     int width = 0, height = 0;
     splitResolution(options.resolution, width, height);
     viewport = std::make_unique<ORV_viewportSDL>();
@@ -56,7 +62,7 @@ bool DemoRun::startUp() {
     viewport->unlock();
     viewport->flip();
 
-    // 6-11. Font sizes follow the screen height; fonts, scenes, credits, music.
+    // Font sizes follow the screen height; fonts, scenes, credits, music.
     const double scale = height / BASE_HEIGHT;
     textSize = static_cast<int>(scale * TEXT_POINTS);
     creditsSize = static_cast<int>(scale * CREDITS_POINTS);
@@ -66,7 +72,7 @@ bool DemoRun::startUp() {
         return false;
     }
 
-    // 12. The clock starts; --start moves it ahead.
+    // The clock starts; --start moves it ahead.
     done = false;
     startTick = clock() - static_cast<uint32_t>(options.startMs);
     return true;
@@ -76,8 +82,7 @@ void DemoRun::drawFrame() {
     viewport->lock();
     viewport->clear(BLACK);
     // No grid sample of an earlier frame or another scene may pass for one of this frame.
-    std::memset(viewport->gridStamp, 0,
-                sizeof(int) * static_cast<size_t>(viewport->width + 1) * static_cast<size_t>(viewport->height + 1));
+    std::memset(viewport->gridStamp, 0, sizeof(int) * static_cast<size_t>(viewport->gridPointCount()));
     elapsed = static_cast<int>(clock() - startTick);
     applyTimeline(elapsed);
     viewport->unlock();
@@ -103,8 +108,75 @@ void DemoRun::frameLoop() {
 void DemoRun::shutDown() {
     stopSound();
     if (viewport != nullptr) viewport->close();
-    destroyShow();
+    // The credits, then the scenes in reverse order of construction; the
+    // viewport still exists for the scenes' textures.
+    show.reset();
     viewport.reset();
+}
+
+void DemoRun::applyTimeline(int elapsed_) {
+    if (show != nullptr && applyShowScript(show->script, elapsed_)) done = true;
+}
+
+void DemoRun::startSound() {
+    // The music's failures end the dialog after the run; the dialog ends after every run anyway.
+    if (show == nullptr) show = std::make_unique<DemoShow>();
+    show->music.start(musicOn);
+}
+
+bool DemoRun::buildShow() {
+    if (show == nullptr) show = std::make_unique<DemoShow>();
+
+    // Three sizes of the font; any failure ends the run before the first frame.
+    const int sizes[3] = {textSize, creditsSize, titleSize};
+    int* slots[3] = {&textFont, &creditsFont, &titleFont};
+    for (int i = 0; i < 3; ++i) {
+        *slots[i] = viewport->createFont(FONT_PATH, sizes[i], 0, 0, 0);
+        if (*slots[i] == -1) {
+            showMessageBox("Couldn't create font", "Error", MessageIcon::Error);
+            return false;
+        }
+    }
+
+    // The scenes in show order, each drawing into the viewport.
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+        show->scenes[i] = makeShowScene(i);
+        ORV_scene& scene = *show->scenes[i];
+        scene.viewport = viewport.get();
+        scene.blockSize = SCENE_BLOCK_SIZE;
+        scene.flaresEnabled = true;
+    }
+
+    // The credits.
+    show->credits = std::make_unique<creditScroller>();
+    show->credits->font = creditsFont;
+    show->credits->lineHeight = static_cast<int>(creditsSize * CREDITS_LINE_FACTOR);
+    show->credits->color = WHITE;
+    show->credits->build();
+    show->credits->linesPerSecond = CREDITS_LINES_PER_SECOND;
+
+    // Building loads the images and paths: the slow part of the start-up.
+    for (std::unique_ptr<ORV_scene>& scene : show->scenes) scene->build();
+
+    // What the script draws with, for every frame from now on.
+    ShowScript& script = show->script;
+    script.viewport = viewport.get();
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) script.scenes[i] = show->scenes[i].get();
+    script.credits = show->credits.get();
+    script.textFont = textFont;
+    script.textSize = textSize;
+    script.titleFont = titleFont;
+    script.titleSize = titleSize;
+    script.musicOn = musicOn;
+    script.music = &show->music;
+
+    // The music starts with the clock (at the same place with --start).
+    if (musicOn) show->music.play(options.startMs);
+    return true;
+}
+
+void DemoRun::stopSound() {
+    if (show != nullptr && musicOn) show->music.stop();
 }
 
 int DemoRun::run() {

@@ -14,8 +14,6 @@ struct DemoShow;
 // The show clock: milliseconds, wrapping at 2^32.
 using TickSource = std::function<uint32_t()>;
 
-constexpr int SHOW_LENGTH_MS = 240000;  // the run ends on the first frame at or after this
-
 class DemoRun {
 public:
     explicit DemoRun(const DemoOptions& options);
@@ -36,22 +34,20 @@ public:
     void frameLoop();
     // One frame: lock, clear, reset the grid stamps, elapsed, time line, unlock, flip.
     void drawFrame();
-    // Stops the music, closes the viewport, destroys the content, then the viewport.
+    // Stops the music, closes the viewport, destroys the show, then the viewport.
     void shutDown();
 
-    // The show's script for elapsed milliseconds, applied to the locked,
-    // cleared screen; sets done at the end (app/timeline.cpp).
+    // The show's script (app/timeline.cpp) for elapsed milliseconds, applied
+    // to the locked, cleared screen; sets done at the end.
     void applyTimeline(int elapsed);
-    // Content hooks of the show (app/timeline.cpp). startSound: start-up of the
-    // sound system and loading of the music, before the viewport opens.
+    // Creates the show, starts the sound system and loads the music, before
+    // the viewport opens.
     void startSound();
     // Fonts, scenes and credits once the viewport shows black, then the music
     // starts; false ends the run at once (shutdown follows).
     bool buildShow();
     // Stops and frees the music and closes the sound system.
     void stopSound();
-    // Destroys the credits and the scenes; the viewport still exists.
-    void destroyShow();
 
     DemoOptions options;
     TickSource clock;                           // the show clock, tickCount by default
@@ -63,12 +59,12 @@ public:
     int textSize = 0;
     int creditsSize = 0;
     int titleSize = 0;
-    DemoShow* show = nullptr;  // scenes, credits and music, owned through the hooks
-    uint32_t startTick = 0;    // clock value at elapsed 0
-    int elapsed = 0;           // milliseconds into the show of the current frame
-    bool done = false;         // the time line has run out
-    int framesShown = 0;       // frames flipped to the screen
-    int exitStatus = 0;        // what run returns
+    std::unique_ptr<DemoShow> show;  // scenes, credits and music; destroyed before the viewport
+    uint32_t startTick = 0;          // clock value at elapsed 0
+    int elapsed = 0;                 // milliseconds into the show of the current frame
+    bool done = false;               // the time line has run out
+    int framesShown = 0;             // frames flipped to the screen
+    int exitStatus = 0;              // what run returns
 };
 
 // Runs the show with these options; the exit status of DemoRun::run.

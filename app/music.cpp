@@ -11,7 +11,6 @@ constexpr float REQUIRED_VERSION = 3.4f;
 constexpr int MIX_RATE = 44100;
 constexpr int CHANNELS = 32;
 constexpr unsigned int INIT_FLAGS = 1;
-constexpr int FULL_VOLUME = 128;
 
 void showPlainMessage(const char* text, const char* caption) { showMessageBox(text, caption, MessageIcon::None); }
 
@@ -23,7 +22,7 @@ void DemoMusic::start(bool& musicOn) {
     song = nullptr;
     char text[512];
 
-    // 1. Version check; the start-up goes on either way.
+    // Version check; the start-up goes on either way.
     if (version() < REQUIRED_VERSION) {
         std::snprintf(text, sizeof(text),
                       "FMOD Error : You are using the wrong DLL version!  You should be using FMOD %.02f\n",
@@ -32,11 +31,11 @@ void DemoMusic::start(bool& musicOn) {
         endDialog = true;
     }
 
-    // 2-3. Output and the file callbacks.
+    // Output and the file callbacks.
     soundSetOutput(SOUND_OUTPUT_WAVE);
     soundSetFileCallbacks(musicFileOpen, musicFileClose, musicFileRead, musicFileSeek, musicFileTell);
 
-    // 4. Initialisation; without it the show runs silently.
+    // Initialisation; without it the show runs silently.
     if (!soundInit(MIX_RATE, CHANNELS, INIT_FLAGS)) {
         std::snprintf(text, sizeof(text), "%s", soundErrorText(soundGetError()));
         report(text, "Sound init error");
@@ -47,7 +46,7 @@ void DemoMusic::start(bool& musicOn) {
         return;
     }
 
-    // 5. The module, only when music is wanted.
+    // The module, only when music is wanted.
     if (!musicOn) return;
     song = musicLoadSong(songPath);
     if (song == nullptr) {

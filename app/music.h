@@ -9,6 +9,8 @@ struct SoundModule;
 
 class DemoMusic {
 public:
+    static constexpr int FULL_VOLUME = 128;  // master volume while playing; the final fade goes down from it
+
     // Shows a message (text, caption) to the user; the message box by default.
     using Reporter = std::function<void(const char* text, const char* caption)>;
 
@@ -20,7 +22,7 @@ public:
     void start(bool& musicOn);
     // Full volume and playing from startMs milliseconds into the module.
     void play(int startMs);
-    // Master volume 0..128.
+    // Master volume 0..FULL_VOLUME.
     void setVolume(int volume);
     // Stops and frees the module and closes the sound system.
     void stop();

@@ -12,7 +12,7 @@ class DemoMusic;
 // What the script draws with.
 struct ShowScript {
     ORV_viewportBase* viewport = nullptr;
-    ORV_scene* scenes[6] = {};  // backdrop, then the five scenes in show order
+    ORV_scene* scenes[SHOW_SCENE_COUNT] = {};  // the rows of SHOW_SCENES: backdrop, then the five scenes
     creditScroller* credits = nullptr;
     int textFont = 0;  // intro texts and scene titles
     int textSize = 0;

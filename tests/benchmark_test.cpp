@@ -6,7 +6,9 @@
 
 #include "app/benchmark.h"
 #include "app/options.h"
-#include "core_test_support.h"
+#include "raytracer/scene.h"
+#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/scene_parts.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ ParseResult parse(std::vector<const char*> args, DemoOptions& o, std::string& er
 }
 
 // True when t lies in the window as the time line opens and closes it.
-bool inWindow(const BenchmarkWindow& w, int t) {
+bool inWindow(const ShowScene& w, int t) {
     if (w.start == 0) return t >= 0 && t < w.end;
     return t > w.start && t <= w.end;
 }
@@ -71,33 +73,33 @@ TEST(BenchmarkOptions, RefusesMisusedSwitches) {
 }
 
 TEST(BenchmarkTimes, SpreadEvenlyInsideEveryWindow) {
-    for (const BenchmarkWindow& w : BENCHMARK_WINDOWS) {
+    for (const ShowScene& w : SHOW_SCENES) {
         for (int frames : {1, 7, 20, 10000}) {
             const std::vector<int> times = benchmarkTimes(w, frames);
-            ASSERT_EQ(times.size(), static_cast<size_t>(frames)) << w.name;
+            ASSERT_EQ(times.size(), static_cast<size_t>(frames)) << benchmarkName(w);
             const double slice = static_cast<double>(w.end - w.start) / frames;
             for (int i = 0; i < frames; ++i) {
-                ASSERT_TRUE(inWindow(w, times[i])) << w.name << " frame " << i << " at " << times[i];
+                ASSERT_TRUE(inWindow(w, times[i])) << benchmarkName(w) << " frame " << i << " at " << times[i];
                 // Each frame sits in the middle of its own slice of the window.
-                EXPECT_NEAR(times[i], w.start + (i + 0.5) * slice, 1.0) << w.name << " frame " << i;
+                EXPECT_NEAR(times[i], w.start + (i + 0.5) * slice, 1.0) << benchmarkName(w) << " frame " << i;
                 if (i > 0) {
-                    EXPECT_GT(times[i], times[i - 1]) << w.name;
+                    EXPECT_GT(times[i], times[i - 1]) << benchmarkName(w);
                 }
             }
         }
     }
-    EXPECT_TRUE(benchmarkTimes(BENCHMARK_WINDOWS[0], 0).empty());
+    EXPECT_TRUE(benchmarkTimes(SHOW_SCENES[0], 0).empty());
 }
 
 TEST(BenchmarkTimes, WindowsFollowTheTimeLine) {
     const int starts[] = {0, 41000, 81000, 121000, 161000, 201000};
     const int ends[] = {38000, 78000, 118000, 158000, 198000, 240000};
-    for (int i = 0; i < BENCHMARK_SCENES; ++i) {
-        EXPECT_EQ(BENCHMARK_WINDOWS[i].start, starts[i]);
-        EXPECT_EQ(BENCHMARK_WINDOWS[i].end, ends[i]);
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+        EXPECT_EQ(SHOW_SCENES[i].start, starts[i]);
+        EXPECT_EQ(SHOW_SCENES[i].end, ends[i]);
     }
     // With 20 frames the intro is measured at 950, 2850, ... 37050 ms.
-    const std::vector<int> intro = benchmarkTimes(BENCHMARK_WINDOWS[0], 20);
+    const std::vector<int> intro = benchmarkTimes(SHOW_SCENES[0], 20);
     EXPECT_EQ(intro.front(), 950);
     EXPECT_EQ(intro[1], 2850);
     EXPECT_EQ(intro.back(), 37050);
@@ -159,14 +161,14 @@ TEST(BenchmarkStatistics, PictureDifferencePerChannelAndOverTheThreshold) {
 }
 
 TEST(BenchmarkReference, ReferenceModeTracesEveryGridPointAndWritesEveryPixelOnce) {
-    coretest::RecordingViewport vp(32, 24);
+    testsupport::PixelRecordingViewport vp(32, 24);
     ORV_scene scene;
     scene.setViewport(&vp);
     scene.flaresEnabled = false;
     std::unique_ptr<ORV_primitiveSphere> ball(
-        coretest::makeSphere({0.0f, 0.0f, 5.0f}, 1.0f, coretest::plainMaterial({0.2f, 0.8f, 0.4f})));
+        testsupport::makeSphere({0.0f, 0.0f, 5.0f}, 1.0f, testsupport::plainMaterial({0.2f, 0.8f, 0.4f})));
     scene.addSphere(ball.get());
-    scene.addLight(coretest::makeLight({0.0f, -5.0f, 0.0f}));
+    scene.addLight(testsupport::makeLight({0.0f, -5.0f, 0.0f}));
 
     // The adaptive walk fills the empty surroundings from block corners.
     scene.renderFrame(0);
@@ -177,7 +179,7 @@ TEST(BenchmarkReference, ReferenceModeTracesEveryGridPointAndWritesEveryPixelOnc
     // The reference walk traces every grid point and leaves nothing to interpolation.
     vp.blocks.clear();
     vp.written.assign(vp.written.size(), 0);
-    vp.resetStamps();
+    testsupport::forgetGridSamples(vp);
     scene.referenceMode = true;
     scene.renderFrame(0);
     EXPECT_TRUE(vp.blocks.empty());
@@ -204,8 +206,8 @@ TEST(BenchmarkRun, MeasuresEveryWindowWithItsOwnSceneAndItsReference) {
 
     const double gridPoints = 65.0 * 49.0;
     const double blockCorners = 17.0 * 13.0;
-    for (int i = 0; i < BENCHMARK_SCENES; ++i) {
-        const char* name = BENCHMARK_WINDOWS[i].name;
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+        const char* name = benchmarkName(SHOW_SCENES[i]);
         ASSERT_EQ(benchmark.adaptive[i].frameMs.size(), 2u) << name;
         ASSERT_EQ(benchmark.reference[i].frameMs.size(), 2u) << name;
         // The rays are those of the scene the time line rendered: every block
@@ -217,7 +219,9 @@ TEST(BenchmarkRun, MeasuresEveryWindowWithItsOwnSceneAndItsReference) {
     }
 
     const std::string report = benchmark.report();
-    for (const BenchmarkWindow& w : BENCHMARK_WINDOWS) EXPECT_NE(report.find(w.name), std::string::npos) << w.name;
+    for (const ShowScene& w : SHOW_SCENES)
+        EXPECT_NE(report.find(benchmarkName(w)), std::string::npos) << benchmarkName(w);
+    EXPECT_NE(report.find("Intro"), std::string::npos) << "the backdrop's row";
     EXPECT_NE(report.find("Whole show"), std::string::npos);
     EXPECT_NE(report.find("Reference"), std::string::npos);
 }

@@ -8,9 +8,11 @@
 
 #include "display/credits.h"
 #include "display/viewport_sdl.h"
-#include "tests/recording_viewport.h"
+#include "tests/support/text_recording_viewport.h"
 
 namespace {
+
+using testsupport::TextRecordingViewport;
 
 // The scroller as the run loop sets it up at 640 x 480 (credits font 24 points).
 std::unique_ptr<creditScroller> showScroller() {
@@ -24,8 +26,8 @@ std::unique_ptr<creditScroller> showScroller() {
 }
 
 // The drawText calls of one frame with a non-empty text, main lines only (alpha 1).
-std::vector<RecordingViewport::Call> visibleLines(const RecordingViewport& vp) {
-    std::vector<RecordingViewport::Call> out;
+std::vector<TextRecordingViewport::Call> visibleLines(const TextRecordingViewport& vp) {
+    std::vector<TextRecordingViewport::Call> out;
     for (const auto& c : vp.of("text"))
         if (!c.text.empty() && c.value == 1.0f) out.push_back(c);
     return out;
@@ -81,7 +83,7 @@ TEST(CreditScroller, DefaultsAndLines) {
 
 TEST(CreditScroller, AtTheStartOnlyEmptyLinesAreVisible) {
     auto credits = showScroller();
-    RecordingViewport vp(640, 480);
+    TextRecordingViewport vp(640, 480);
     credits->draw(&vp, 0);
     // Top line 0 at y 0; lines 0..18 (y up to 504 < 480 + 28), each drawn twice.
     auto texts = vp.of("text");
@@ -93,7 +95,7 @@ TEST(CreditScroller, AtTheStartOnlyEmptyLinesAreVisible) {
 
 TEST(CreditScroller, PositionsAndShadow) {
     auto credits = showScroller();
-    RecordingViewport vp(640, 480);
+    TextRecordingViewport vp(640, 480);
     // ms 1000: x = 2.1 lines, top line 2 moved up by (int)(0.1 x 28) = 2 pixels;
     // "THE END" (line 20) is the 19th line drawn, at y = -2 + 18 x 28 = 502.
     credits->draw(&vp, 1000);
@@ -114,12 +116,12 @@ TEST(CreditScroller, PositionsAndShadow) {
     EXPECT_FLOAT_EQ(shadow.color.g, 0.2f);
 
     // ms 30000: x = 63, nothing but empty lines (the last text left at about x = 59).
-    RecordingViewport late(640, 480);
+    TextRecordingViewport late(640, 480);
     credits->draw(&late, 30000);
     EXPECT_TRUE(visibleLines(late).empty());
 
     // "Visit ..." (line 58) is still at the top edge at ms 27200 (x = 57.12).
-    RecordingViewport visit(640, 480);
+    TextRecordingViewport visit(640, 480);
     credits->draw(&visit, 27200);
     auto shown = visibleLines(visit);
     ASSERT_FALSE(shown.empty());
@@ -135,7 +137,7 @@ TEST(CreditScroller, ColumnWrapsToItsFirstLine) {
         credits.addLine(text);
     }
     credits.lineHeight = 100;
-    RecordingViewport vp(320, 240);
+    TextRecordingViewport vp(320, 240);
     // Top line 3: lines 3, 4, then 0 and 1 (y < 240 + 100).
     credits.draw(&vp, 3000);
     auto shown = visibleLines(vp);
@@ -147,7 +149,7 @@ TEST(CreditScroller, ColumnWrapsToItsFirstLine) {
     EXPECT_EQ(shown[3].text, "L1");
 
     // Far beyond the column's length the top index wraps as well: 12 lines = 2 rounds + line 2.
-    RecordingViewport far(320, 240);
+    TextRecordingViewport far(320, 240);
     credits.draw(&far, 12000);
     ASSERT_FALSE(visibleLines(far).empty());
     EXPECT_EQ(visibleLines(far)[0].text, "L2");
@@ -156,7 +158,7 @@ TEST(CreditScroller, ColumnWrapsToItsFirstLine) {
 TEST(CreditScroller, NonPositiveLineHeightDrawsNothing) {
     auto credits = showScroller();
     credits->lineHeight = 0;
-    RecordingViewport vp(640, 480);
+    TextRecordingViewport vp(640, 480);
     credits->draw(&vp, 5000);
     EXPECT_TRUE(vp.calls.empty());
 }

@@ -322,7 +322,7 @@ TEST(CsgFrame, PlacementIsIgnoredUntilApplied) {
     Scripted* b = new Scripted({});
     ORV_primitiveCSGUnion* u = makeCombination<ORV_primitiveCSGUnion>(a, b);
     u->position = {10, 20, 30};
-    u->rotateZ(1.5707964f);
+    u->rotateZ(QUARTER_TURN);
     const Ray ray = {{1, 2, 3}, {0, 0, 1}};
     HitList hits;
     reset(hits);

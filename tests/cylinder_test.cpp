@@ -78,7 +78,7 @@ TEST(Cylinder, PlacedAndTurnedCylinder) {
     ORV_primitiveCylinder cyl;
     cyl.radius = 2.0f;
     cyl.radiusSquared = 4.0f;
-    cyl.rotateX(1.5707964f);
+    cyl.rotateX(QUARTER_TURN);
     cyl.position = {10, 0, 0};
     cyl.applyOrientation();
     HitList hits;

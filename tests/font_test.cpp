@@ -8,7 +8,7 @@
 
 #include "display/font.h"
 #include "display/glyph.h"
-#include "tests/test_font.h"
+#include "tests/support/show_font.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST(GlyphBlend, GlyphWithoutImageDrawsNothing) {
 
 TEST(FreetypeFont, LoadsGlyphsWithMetrics) {
     CFreetypeFont font;
-    ASSERT_TRUE(font.load(testFontPath(), 36));
+    ASSERT_TRUE(font.load(testsupport::showFontPath(), 36));
     EXPECT_EQ(font.size, 36);
 
     const CGlyphTexture& upper = font.glyphs['X'];
@@ -154,7 +154,7 @@ TEST(FreetypeFont, LoadsGlyphsWithMetrics) {
 
 TEST(FreetypeFont, TextWidthSumsAdvances) {
     CFreetypeFont font;
-    ASSERT_TRUE(font.load(testFontPath(), 18));
+    ASSERT_TRUE(font.load(testsupport::showFontPath(), 18));
     EXPECT_EQ(font.textWidth(""), 0);
     EXPECT_EQ(font.textWidth(nullptr), 0);
     EXPECT_EQ(font.textWidth("A"), font.glyphs['A'].advance);
@@ -162,7 +162,7 @@ TEST(FreetypeFont, TextWidthSumsAdvances) {
     EXPECT_EQ(font.textWidth("A\xe9"), font.glyphs['A'].advance);  // a byte above 127 has no glyph
     // Larger sizes are wider.
     CFreetypeFont big;
-    ASSERT_TRUE(big.load(testFontPath(), 36));
+    ASSERT_TRUE(big.load(testsupport::showFontPath(), 36));
     EXPECT_GT(big.textWidth("Orvanel II"), font.textWidth("Orvanel II"));
 }
 

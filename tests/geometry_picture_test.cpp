@@ -7,26 +7,16 @@
 #include <memory>
 #include <vector>
 
-#include "core_test_support.h"
-#include "picture_test_support.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csginter.h"
 #include "primitives/plane.h"
 #include "surface/texture.h"
+#include "tests/support/picture_fixture.h"
+#include "tests/support/scene_parts.h"
 
-using coretest::blue;
-using coretest::green;
-using coretest::makeLight;
-using coretest::makeSphere;
-using coretest::plainMaterial;
-using coretest::red;
-using picturetest::brightness;
-using picturetest::H;
-using picturetest::W;
+using namespace testsupport;
 
 namespace {
-
-constexpr float QUARTER_TURN = 1.5707964f;
 
 // A checkered floor plane, a capped upright cylinder, a turned box and a
 // sphere with a spherical bite taken out of it, under one light.
@@ -89,7 +79,7 @@ public:
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
 };
 
-class GeometryPicture : public picturetest::PictureFixture<GeometryScene> {
+class GeometryPicture : public PictureFixture<GeometryScene> {
 protected:
     void SetUp() override {
         PictureFixture::SetUp();

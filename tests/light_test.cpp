@@ -3,13 +3,15 @@
 #include <memory>
 #include <vector>
 
-#include "core_test_support.h"
+#include "raytracer/scene.h"
 #include "surface/texture.h"
+#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/scene_parts.h"
 
-using coretest::makeLight;
-using coretest::makeSphere;
-using coretest::plainMaterial;
-using coretest::RecordingViewport;
+using testsupport::makeLight;
+using testsupport::makeSphere;
+using testsupport::PixelRecordingViewport;
+using testsupport::plainMaterial;
 
 namespace {
 
@@ -32,7 +34,7 @@ protected:
         drawFlares(scene, eye);
     }
 
-    RecordingViewport vp;
+    PixelRecordingViewport vp;
     ORV_scene scene;
     ORV_textureBitmap* flare;
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
@@ -58,7 +60,7 @@ TEST_F(FlareTest, LightStraightAheadIsCentredAndScaledWithDepth) {
     scene.addLight(makeLight({0, 0, 10}, {1, 0.5f, 0.25f}));
     frame();
     ASSERT_EQ(vp.images.size(), 1u);
-    const RecordingViewport::Image& img = vp.images[0];
+    const PixelRecordingViewport::Image& img = vp.images[0];
     EXPECT_EQ(img.x, 192);
     EXPECT_EQ(img.y, 112);
     EXPECT_EQ(img.w, 256);
@@ -122,7 +124,7 @@ TEST_F(FlareTest, RenderFrameDrawsFlaresOnlyWhenEnabled) {
     scene.addLight(makeLight({0, 0, 10}));
     scene.renderFrame(0);
     EXPECT_EQ(vp.images.size(), 1u);
-    vp.resetStamps();
+    testsupport::forgetGridSamples(vp);
     scene.flaresEnabled = false;
     scene.renderFrame(0);
     EXPECT_EQ(vp.images.size(), 1u);

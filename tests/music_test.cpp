@@ -12,7 +12,7 @@
 
 #include "app/music.h"
 #include "platform/sound.h"
-#include "tests/test_module.h"
+#include "tests/support/square_wave_module.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // headless output
 
         songFile = ::testing::TempDir() + "orvanel_music_test.mod";
-        std::vector<uint8_t> bytes = makeTestModule();
+        std::vector<uint8_t> bytes = testsupport::squareWaveModule();
         std::ofstream(songFile, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         music.songPath = songFile.c_str();

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "primitives/plane.h"
-#include "surface/bumpmap.h"
+#include "tests/support/fixed_bumpmaps.h"
 
 namespace {
-
-constexpr float HALF_PI = 1.5707964f;
 
 // Fills the three queries' caches for one origin and runs all three queries.
 struct PlaneQueries {
@@ -109,7 +107,7 @@ TEST(Plane, NormalFollowsOrientation) {
     Vector3 n;
     plane.getNormal({0, 0, 0}, n);
     EXPECT_EQ(n.y, -1.0f) << "identity normal before any applyOrientation";
-    plane.rotateX(HALF_PI);
+    plane.rotateX(QUARTER_TURN);
     plane.applyOrientation();
     plane.getNormal({0, 0, 0}, n);
     EXPECT_NEAR(n.x, 0.0f, 1e-6f);
@@ -124,26 +122,15 @@ TEST(Plane, NormalFollowsOrientation) {
     EXPECT_NEAR(hits.entries[0].exit, 2.0f, 1e-6f);
 }
 
-// A bump map that answers a fixed tilt and records where it was asked.
-class FixedBump : public ORV_bumpmapBase {
-public:
-    void perturbNormal(float u, float v, Vector3& out) override {
-        askedU = u;
-        askedV = v;
-        out = {0.6f, -0.8f, 0.0f};
-    }
-    float askedU = 0, askedV = 0;
-};
-
 TEST(Plane, BumpMapIsAskedAtTheScaledCrossingAndTurnedToTheWorld) {
-    FixedBump bump;
+    testsupport::FixedNormalBumpmap bump({0.6f, -0.8f, 0.0f});  // a fixed tilt
     ORV_material m;
     m.color = {1, 1, 1};
     m.ambient = 0;
     m.setBumpmap(&bump, 2.0f, 0.5f, 1.0f, -1.0f);
     ORV_primitivePlane plane;
     plane.setMaterial(m);
-    plane.rotateX(3.1415927f);  // normal +y
+    plane.rotateX(HALF_TURN);  // normal +y
     plane.applyOrientation();
     HitList hits;
     reset(hits);

@@ -4,11 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "core_test_support.h"
+#include "raytracer/scene.h"
+#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/scene_parts.h"
 
-using coretest::makeSphere;
-using coretest::plainMaterial;
-using coretest::RecordingViewport;
+using testsupport::makeSphere;
+using testsupport::PixelRecordingViewport;
+using testsupport::plainMaterial;
 
 namespace {
 
@@ -45,7 +47,7 @@ protected:
         scene.renderBlock(0, 0, eye, 4, 4, a, b, c, d);
     }
 
-    RecordingViewport vp;
+    PixelRecordingViewport vp;
     ORV_scene scene;
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
 };
@@ -58,7 +60,7 @@ TEST_F(RendererTest, EmptyFrameIsInterpolatedEverywhereFromBlockCorners) {
     scene.renderFrame(0);
     EXPECT_EQ(vp.blocks.size(), static_cast<size_t>(16 * 12));
     EXPECT_EQ(vp.pixelWrites, 0);
-    for (const RecordingViewport::Block& b : vp.blocks) EXPECT_EQ(b.size, 5);
+    for (const PixelRecordingViewport::Block& b : vp.blocks) EXPECT_EQ(b.size, 5);
     EXPECT_EQ(scene.rayCounters.primary, gridPoints(64, 48, 4));
     for (uint32_t p : vp.pixels) EXPECT_EQ(p, 0u);
 }
@@ -67,7 +69,7 @@ TEST_F(RendererTest, EachGridPointIsTracedAtMostOncePerFrame) {
     // Many sphere edges force splitting all over the screen.
     ORV_material m = plainMaterial({1, 1, 1});
     for (int i = 0; i < 5; ++i) sphere({-2.0f + i, (i % 2) * 0.5f, 6}, 0.45f, m);
-    scene.addLight(coretest::makeLight({0, -5, 0}));
+    scene.addLight(testsupport::makeLight({0, -5, 0}));
     scene.renderFrame(0);
     EXPECT_GT(scene.rayCounters.primary, gridPoints(64, 48, 4));
     EXPECT_LE(scene.rayCounters.primary, gridPoints(64, 48, 1));

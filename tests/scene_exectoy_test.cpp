@@ -9,24 +9,20 @@
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
 #include "scenes/scene_exectoy.h"
-#include "scenes_b_test_support.h"
 #include "surface/texture.h"
+#include "tests/support/scene_fixture.h"
 
-using coretest::RecordingViewport;
-using namespace scenesb;
+using namespace testsupport;
 
 namespace {
 
-constexpr int SCENE_WINDOW_MS = 37000;
-
-class ExectoyTest : public testing::Test {
+class ExectoyTest : public SceneFixture {
 protected:
     void SetUp() override {
+        SceneFixture::SetUp();
         scene = std::make_unique<sceneExectoy>();
-        scene->setViewport(&viewport);
-        scene->build();
+        prepare(*scene);
     }
-    RecordingViewport viewport{64, 48};
     std::unique_ptr<sceneExectoy> scene;
 };
 
@@ -106,13 +102,13 @@ TEST_F(ExectoyTest, AnimateAtZeroHangsTheUnturnedGimbalAndPlacesTheLight) {
     EXPECT_EQ(light.y, -16.0f);
     EXPECT_NEAR(light.z, -1.0f, 1e-6f);
     EXPECT_EQ(scene->gimbal->position.y, -6.5f);
-    expectMatrixNear(scene->gimbal->orientation, identity(), "gimbal");
-    expectMatrixNear(scene->rotor->orientation, identity(), "rotor");
+    expectNear(scene->gimbal->orientation, identityMatrix(), "gimbal");
+    expectNear(scene->rotor->orientation, identityMatrix(), "rotor");
     // The rotor's frame, the union with the outer ring, keeps its -45 degrees.
     auto* tilted = dynamic_cast<ORV_primitiveCSGUnion*>(scene->gimbal->operandA);
     ASSERT_NE(tilted, nullptr);
     EXPECT_EQ(tilted->operandA, scene->rotor);
-    expectMatrixNear(tilted->orientation, rotationZ(-0.7853982f), "outer ring frame");
+    expectNear(tilted->orientation, rotationZ(-0.7853982f), "outer ring frame");
 }
 
 TEST_F(ExectoyTest, RotorSpinsAndGimbalTipsWithTime) {
@@ -122,8 +118,8 @@ TEST_F(ExectoyTest, RotorSpinsAndGimbalTipsWithTime) {
     } cases[] = {{1000, 1.0f}, {5237, 5.237f}, {20944, 20.944f}, {36999, 36.999f}};
     for (const auto& c : cases) {
         scene->animate(c.t);
-        expectMatrixNear(scene->rotor->orientation, rotationY(0.5f * c.a), "rotor");
-        expectMatrixNear(scene->gimbal->orientation, rotationX(0.3f * c.a), "gimbal");
+        expectNear(scene->rotor->orientation, rotationY(0.5f * c.a), "rotor");
+        expectNear(scene->gimbal->orientation, rotationX(0.3f * c.a), "gimbal");
         EXPECT_EQ(scene->gimbal->position.y, -6.5f);
         EXPECT_NEAR(scene->pointLight->position.x, 2.0f * std::sin(c.a), 1e-5f) << c.t;
         EXPECT_NEAR(scene->pointLight->position.z, 2.0f * std::cos(1.2f * c.a) - 3.0f, 1e-5f) << c.t;
@@ -146,8 +142,7 @@ TEST_F(ExectoyTest, BoundingSphereFollowsTheGimbal) {
     EXPECT_LT(probe(scene->gimbal, {0.0f, -12.7f, -20.0f}, alongZ), 0.0f);
     // Before the first frame the gimbal sits at the origin, half under the floor.
     sceneExectoy fresh;
-    fresh.setViewport(&viewport);
-    fresh.build();
+    prepare(fresh);
     EXPECT_NEAR(probe(fresh.gimbal, {0.0f, 0.0f, -20.0f}, alongZ), 15.15f, 1e-3f);
 }
 
@@ -166,7 +161,8 @@ TEST_F(ExectoyTest, DestructionUnregistersTheFloorImageBeforeTheFlareImage) {
 
 TEST_F(ExectoyTest, CameraPathKeepsTheToyInViewForTheWholeWindow) {
     ASSERT_GT(scene->cameraPath.count, 2) << "data/10.zdf";
-    for (int t = 1; t <= SCENE_WINDOW_MS; t += 250) {
+    const int window = sceneWindowMs("executive-toy");
+    for (int t = 1; t <= window; t += 250) {
         scene->animate(t);
         const Vector3 eye = scene->camera.position;
         const Vector3 centre = {0.0f, -6.5f, 0.0f};
@@ -174,11 +170,7 @@ TEST_F(ExectoyTest, CameraPathKeepsTheToyInViewForTheWholeWindow) {
         EXPECT_GT(distance(eye, centre), 7.5f) << t;
         EXPECT_LT(eye.y, -0.5f) << t;
         // The gimbal's centre well inside the picture, the camera upright.
-        const ViewPoint v = viewOf(*scene, centre);
-        EXPECT_GT(v.depth, 0.0f) << t;
-        EXPECT_LT(std::fabs(v.x), 0.3f) << t;
-        EXPECT_LT(std::fabs(v.y), 0.25f) << t;
-        EXPECT_LT(cameraUp(*scene).y, -0.5f) << t;
+        expectInViewUpright(*scene, centre, 0.3f, 0.25f, t);
     }
 }
 
@@ -192,5 +184,5 @@ TEST_F(ExectoyTest, FrameShowsTheToyOverALitFloorUnderABlackSky) {
     EXPECT_GT(floor.r, floor.b);
     // The gimbal's centre ball in the middle of the picture: purple metal.
     const uint32_t centre = viewport.pixel(viewport.width / 2, viewport.height / 2);
-    EXPECT_GT(coretest::blue(centre), coretest::green(centre));
+    EXPECT_GT(blue(centre), green(centre));
 }

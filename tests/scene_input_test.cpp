@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "display/keycodes.h"
 #include "display/viewport.h"
 #include "raytracer/scene.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ namespace {
 class KeyControls : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memset(keyDown, 0, sizeof(keyDown));
-        std::memset(keyPressCount, 0, sizeof(keyPressCount));
+        testsupport::clearKeys();
         previous = std::filesystem::current_path();
         scratch = std::filesystem::path(::testing::TempDir()) / "scene_input_test";
         std::filesystem::remove_all(scratch);
@@ -29,8 +28,7 @@ protected:
     void TearDown() override {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(scratch);
-        std::memset(keyDown, 0, sizeof(keyDown));
-        std::memset(keyPressCount, 0, sizeof(keyPressCount));
+        testsupport::clearKeys();
     }
 
     ORV_scene scene;

@@ -15,16 +15,16 @@
 #include "primitives/plane.h"
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
-#include "scene_fixture.h"
 #include "scenes/scene_lollypop.h"
 #include "surface/bumpmapbitmap.h"
 #include "surface/texture.h"
+#include "tests/support/scene_fixture.h"
+
+using namespace testsupport;
 
 namespace {
 
-using scenetest::expectNear;
-
-class LollypopTest : public scenetest::SceneFixture {
+class LollypopTest : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
@@ -70,7 +70,7 @@ TEST_F(LollypopTest, BuildRegistersFloorStickAndBallPieces) {
     expectNear(scene->generalObjects[1]->position, {0, 0.7f, 4});
     expectNear(scene->generalObjects[2]->position, {-2, 0.7f, 4});
     expectNear(scene->generalObjects[0]->position, {0, 1.25f, 0});
-    scenetest::expectNear(scene->generalObjects[0]->orientation, rotationX(-0.1396263f));
+    expectNear(scene->generalObjects[0]->orientation, rotationX(-0.1396263f));
     EXPECT_EQ(scene->generalObjects[0]->material.texture, scene->stickTexture);
 }
 
@@ -92,7 +92,7 @@ TEST_F(LollypopTest, BallPiecesShareTheCandyBumpMap) {
         EXPECT_FLOAT_EQ(m->reflection, 0.3f);
         EXPECT_FLOAT_EQ(m->specularPower, 128.0f);
     }
-    EXPECT_TRUE(scenetest::reportedErrors().empty());
+    EXPECT_TRUE(reportedErrors().empty());
 }
 
 // Runs a build in a copy of data/ that lacks the candy's height map.
@@ -108,14 +108,14 @@ TEST_F(LollypopTest, MissingHeightMapLeavesTheBallSmoothWithOneMessage) {
             fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
     fs::current_path(dir);
 
-    scenetest::reportedErrors().clear();
+    reportedErrors().clear();
     scene = std::make_unique<sceneLollypop>();
     prepare(*scene);
     fs::current_path(home);
     fs::remove_all(dir);
 
-    ASSERT_EQ(scenetest::reportedErrors().size(), 1u);
-    EXPECT_EQ(scenetest::reportedErrors()[0], "Error loading bumpmap");
+    ASSERT_EQ(reportedErrors().size(), 1u);
+    EXPECT_EQ(reportedErrors()[0], "Error loading bumpmap");
     EXPECT_NE(scene->candyBumpmap, nullptr);
     for (ORV_material* m : candyMaterials()) EXPECT_EQ(m->bumpmap, nullptr);
 }
@@ -127,10 +127,11 @@ TEST_F(LollypopTest, AnimateMovesTheLightAndPutsTheCameraOnItsPath) {
     expectNear(scene->pointLight->position, {2.0f * std::sin(1.0f), -3.0f, 2.0f * std::cos(1.2f)}, 1e-6f);
 
     ASSERT_GT(scene->cameraPath.count, 1) << "data/11.zdf";
-    EXPECT_GE(scene->cameraPath.keys[scene->cameraPath.count - 1]->time, 37000);
-    for (int t : {1, 18000, 37000}) {
+    const int window = sceneWindowMs("rarav-ovuvazuzi");
+    EXPECT_GE(scene->cameraPath.keys[scene->cameraPath.count - 1]->time, window);
+    for (int t : {1, 18000, window}) {
         scene->animate(t);
-        const PathKey key = scenetest::pathPose(scene->cameraPath, t);
+        const PathKey key = pathPose(scene->cameraPath, t);
         expectNear(scene->camera.position, key.position, 0.0f);
         EXPECT_EQ(scene->camera.orientation.x, key.orientation.x);
     }
@@ -138,7 +139,7 @@ TEST_F(LollypopTest, AnimateMovesTheLightAndPutsTheCameraOnItsPath) {
 
 TEST_F(LollypopTest, HeldKeyShiftsTheViewFromThePathWithoutAccumulating) {
     const int t = 5000;
-    const PathKey key = scenetest::pathPose(scene->cameraPath, t);
+    const PathKey key = pathPose(scene->cameraPath, t);
     Quaternion q = key.orientation;
     const Vector3 forward = forwardAxis(q);
     keyDown[KEY_Z] = 1;

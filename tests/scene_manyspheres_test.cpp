@@ -2,18 +2,19 @@
 // figure and the camera, and the frozen time while the animation is paused.
 #include <cmath>
 
+#include "display/keycodes.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csgunion.h"
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
-#include "scene_fixture.h"
 #include "scenes/scene_manyspheres.h"
+#include "tests/support/scene_fixture.h"
+
+using namespace testsupport;
 
 namespace {
 
-using scenetest::expectNear;
-
-class ManySpheresTest : public scenetest::SceneFixture {
+class ManySpheresTest : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
@@ -42,7 +43,7 @@ TEST_F(ManySpheresTest, BuildRegistersTheRingThenTheFigureAndOneLight) {
     EXPECT_FLOAT_EQ(scene.pointLight->range, 80.0f);
     EXPECT_FLOAT_EQ(scene.pointLight->attenuation, 0.002f);
     EXPECT_FALSE(scene.fogEnabled);
-    EXPECT_TRUE(scenetest::reportedErrors().empty());
+    EXPECT_TRUE(reportedErrors().empty());
 }
 
 TEST_F(ManySpheresTest, RingColoursRunThroughTheSpectrum) {
@@ -120,16 +121,16 @@ TEST_F(ManySpheresTest, InitialCameraBeforeTheFirstFrame) {
 TEST_F(ManySpheresTest, AnimateMovesLightAndTurnsTheFigure) {
     scene.animate(0);
     expectNear(scene.pointLight->position, {0, -3, 2}, 1e-6f);
-    scenetest::expectNear(scene.emblem->orientation, scenetest::identityMatrix());
+    expectNear(scene.emblem->orientation, identityMatrix());
 
     scene.animate(1000);
     expectNear(scene.pointLight->position, {2.0f * std::sin(1.0f), -3.0f, 2.0f * std::cos(1.2f)}, 1e-6f);
     expectNear(scene.pointLight->position, {1.683f, -3.0f, 0.725f}, 1e-3f);
-    scenetest::expectNear(scene.emblem->orientation, rotationZ(1.0f));
+    expectNear(scene.emblem->orientation, rotationZ(1.0f));
     EXPECT_TRUE(scene.emblem->orientationApplied);
     Matrix3 back = scene.emblem->inverseOrientation;
     multiply(back, scene.emblem->orientation);
-    scenetest::expectNear(back, scenetest::identityMatrix());
+    expectNear(back, identityMatrix());
 }
 
 TEST_F(ManySpheresTest, PausedAnimationKeepsTheLastTime) {
@@ -141,7 +142,7 @@ TEST_F(ManySpheresTest, PausedAnimationKeepsTheLastTime) {
     for (int t : {5000, 20000, 1}) {
         scene.animate(t);
         expectNear(scene.pointLight->position, light, 0.0f);
-        scenetest::expectNear(scene.emblem->orientation, figure, 0.0f);
+        expectNear(scene.emblem->orientation, figure, 0.0f);
         expectNear(scene.camera.position, eye, 0.0f);
     }
     EXPECT_EQ(sceneManySpheres::lastAnimTime, 1000);
@@ -154,7 +155,7 @@ TEST_F(ManySpheresTest, PausedFromTheStartUsesTimeZero) {
     scene.pauseAnimation = true;
     scene.animate(7000);
     expectNear(scene.pointLight->position, {0, -3, 2}, 1e-6f);
-    scenetest::expectNear(scene.emblem->orientation, scenetest::identityMatrix());
+    expectNear(scene.emblem->orientation, identityMatrix());
 }
 
 TEST_F(ManySpheresTest, CameraFollowsItsPathFromTheFirstCamera) {
@@ -163,7 +164,7 @@ TEST_F(ManySpheresTest, CameraFollowsItsPathFromTheFirstCamera) {
     EXPECT_GE(scene.cameraPath.keys[scene.cameraPath.count - 1]->time, 38000);
     for (int t : {0, 12345, 37999}) {
         scene.animate(t);
-        const PathKey key = scenetest::pathPose(scene.cameraPath, t);
+        const PathKey key = pathPose(scene.cameraPath, t);
         expectNear(scene.camera.position, key.position, 0.0f);
         EXPECT_EQ(scene.camera.orientation.w, key.orientation.w);
     }
@@ -173,13 +174,13 @@ TEST_F(ManySpheresTest, CameraFollowsItsPathFromTheFirstCamera) {
 }
 
 TEST_F(ManySpheresTest, NoKeyboardControlsInTheIntro) {
-    keyDown[90] = 1;         // Z: forward
-    keyPressCount[112] = 1;  // F1
+    keyDown[KEY_Z] = 1;  // forward
+    keyPressCount[KEY_F1] = 1;
     scene.animate(500);
-    const PathKey key = scenetest::pathPose(scene.cameraPath, 500);
+    const PathKey key = pathPose(scene.cameraPath, 500);
     expectNear(scene.camera.position, key.position, 0.0f);
     EXPECT_FALSE(scene.showSamples);
-    EXPECT_EQ(keyPressCount[112], 1);
+    EXPECT_EQ(keyPressCount[KEY_F1], 1);
 }
 
 TEST_F(ManySpheresTest, DestructionUnregistersOnlyTheFlareImage) {

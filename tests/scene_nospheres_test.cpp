@@ -12,25 +12,21 @@
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
 #include "scenes/scene_nospheres.h"
-#include "scenes_b_test_support.h"
 #include "surface/texture.h"
+#include "tests/support/scene_fixture.h"
 
-using coretest::RecordingViewport;
-using namespace scenesb;
+using namespace testsupport;
 
 namespace {
 
-constexpr int SCENE_WINDOW_MS = 39000;
-
-class NoSpheresTest : public testing::Test {
+class NoSpheresTest : public SceneFixture {
 protected:
     void SetUp() override {
+        SceneFixture::SetUp();
         sceneNoSpheres::lastAnimTime = 0;
         scene = std::make_unique<sceneNoSpheres>();
-        scene->setViewport(&viewport);
-        scene->build();
+        prepare(*scene);
     }
-    RecordingViewport viewport{64, 48};
     std::unique_ptr<sceneNoSpheres> scene;
 };
 
@@ -103,7 +99,7 @@ TEST_F(NoSpheresTest, FigureBobsAndLightWanders) {
     EXPECT_EQ(scene->figure->position.x, 0.0f);
     EXPECT_EQ(scene->figure->position.y, 0.0f);
     EXPECT_EQ(scene->figure->position.z, 0.0f);
-    expectMatrixNear(scene->figure->orientation, identity(), "figure");
+    expectNear(scene->figure->orientation, identityMatrix(), "figure");
     EXPECT_NEAR(scene->pointLight->position.x, 0.0f, 1e-6f);
     EXPECT_EQ(scene->pointLight->position.y, -3.0f);
     EXPECT_NEAR(scene->pointLight->position.z, 2.0f, 1e-6f);
@@ -205,7 +201,8 @@ TEST_F(NoSpheresTest, DestructionUnregistersCheckerThenSignThenFlare) {
 
 TEST_F(NoSpheresTest, CameraPathKeepsBallAndSignInViewAboveTheFloor) {
     ASSERT_GT(scene->cameraPath.count, 2) << "data/13.zdf";
-    for (int t = 1; t <= SCENE_WINDOW_MS; t += 250) {
+    const int window = sceneWindowMs("cliche");
+    for (int t = 1; t <= window; t += 250) {
         scene->animate(t);
         const Vector3 eye = scene->camera.position;
         const Vector3 ball = {0.0f, scene->figure->position.y, 0.0f};
@@ -214,11 +211,7 @@ TEST_F(NoSpheresTest, CameraPathKeepsBallAndSignInViewAboveTheFloor) {
         EXPECT_GT(distance(eye, ball), 2.0f) << t;
         EXPECT_GT(distance(eye, signCentre), 1.8f) << t;
         EXPECT_LT(eye.y, 1.5f) << t;
-        const ViewPoint v = viewOf(*scene, ball);
-        EXPECT_GT(v.depth, 0.0f) << t;
-        EXPECT_LT(std::fabs(v.x), 0.4f) << t;
-        EXPECT_LT(std::fabs(v.y), 0.3f) << t;
-        EXPECT_LT(cameraUp(*scene).y, -0.5f) << t;
+        expectInViewUpright(*scene, ball, 0.4f, 0.3f, t);
     }
 }
 
@@ -229,7 +222,7 @@ TEST_F(NoSpheresTest, FrameShowsPurpleFogAboveTheCheckerFloor) {
     // Near the camera the floor shows both kinds of squares.
     int darkest = 255, palest = 0;
     for (int x = 0; x < viewport.width; ++x) {
-        const int g = coretest::green(viewport.pixel(x, viewport.height - 2));
+        const int g = green(viewport.pixel(x, viewport.height - 2));
         darkest = std::min(darkest, g);
         palest = std::max(palest, g);
     }

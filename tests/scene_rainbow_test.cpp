@@ -8,37 +8,36 @@
 #include "primitives/plane.h"
 #include "raytracer/light.h"
 #include "scenes/scene_rainbow.h"
-#include "scenes_b_test_support.h"
 #include "surface/bumpmapmovingwater.h"
+#include "tests/support/scene_fixture.h"
 
-using coretest::RecordingViewport;
-using namespace scenesb;
+using namespace testsupport;
 
 namespace {
 
-constexpr int SCENE_WINDOW_MS = 37000;
-constexpr double PI_OVER_7 = 0.4487989505128276;
+constexpr double PI_OVER_7 = PI / 7.0;
 
-// The water's two 2048 x 2048 maps take a moment to generate: one scene for all tests.
-class RainbowTest : public testing::Test {
+// The water's two 2048 x 2048 maps take a moment to generate: one scene for
+// all tests, built onto a viewport of its own that lives as long as it does
+// (the fixture's viewport lives for one test).
+class RainbowTest : public SceneFixture {
 protected:
     static void SetUpTestSuite() {
-        viewport = new RecordingViewport(64, 48);
+        sceneViewport = new PixelRecordingViewport(VIEW_WIDTH, VIEW_HEIGHT);
         scene = new sceneRainbow();
-        scene->setViewport(viewport);
-        scene->build();
+        prepare(*scene, *sceneViewport);
     }
     static void TearDownTestSuite() {
         delete scene;
-        delete viewport;
+        delete sceneViewport;
         scene = nullptr;
-        viewport = nullptr;
+        sceneViewport = nullptr;
     }
-    static RecordingViewport* viewport;
+    static PixelRecordingViewport* sceneViewport;
     static sceneRainbow* scene;
 };
 
-RecordingViewport* RainbowTest::viewport = nullptr;
+PixelRecordingViewport* RainbowTest::sceneViewport = nullptr;
 sceneRainbow* RainbowTest::scene = nullptr;
 
 }  // namespace
@@ -85,10 +84,10 @@ TEST_F(RainbowTest, AnimateAtZeroFansTheBarsByASeventhOfPi) {
     EXPECT_NEAR(light.x, 0.0f, 1e-6f);
     EXPECT_EQ(light.y, -20.0f);
     EXPECT_NEAR(light.z, -1.0f, 1e-6f);
-    expectMatrixNear(scene->bars[0]->orientation, identity(), "bar 0");
+    expectNear(scene->bars[0]->orientation, identityMatrix(), "bar 0");
     for (int i = 0; i < 6; ++i) {
         const float turn = static_cast<float>(i * PI_OVER_7);
-        expectMatrixNear(scene->bars[i]->orientation, matrixProduct(rotationX(turn), rotationY(turn)), "bar");
+        expectNear(scene->bars[i]->orientation, matrixProduct(rotationX(turn), rotationY(turn)), "bar");
         EXPECT_EQ(scene->bars[i]->position.x, 0.0f);
         EXPECT_EQ(scene->bars[i]->position.y, -7.0f);
         EXPECT_EQ(scene->bars[i]->position.z, 0.0f);
@@ -104,7 +103,7 @@ TEST_F(RainbowTest, AnimateAtZeroFansTheBarsByASeventhOfPi) {
 TEST_F(RainbowTest, EachBarsAxisFollowsItsTwoPhasedTurns) {
     for (int t : {1, 1500, 12345, 36999}) {
         scene->animate(t);
-        const double a = static_cast<float>(t) * 0.001f;
+        const double a = static_cast<float>(t) * MS_TO_SECONDS;
         for (int i = 0; i < 6; ++i) {
             const double alpha = i * PI_OVER_7 + 0.8 * a;
             const double beta = i * PI_OVER_7 + 0.7 * a;
@@ -140,34 +139,31 @@ TEST_F(RainbowTest, FrameSetUpMovesTheWaves) {
 TEST_F(RainbowTest, CameraPathKeepsTheBarsInViewAboveTheWater) {
     ASSERT_GT(scene->cameraPath.count, 2) << "data/14.zdf";
     const Vector3 centre = {0.0f, -7.0f, 0.0f};
-    for (int t = 1; t <= SCENE_WINDOW_MS; t += 250) {
+    const int window = sceneWindowMs("divevaz-odazodi");
+    for (int t = 1; t <= window; t += 250) {
         scene->animate(t);
         const Vector3 eye = scene->camera.position;
         // Outside the sphere the bars sweep, above the water.
         EXPECT_GT(distance(eye, centre), 8.0f) << t;
         EXPECT_LT(eye.y, -0.5f) << t;
-        const ViewPoint v = viewOf(*scene, centre);
-        EXPECT_GT(v.depth, 0.0f) << t;
-        EXPECT_LT(std::fabs(v.x), 0.3f) << t;
-        EXPECT_LT(std::fabs(v.y), 0.25f) << t;
-        EXPECT_LT(cameraUp(*scene).y, -0.5f) << t;
+        expectInViewUpright(*scene, centre, 0.3f, 0.25f, t);
     }
 }
 
 TEST_F(RainbowTest, FrameShowsTheStarOverDarkVioletWater) {
-    renderAt(*scene, *viewport, 2000);
+    renderAt(*scene, *sceneViewport, 2000);
     // No fog: the sky is black.
-    EXPECT_EQ(viewport->pixel(0, 0), 0u);
+    EXPECT_EQ(sceneViewport->pixel(0, 0), 0u);
     // Through the middle of the picture runs at least one brightly lit bar.
     int brightest = 0;
-    for (int x = 0; x < viewport->width; ++x) {
-        const uint32_t p = viewport->pixel(x, viewport->height / 3);
-        brightest = std::max({brightest, int(coretest::red(p)), int(coretest::green(p)), int(coretest::blue(p))});
+    for (int x = 0; x < sceneViewport->width; ++x) {
+        const uint32_t p = sceneViewport->pixel(x, sceneViewport->height / 3);
+        brightest = std::max({brightest, int(red(p)), int(green(p)), int(blue(p))});
     }
     EXPECT_GT(brightest, 150);
     // The water at the picture's left edge, beside the reflections: dark violet.
-    const uint32_t water = viewport->pixel(0, viewport->height * 3 / 4);
-    EXPECT_GT(coretest::blue(water), coretest::green(water));
-    EXPECT_GT(coretest::blue(water), coretest::red(water));
-    EXPECT_LT(coretest::blue(water), 128);
+    const uint32_t water = sceneViewport->pixel(0, sceneViewport->height * 3 / 4);
+    EXPECT_GT(blue(water), green(water));
+    EXPECT_GT(blue(water), red(water));
+    EXPECT_LT(blue(water), 128);
 }

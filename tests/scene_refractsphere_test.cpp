@@ -4,22 +4,21 @@
 #include <cmath>
 #include <memory>
 
+#include "display/keycodes.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csgunion.h"
 #include "primitives/plane.h"
 #include "primitives/sphere.h"
 #include "raytracer/light.h"
-#include "scene_fixture.h"
 #include "scenes/scene_refractsphere.h"
 #include "surface/texture.h"
+#include "tests/support/scene_fixture.h"
+
+using namespace testsupport;
 
 namespace {
 
-using scenetest::expectNear;
-
-constexpr float HALF_PI = 1.5707964f;
-
-class RefractSphereTest : public scenetest::SceneFixture {
+class RefractSphereTest : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
@@ -103,8 +102,8 @@ TEST_F(RefractSphereTest, AnimateAtZeroRestsTheBirdAndStacksTheLights) {
     expectNear(scene->birdBody->position, {0, 0, 8}, 1e-6f);
     expectNear(scene->birdWings->position, {0, 0, 8}, 1e-6f);
     expectNear(heading(), {1, 0, 0}, 1e-6f);
-    scenetest::expectNear(scene->leftWing->orientation, rotationX(-HALF_PI));
-    scenetest::expectNear(scene->rightWing->orientation, rotationX(HALF_PI));
+    expectNear(scene->leftWing->orientation, rotationX(-QUARTER_TURN));
+    expectNear(scene->rightWing->orientation, rotationX(QUARTER_TURN));
     expectNear(scene->leftWing->position, {0, -0.3f, -0.8f});
     expectNear(scene->pointLight->position, {0, -12, 9}, 1e-5f);
     expectNear(scene->secondLight->position, {0, -12, 9}, 1e-5f);
@@ -117,8 +116,8 @@ TEST_F(RefractSphereTest, AnimateAtOneSecond) {
     expectNear(heading(), {std::cos(0.6f), 0.0f, -std::sin(0.6f)}, 1e-5f);
     // The wings beat in opposite senses by sin(2) * 36 degrees.
     const float beat = static_cast<float>(std::sin(2.0) * 0.6283185307179586);
-    scenetest::expectNear(scene->leftWing->orientation, rotationX(beat - HALF_PI));
-    scenetest::expectNear(scene->rightWing->orientation, rotationX(-beat + HALF_PI));
+    expectNear(scene->leftWing->orientation, rotationX(beat - QUARTER_TURN));
+    expectNear(scene->rightWing->orientation, rotationX(-beat + QUARTER_TURN));
     expectNear(scene->pointLight->position,
                {9.0f * std::sin(1.0f), 9.0f * std::sin(0.7f) - 12.0f, 9.0f * std::cos(1.0f)}, 1e-5f);
     expectNear(scene->secondLight->position,
@@ -130,8 +129,8 @@ TEST_F(RefractSphereTest, PauseKeyFreezesLightsBirdAndCamera) {
     const Vector3 bird = scene->birdBody->position;
     const Vector3 light = scene->secondLight->position;
     const Vector3 eye = scene->camera.position;
-    keyPressCount[76] = 1;  // L
-    scene->animate(4020);   // the press is read after this frame is placed
+    keyPressCount[KEY_L] = 1;
+    scene->animate(4020);  // the press is read after this frame is placed
     EXPECT_TRUE(scene->pauseAnimation);
     const Vector3 frozenBird = scene->birdBody->position;
     for (int t : {9000, 30000}) {
@@ -148,7 +147,8 @@ TEST_F(RefractSphereTest, PauseKeyFreezesLightsBirdAndCamera) {
 
 TEST_F(RefractSphereTest, CameraPathLastsTheWindowAboveTheFloor) {
     ASSERT_GT(scene->cameraPath.count, 1) << "data/15.zdf";
-    for (int t = 1; t <= 37000; t += 250) {
+    const int window = sceneWindowMs("redud-izud");
+    for (int t = 1; t <= window; t += 250) {
         scene->animate(t);
         EXPECT_LT(scene->camera.position.y, 5.0f) << t;
         const float across = std::hypot(scene->camera.position.x, scene->camera.position.z);
@@ -166,7 +166,7 @@ TEST_F(RefractSphereTest, DestructionUnregistersOnlyTheFlareImage) {
 // The first view of the path looks at the column from the front, a little
 // from above: the floor's white and green squares fill the bottom rows.
 TEST_F(RefractSphereTest, RenderedOpeningShowsWhiteAndGreenSquares) {
-    coretest::RecordingViewport big(96, 72);
+    PixelRecordingViewport big(96, 72);
     sceneRefractSphere view;
     view.setViewport(&big);
     view.flaresEnabled = false;
@@ -176,7 +176,7 @@ TEST_F(RefractSphereTest, RenderedOpeningShowsWhiteAndGreenSquares) {
     for (int y = 62; y < 72; ++y) {
         for (int x = 0; x < 96; ++x) {
             const uint32_t p = big.pixel(x, y);
-            const int r = coretest::red(p), g = coretest::green(p), b = coretest::blue(p);
+            const int r = red(p), g = green(p), b = blue(p);
             if (g > 120 && r > 120 && b > 80) ++whiteish;
             if (g > 120 && r < g / 2 && b < g / 2 + 40) ++greenish;
         }

@@ -7,30 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "core_test_support.h"
 #include "primitives/plane.h"
 #include "raytracer/pointerlist.h"
-#include "surface/bumpmap.h"
 #include "surface/texture.h"
+#include "tests/support/fixed_bumpmaps.h"
+#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/scene_fixture.h"
+#include "tests/support/scene_parts.h"
 
-using coretest::RecordingViewport;
+using namespace testsupport;
 
 namespace {
 
-std::vector<std::string> reportedErrors;
-void recordError(const char* text) { reportedErrors.push_back(text); }
-
 // Installs the error recorder for the lifetime of a test.
-class SceneTest : public testing::Test {
-protected:
-    void SetUp() override {
-        reportedErrors.clear();
-        saved = sceneErrorReporter;
-        sceneErrorReporter = recordError;
-    }
-    void TearDown() override { sceneErrorReporter = saved; }
-    ErrorReporter saved = nullptr;
-};
+using SceneTest = ErrorRecordingTest;
 
 // Logs the per-frame calls it receives.
 class LoggingPrimitive : public ORV_primitiveBase {
@@ -52,18 +42,6 @@ public:
     explicit CountingLight(int* deaths) : deaths(deaths) {}
     ~CountingLight() override { (*deaths)++; }
     int* deaths;
-};
-
-class AnimatedMap : public ORV_bumpmapAnimated {
-public:
-    void perturbNormal(float, float, Vector3& out) override { out = {0, -1, 0}; }
-    void animate(int t) override { times.push_back(t); }
-    std::vector<int> times;
-};
-
-class StillMap : public ORV_bumpmapBase {
-public:
-    void perturbNormal(float, float, Vector3& out) override { out = {0, -1, 0}; }
 };
 
 // A scene whose animate records the frame state it sees and may change fog.
@@ -151,11 +129,11 @@ TEST_F(SceneTest, SixtyThirdLightIsAcceptedSixtyFourthRefusedWithMessage) {
         ORV_scene scene;
         for (int i = 0; i < 63; ++i) scene.addLight(new CountingLight(&deaths));
         EXPECT_EQ(scene.lights.count, 63);
-        EXPECT_TRUE(reportedErrors.empty());
+        EXPECT_TRUE(reportedErrors().empty());
         scene.addLight(extra);
         EXPECT_EQ(scene.lights.count, 63);
-        ASSERT_EQ(reportedErrors.size(), 1u);
-        EXPECT_EQ(reportedErrors[0], "Attempted to add too many lights!");
+        ASSERT_EQ(reportedErrors().size(), 1u);
+        EXPECT_EQ(reportedErrors()[0], "Attempted to add too many lights!");
     }
     // The scene destroyed its 63 lights, not the refused one.
     EXPECT_EQ(deaths, 63);
@@ -165,8 +143,8 @@ TEST_F(SceneTest, SixtyThirdLightIsAcceptedSixtyFourthRefusedWithMessage) {
 TEST_F(SceneTest, BuildWithoutViewportReportsAndLoadsNothing) {
     ORV_scene scene;
     scene.build();
-    ASSERT_EQ(reportedErrors.size(), 1u);
-    EXPECT_EQ(reportedErrors[0], "Can't load and register light/flare texture because viewport not set yet!");
+    ASSERT_EQ(reportedErrors().size(), 1u);
+    EXPECT_EQ(reportedErrors()[0], "Can't load and register light/flare texture because viewport not set yet!");
     EXPECT_EQ(scene.flareTexture, nullptr);
 }
 
@@ -176,7 +154,7 @@ TEST_F(SceneTest, MissingFlareImageReportsAndRegistersNull) {
     ASSERT_NE(mkdtemp(dirTemplate), nullptr);
     char* previous = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dirTemplate), 0);
-    RecordingViewport vp(32, 32);
+    PixelRecordingViewport vp(32, 32);
     {
         ORV_scene scene;
         scene.setViewport(&vp);
@@ -186,15 +164,15 @@ TEST_F(SceneTest, MissingFlareImageReportsAndRegistersNull) {
     EXPECT_EQ(chdir(previous), 0);
     std::free(previous);
     rmdir(dirTemplate);
-    ASSERT_EQ(reportedErrors.size(), 1u);
-    EXPECT_EQ(reportedErrors[0], "Error loading light texture file!");
+    ASSERT_EQ(reportedErrors().size(), 1u);
+    EXPECT_EQ(reportedErrors()[0], "Error loading light texture file!");
     ASSERT_EQ(vp.registered.size(), 1u);
     EXPECT_EQ(vp.registered[0], nullptr);
     EXPECT_TRUE(vp.unregistered.empty());
 }
 
 TEST_F(SceneTest, DestructionUnregistersAndFreesTheFlareImage) {
-    RecordingViewport vp(32, 32);
+    PixelRecordingViewport vp(32, 32);
     auto* flare = new ORV_textureBitmap();
     {
         ORV_scene scene;
@@ -206,7 +184,7 @@ TEST_F(SceneTest, DestructionUnregistersAndFreesTheFlareImage) {
 }
 
 TEST_F(SceneTest, FrameSetupPreparesEveryPrimitiveForEyeAndEachLight) {
-    RecordingViewport vp(16, 16);
+    PixelRecordingViewport vp(16, 16);
     std::vector<std::string> log;
     LoggingPrimitive a(&log, "a"), b(&log, "b");
     {
@@ -220,8 +198,8 @@ TEST_F(SceneTest, FrameSetupPreparesEveryPrimitiveForEyeAndEachLight) {
         EXPECT_EQ(log, noLights);
 
         log.clear();
-        scene.addLight(coretest::makeLight({3, 0, 0}));
-        scene.addLight(coretest::makeLight({5, 0, 0}));
+        scene.addLight(makeLight({3, 0, 0}));
+        scene.addLight(makeLight({5, 0, 0}));
         scene.renderPixel(0, 1, 1);
         const std::vector<std::string> twoLights = {"a.frame", "a.origin0@7", "a.origin1@3", "a.origin2@5",
                                                     "b.frame", "b.origin0@7", "b.origin1@3", "b.origin2@5"};
@@ -230,7 +208,7 @@ TEST_F(SceneTest, FrameSetupPreparesEveryPrimitiveForEyeAndEachLight) {
 }
 
 TEST_F(SceneTest, FrameCounterFogInverseAndShowSamplesFollowTheFrameOrder) {
-    RecordingViewport vp(16, 16);
+    PixelRecordingViewport vp(16, 16);
     ProbeScene scene;
     scene.setViewport(&vp);
     scene.fogDistance = 10.0f;
@@ -260,7 +238,7 @@ TEST_F(SceneTest, FrameCounterFogInverseAndShowSamplesFollowTheFrameOrder) {
 }
 
 TEST_F(SceneTest, ViewMatrixComesFromACopyOfTheCameraOrientation) {
-    RecordingViewport vp(16, 16);
+    PixelRecordingViewport vp(16, 16);
     ORV_scene scene;
     scene.setViewport(&vp);
     scene.camera.setOrientation({2, 0, 0, 0});
@@ -273,9 +251,9 @@ TEST_F(SceneTest, ViewMatrixComesFromACopyOfTheCameraOrientation) {
 }
 
 TEST_F(SceneTest, AnimatedBumpmapsAdvanceOncePerPrimitiveUsingThem) {
-    RecordingViewport vp(16, 16);
-    AnimatedMap water;
-    StillMap still;
+    PixelRecordingViewport vp(16, 16);
+    TimeRecordingBumpmap water;
+    FixedNormalBumpmap still;
     ORV_primitiveSphere s1, s2, s3, s4;
     s1.material.bumpmap = &water;
     s2.material.bumpmap = &still;

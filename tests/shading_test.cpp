@@ -4,15 +4,17 @@
 #include <memory>
 #include <vector>
 
-#include "core_test_support.h"
 #include "primitives/plane.h"
+#include "raytracer/scene.h"
 #include "raytracer/shading.h"
 #include "surface/texture.h"
+#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/scene_parts.h"
 
-using coretest::makeLight;
-using coretest::makeSphere;
-using coretest::plainMaterial;
-using coretest::RecordingViewport;
+using testsupport::makeLight;
+using testsupport::makeSphere;
+using testsupport::PixelRecordingViewport;
+using testsupport::plainMaterial;
 
 namespace {
 
@@ -74,7 +76,7 @@ protected:
         return tracePrimary(scene, vp.width / 2, vp.height / 2, Ray{eye, dir});
     }
 
-    RecordingViewport vp;
+    PixelRecordingViewport vp;
     ORV_scene scene;
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
 };

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/sound.h"
-#include "tests/test_module.h"
+#include "tests/support/square_wave_module.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int peak(const std::vector<int16_t>& samples) {
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        memorySong = makeTestModule();
+        memorySong = testsupport::squareWaveModule();
         opens = closes = reads = 0;
         soundSetFileCallbacks(memOpen, memClose, memRead, memSeek, memTell);
     }

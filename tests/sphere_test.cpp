@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <random>
 
-#include "core_test_support.h"
 #include "primitives/sphere.h"
-#include "surface/bumpmap.h"
 #include "surface/texture.h"
+#include "tests/support/fixed_bumpmaps.h"
+#include "tests/support/pixel_recording_viewport.h"
 
-using coretest::RecordingViewport;
+using testsupport::FixedNormalBumpmap;
+using testsupport::PixelRecordingViewport;
 
 namespace {
 
@@ -27,19 +28,6 @@ struct IntervalCase {
     bool hit;
     float entry;
     float exit;
-};
-
-// A bump map answering a fixed perturbation.
-class ConstantBumpmap : public ORV_bumpmapBase {
-public:
-    explicit ConstantBumpmap(Vector3 v) : value(v) {}
-    void perturbNormal(float u, float v, Vector3& out) override {
-        lastU = u;
-        lastV = v;
-        out = value;
-    }
-    Vector3 value;
-    float lastU = -99.0f, lastV = -99.0f;
 };
 
 }  // namespace
@@ -129,7 +117,7 @@ TEST(Sphere, AppendsAfterExistingEntries) {
 }
 
 TEST(SphereScreenRect, BoundsAreInclusiveAndCullOutside) {
-    RecordingViewport vp(320, 240);
+    PixelRecordingViewport vp(320, 240);
     ORV_primitiveSphere s = unitSphere();
     s.position = {0, 0, 10};
     Matrix3 view;
@@ -161,7 +149,7 @@ TEST(SphereScreenRect, BoundsAreInclusiveAndCullOutside) {
 }
 
 TEST(SphereScreenRect, BehindTheEyeIsEmptyAndInThePlaneOfTheEyeIsDisabled) {
-    RecordingViewport vp(320, 240);
+    PixelRecordingViewport vp(320, 240);
     Matrix3 view;
     setIdentity(view);
     ORV_primitiveSphere behind = unitSphere();
@@ -183,7 +171,7 @@ TEST(SphereScreenRect, ContainsEveryGridPointThatSeesTheSphere) {
     const unsigned seed = 20240613u;
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> uni(-1.0f, 1.0f);
-    RecordingViewport vp(64, 48);
+    PixelRecordingViewport vp(64, 48);
     for (int trial = 0; trial < 40; ++trial) {
         SCOPED_TRACE(testing::Message() << "seed " << seed << " trial " << trial);
         Quaternion q = fromEuler(uni(rng) * 30.0f, uni(rng) * 30.0f, uni(rng) * 30.0f);
@@ -217,7 +205,7 @@ TEST(SphereNormal, IsTheOutwardUnitNormalInWorldSpace) {
     ORV_primitiveSphere s;
     s.setRadius(2.0f);
     s.position = {1, 1, 1};
-    s.rotateZ(1.5707964f);  // a quarter turn: local -x is world +y
+    s.rotateZ(QUARTER_TURN);  // local -x is world +y
     s.applyOrientation();
     Vector3 n;
     s.getNormal({1, 3, 1}, n);
@@ -285,7 +273,7 @@ TEST(SphereBump, UnperturbedMapGivesThePlainNormal) {
     ORV_primitiveSphere s = unitSphere();
     s.rotateX(0.4f);
     s.applyOrientation();
-    ConstantBumpmap flat({0, -1, 0});
+    FixedNormalBumpmap flat({0, -1, 0});
     const Vector3 points[] = {{0.6f, 0, 0.8f}, {0, -1, 0}, {-0.48f, 0.6f, 0.64f}};
     for (const Vector3& p : points) {
         s.material.bumpmap = nullptr;
@@ -301,17 +289,17 @@ TEST(SphereBump, UnperturbedMapGivesThePlainNormal) {
 
 TEST(SphereBump, LookupUsesTheTextureProjectionWithBumpScaleAndOffset) {
     ORV_primitiveSphere s = unitSphere();
-    ConstantBumpmap flat({0, -1, 0});
+    FixedNormalBumpmap flat({0, -1, 0});
     s.material.setBumpmap(&flat, 2, 4, 0.25f, 0.5f);
     Vector3 n;
     s.getNormal({0, 1, 0}, n);  // projection (0.5, 1)
-    EXPECT_EQ(flat.lastU, (0.5f + 0.25f) * 2);
-    EXPECT_EQ(flat.lastV, (1.0f + 0.5f) * 4);
+    EXPECT_EQ(flat.askedU, (0.5f + 0.25f) * 2);
+    EXPECT_EQ(flat.askedV, (1.0f + 0.5f) * 4);
 }
 
 TEST(SphereBump, DegenerateTangentAtMinusXReducesToTheNormalTerm) {
     ORV_primitiveSphere s = unitSphere();
-    ConstantBumpmap tilted({0.3f, -0.5f, 0.7f});
+    FixedNormalBumpmap tilted({0.3f, -0.5f, 0.7f});
     s.material.setBumpmap(&tilted, 1, 1, 0, 0);
     Vector3 n;
     s.getNormal({-1, 0, 0}, n);

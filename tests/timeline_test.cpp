@@ -13,10 +13,12 @@
 #include "display/credits.h"
 #include "platform/sound.h"
 #include "raytracer/scene.h"
-#include "tests/recording_viewport.h"
-#include "tests/test_module.h"
+#include "tests/support/square_wave_module.h"
+#include "tests/support/text_recording_viewport.h"
 
 namespace {
+
+using testsupport::TextRecordingViewport;
 
 // A scene that only notes the scene times it is rendered with.
 class RecordingScene : public ORV_scene {
@@ -67,7 +69,7 @@ protected:
         return out;
     }
 
-    RecordingViewport vp;
+    TextRecordingViewport vp;
     RecordingScene scenes[6];
     creditScroller credits;
     ShowScript script;
@@ -265,7 +267,7 @@ TEST_F(ShowScriptTest, CreditsRunOverTheLastSceneUntilTheEnd) {
 TEST_F(ShowScriptTest, MusicFadesOutWithThePicture) {
     // A module loaded without an audio device.
     std::string path = ::testing::TempDir() + "orvanel_timeline.mod";
-    std::vector<uint8_t> bytes = makeTestModule();
+    std::vector<uint8_t> bytes = testsupport::squareWaveModule();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_NONE));

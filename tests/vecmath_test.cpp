@@ -204,10 +204,10 @@ TEST(Matrix3, LayoutAndProductOrder) {
     EXPECT_FLOAT_EQ(x.x, std::cos(0.5f));
     EXPECT_FLOAT_EQ(x.y, -std::sin(0.5f));
     // multiply(a, b) is a * b: applied to a vector, b acts first.
-    Matrix3 a = rotationX(1.5707964f);
-    multiply(a, rotationZ(1.5707964f));
+    Matrix3 a = rotationX(QUARTER_TURN);
+    multiply(a, rotationZ(QUARTER_TURN));
     const Vector3 viaProduct = transform(a, {1.0f, 0.0f, 0.0f});
-    const Vector3 viaSteps = transform(rotationX(1.5707964f), transform(rotationZ(1.5707964f), {1.0f, 0.0f, 0.0f}));
+    const Vector3 viaSteps = transform(rotationX(QUARTER_TURN), transform(rotationZ(QUARTER_TURN), {1.0f, 0.0f, 0.0f}));
     EXPECT_NEAR(viaProduct.x, viaSteps.x, 1e-6f);
     EXPECT_NEAR(viaProduct.y, viaSteps.y, 1e-6f);
     EXPECT_NEAR(viaProduct.z, viaSteps.z, 1e-6f);

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "display/keycodes.h"
 #include "display/viewport.h"
-#include "null_viewport.h"
+#include "tests/support/null_viewport.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(ToPixelValue, RoundsTiesToEvenAndSaturates) {
 }
 
 TEST(ViewportConfigure, GridDirectionsSpanTheViewPlane) {
-    NullViewport v;
+    testsupport::NullViewport v;
     v.configure(320, 240, 0.8f, 32, false);
     EXPECT_EQ(v.width, 320);
     EXPECT_EQ(v.height, 240);
@@ -70,7 +71,7 @@ TEST(ViewportConfigure, GridDirectionsSpanTheViewPlane) {
 }
 
 TEST(ViewportConfigure, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
-    NullViewport v;
+    testsupport::NullViewport v;
     v.configure(8, 8, 0.5f, 32, true);
     EXPECT_TRUE(v.fullScreen);
     // Top middle: (0, -0.25, 1) normalised.
@@ -85,9 +86,9 @@ TEST(ViewportConfigure, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
 }
 
 TEST(ViewportBase, ConstructorZeroesTheKeyTables) {
-    keyDown[81] = 1;
-    keyPressCount[112] = 3;
-    NullViewport v;
-    EXPECT_EQ(keyDown[81], 0);
-    EXPECT_EQ(keyPressCount[112], 0);
+    keyDown[KEY_Q] = 1;
+    keyPressCount[KEY_F1] = 3;
+    testsupport::NullViewport v;
+    EXPECT_EQ(keyDown[KEY_Q], 0);
+    EXPECT_EQ(keyPressCount[KEY_F1], 0);
 }

@@ -8,7 +8,7 @@
 
 #include "display/font.h"
 #include "display/viewport_sdl.h"
-#include "tests/test_font.h"
+#include "tests/support/show_font.h"
 
 namespace {
 
@@ -55,12 +55,12 @@ protected:
 }  // namespace
 
 TEST_F(TextViewport, TenSlotsThenMinusOne) {
-    for (int i = 0; i < FONT_SLOTS; ++i) EXPECT_EQ(v.createFont(testFontPath(), 8 + i, 0, 0, 0), i);
-    EXPECT_EQ(v.createFont(testFontPath(), 12, 0, 0, 0), -1);  // the eleventh
+    for (int i = 0; i < FONT_SLOTS; ++i) EXPECT_EQ(v.createFont(testsupport::showFontPath(), 8 + i, 0, 0, 0), i);
+    EXPECT_EQ(v.createFont(testsupport::showFontPath(), 12, 0, 0, 0), -1);  // the eleventh
     // A deleted slot is the first free one again.
     v.deleteFont(3);
     EXPECT_EQ(v.fonts[3], nullptr);
-    EXPECT_EQ(v.createFont(testFontPath(), 12, 0, 0, 0), 3);
+    EXPECT_EQ(v.createFont(testsupport::showFontPath(), 12, 0, 0, 0), 3);
     v.deleteFont(-1);  // out of range and empty slots are left alone
     v.deleteFont(FONT_SLOTS);
 }
@@ -68,11 +68,11 @@ TEST_F(TextViewport, TenSlotsThenMinusOne) {
 TEST_F(TextViewport, FailedLoadReturnsMinusOneAndFreesTheSlot) {
     EXPECT_EQ(v.createFont("data/no-such-font.zdf", 18, 0, 0, 0), -1);
     EXPECT_EQ(v.fonts[0], nullptr);
-    EXPECT_EQ(v.createFont(testFontPath(), 18, 0, 0, 0), 0);
+    EXPECT_EQ(v.createFont(testsupport::showFontPath(), 18, 0, 0, 0), 0);
 }
 
 TEST_F(TextViewport, TextWidthAndEmptyText) {
-    const int slot = v.createFont(testFontPath(), 18, 0, 0, 0);
+    const int slot = v.createFont(testsupport::showFontPath(), 18, 0, 0, 0);
     ASSERT_EQ(slot, 0);
     EXPECT_EQ(v.textWidth(slot, ""), 0);
     EXPECT_EQ(v.textWidth(slot, "Demo"), v.fonts[slot]->textWidth("Demo"));
@@ -84,7 +84,7 @@ TEST_F(TextViewport, TextWidthAndEmptyText) {
 }
 
 TEST_F(TextViewport, DrawTextPlacesGlyphsBelowTheLineTop) {
-    const int slot = v.createFont(testFontPath(), 18, 0, 0, 0);
+    const int slot = v.createFont(testsupport::showFontPath(), 18, 0, 0, 0);
     ASSERT_EQ(slot, 0);
     const CGlyphTexture& h = v.fonts[slot]->glyphs['H'];
     v.drawText(20, 10, slot, "HH", WHITE, 1.0f);
@@ -103,7 +103,7 @@ TEST_F(TextViewport, DrawTextPlacesGlyphsBelowTheLineTop) {
 }
 
 TEST_F(TextViewport, CentredTextWiderThanTheScreenIsClippedOnBothSides) {
-    const int slot = v.createFont(testFontPath(), 30, 0, 0, 0);
+    const int slot = v.createFont(testsupport::showFontPath(), 30, 0, 0, 0);
     ASSERT_EQ(slot, 0);
     const char* text = "Dravmoor Vurozodidav";
     ASSERT_GT(v.textWidth(slot, text), v.width);
@@ -121,7 +121,7 @@ TEST_F(TextViewport, CentredTextWiderThanTheScreenIsClippedOnBothSides) {
 }
 
 TEST_F(TextViewport, GlyphOffTheScreenDrawsNothing) {
-    const int slot = v.createFont(testFontPath(), 18, 0, 0, 0);
+    const int slot = v.createFont(testsupport::showFontPath(), 18, 0, 0, 0);
     ASSERT_EQ(slot, 0);
     v.drawText(v.width + 5, 10, slot, "W", WHITE, 1.0f);
     v.drawText(10, v.height + 1, slot, "W", WHITE, 1.0f);

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 
-inline const char* testFontPath() {
+namespace testsupport {
+
+// Path of the first of the candidate font files that opens.
+inline const char* showFontPath() {
     static const char* const candidates[] = {"data/8.zdf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     for (const char* path : candidates) {
         if (FILE* f = std::fopen(path, "rb")) {
@@ -14,3 +17,5 @@ inline const char* testFontPath() {
     }
     return candidates[0];
 }
+
+}  // namespace testsupport

@@ -1,14 +1,17 @@
-// A viewport for tests of the show's scripting: it draws nothing and records
-// the text, fade and frame calls it receives, in order. Every character is
-// CHAR_WIDTH pixels wide, so text positions can be worked out by hand.
+// A viewport for tests of the show's script and the credits: it draws nothing
+// and records, in order, the text it is asked to draw (placed or centred) and
+// the fades. Every character is CHAR_WIDTH pixels wide, so text positions can
+// be worked out by hand.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "null_viewport.h"
+#include "tests/support/null_viewport.h"
 
-class RecordingViewport : public NullViewport {
+namespace testsupport {
+
+class TextRecordingViewport : public NullViewport {
 public:
     static constexpr int CHAR_WIDTH = 10;
 
@@ -20,12 +23,12 @@ public:
         float value = 0.0f;  // alpha or fade factor
     };
 
-    RecordingViewport(int w, int h) {
+    TextRecordingViewport(int w, int h) {
         width = w;
         height = h;
     }
 
-    // Recorded calls of one kind, or the non-empty texts drawn with drawText.
+    // The recorded calls of one kind ("text", "centered" or "fade").
     std::vector<Call> of(const std::string& op) const {
         std::vector<Call> out;
         for (const Call& c : calls)
@@ -50,3 +53,5 @@ public:
     }
     int textWidth(int, const char* text) override { return CHAR_WIDTH * static_cast<int>(std::string(text).size()); }
 };
+
+}  // namespace testsupport

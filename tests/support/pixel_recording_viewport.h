@@ -1,19 +1,19 @@
-// Helpers shared by the ray-tracing core tests: a viewport that records what
-// the renderer asks of it, and small scene-building helpers.
+// A viewport for tests of the ray-tracing core and the scenes: it keeps the
+// picture drawn into it and records the calls that drew it, and reads the
+// channels of its packed pixels.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-#include "null_viewport.h"
-#include "primitives/sphere.h"
-#include "raytracer/light.h"
-#include "raytracer/material.h"
-#include "raytracer/scene.h"
+#include "tests/support/null_viewport.h"
 
-namespace coretest {
+namespace testsupport {
 
-// Keeps a pixel buffer and a log of block fills, image blits and blend modes.
-class RecordingViewport : public NullViewport {
+// Keeps a pixel buffer painted by pixel writes and block fills, and records
+// the block fills, image blits, blend modes, frame brackets and the textures
+// registered and unregistered, each in order.
+class PixelRecordingViewport : public NullViewport {
 public:
     struct Block {
         int x, y, size;
@@ -24,7 +24,7 @@ public:
         ColorRGB tint;
     };
 
-    RecordingViewport(int w, int h, float scale = 0.8f) {
+    PixelRecordingViewport(int w, int h, float scale = 0.8f) {
         configure(w, h, scale, 32, false);
         pixels.assign(static_cast<size_t>(w) * h, 0u);
         written.assign(static_cast<size_t>(w) * h, 0);
@@ -63,10 +63,6 @@ public:
     void setBlendMode(int mode) override { blendModes.push_back(mode); }
 
     uint32_t pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    // Forgets every cached grid sample, as the run loop does before each frame.
-    void resetStamps() {
-        for (int i = 0; i < (width + 1) * (height + 1); ++i) gridStamp[i] = 0;
-    }
 
     std::vector<uint32_t> pixels;
     std::vector<int> written;  // writes per pixel
@@ -80,36 +76,16 @@ public:
     int endFrames = 0;
 };
 
-// A plain opaque material of the given colour and ambient level.
-inline ORV_material plainMaterial(ColorRGB color, float ambient = 0.1f) {
-    ORV_material m;
-    m.color = color;
-    m.specularColor = {1.0f, 1.0f, 1.0f};
-    m.ambient = ambient;
-    return m;
+// Forgets every cached grid sample of a viewport, as the run loop does before
+// each frame.
+inline void forgetGridSamples(ORV_viewportBase& viewport) {
+    for (int i = 0; i < viewport.gridPointCount(); ++i) viewport.gridStamp[i] = 0;
 }
 
-// A new sphere at c with radius r and the given material.
-inline ORV_primitiveSphere* makeSphere(Vector3 c, float r, const ORV_material& m) {
-    ORV_primitiveSphere* s = new ORV_primitiveSphere();
-    s->position = c;
-    s->setRadius(r);
-    s->applyOrientation();
-    s->setMaterial(m);
-    return s;
-}
-
-// A new white light of intensity 1 at p.
-inline ORV_pointLight* makeLight(Vector3 p, ColorRGB color = {1.0f, 1.0f, 1.0f}, float intensity = 1.0f) {
-    ORV_pointLight* l = new ORV_pointLight();
-    l->setPosition(p);
-    l->lightColor = color;
-    l->setIntensity(intensity);
-    return l;
-}
-
+// The channels of a packed pixel, and their sum.
 inline uint8_t red(uint32_t p) { return static_cast<uint8_t>(p >> 16); }
 inline uint8_t green(uint32_t p) { return static_cast<uint8_t>(p >> 8); }
 inline uint8_t blue(uint32_t p) { return static_cast<uint8_t>(p); }
+inline int brightness(uint32_t p) { return red(p) + green(p) + blue(p); }
 
-}  // namespace coretest
+}  // namespace testsupport

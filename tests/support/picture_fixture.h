@@ -5,20 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include "app/pngwriter.h"
-#include "core_test_support.h"
 #include "display/viewport_sdl.h"
+#include "raytracer/scene.h"
+#include "tests/support/pixel_recording_viewport.h"
 
-namespace picturetest {
+namespace testsupport {
 
+// Size and view scale of the pictures.
 constexpr int W = 320;
 constexpr int H = 240;
 constexpr float VIEW_SCALE = 0.8f;
-
-// Sum of the three channels of a packed pixel.
-inline int brightness(uint32_t p) { return coretest::red(p) + coretest::green(p) + coretest::blue(p); }
 
 // Scene is an ORV_scene with a default constructor that builds the content.
 template <class Scene>
@@ -35,7 +34,7 @@ protected:
     void renderFrame() {
         vp.lock();
         vp.clear({0, 0, 0});
-        for (int i = 0; i < (W + 1) * (H + 1); ++i) vp.gridStamp[i] = 0;
+        forgetGridSamples(vp);
         scene.renderFrame(0);
         vp.unlock();
     }
@@ -69,4 +68,4 @@ protected:
     Scene scene;
 };
 
-}  // namespace picturetest
+}  // namespace testsupport

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
-inline std::vector<uint8_t> makeTestModule() {
+namespace testsupport {
+
+inline std::vector<uint8_t> squareWaveModule() {
     constexpr int headerSize = 1084;         // title, 31 sample headers, orders, tag
     constexpr int patternSize = 64 * 4 * 4;  // rows x channels x bytes
     constexpr int sampleBytes = 256;
@@ -37,3 +39,5 @@ inline std::vector<uint8_t> makeTestModule() {
         mod[headerSize + patternSize + i] = static_cast<uint8_t>((i / 16) % 2 ? -100 : 100);
     return mod;
 }
+
+}  // namespace testsupport

@@ -5,6 +5,8 @@
 
 #include "display/viewport.h"
 
+namespace testsupport {
+
 class NullViewport : public ORV_viewportBase {
 public:
     bool open() override { return true; }
@@ -38,3 +40,5 @@ public:
     void drawTextCentered(int, int, const char*, ColorRGB, float) override {}
     int textWidth(int, const char*) override { return 0; }
 };
+
+}  // namespace testsupport

@@ -1,24 +1,17 @@
-// Renders a small lit scene headless through the SDL viewport and checks the
+// Renders a small lit scene headless through the SDL viewport (light and
+// shadow, a mirror, glass, a texture and the sample view) and checks the
 // picture by its properties; the frame is also written to build/ as PNG.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "core_test_support.h"
-#include "picture_test_support.h"
 #include "primitives/plane.h"
 #include "surface/texture.h"
+#include "tests/support/picture_fixture.h"
+#include "tests/support/scene_parts.h"
 
-using coretest::blue;
-using coretest::green;
-using coretest::makeLight;
-using coretest::makeSphere;
-using coretest::plainMaterial;
-using coretest::red;
-using picturetest::brightness;
-using picturetest::H;
-using picturetest::W;
+using namespace testsupport;
 
 namespace {
 
@@ -71,13 +64,13 @@ public:
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
 };
 
-using PictureTest = picturetest::PictureFixture<PictureScene>;
+using PictureTest = PictureFixture<PictureScene>;
 
 }  // namespace
 
 TEST_F(PictureTest, LitSpheresShadowsMirrorGlassAndTexture) {
     renderFrame();
-    save("build/core_picture.png");
+    save("build/shading_picture.png");
 
     // The red ball is red on its lit side (towards the light, upper left).
     const uint32_t redLit = at({-2.3f, 0.0f, -0.7f});
@@ -134,7 +127,7 @@ TEST_F(PictureTest, LitSpheresShadowsMirrorGlassAndTexture) {
 TEST_F(PictureTest, SampleViewMarksLeavesRedAndBlocksWhite) {
     scene.showSamples = true;
     renderFrame();
-    save("build/core_picture_samples.png");
+    save("build/shading_picture_samples.png");
     int redPixels = 0, whitePixels = 0;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {

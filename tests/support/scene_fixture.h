@@ -1,0 +1,211 @@
+// The fixture of the scene tests and the checks they share: a recording
+// viewport and error log around each test, comparisons of vectors and
+// matrices, world-ray probes of registered solids, where the camera of a
+// frame looks, and frames rendered as the run loop renders them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/show_table.h"
+#include "primitives/primitive.h"
+#include "raytracer/camerapath.h"
+#include "raytracer/scene.h"
+#include "raytracer/vecmath.h"
+#include "tests/support/pixel_recording_viewport.h"
+
+namespace testsupport {
+
+// The error texts the scene code reported during the current test.
+inline std::vector<std::string>& reportedErrors() {
+    static std::vector<std::string> errors;
+    return errors;
+}
+inline void recordError(const char* text) { reportedErrors().push_back(text); }
+
+// Empties the tables of held and pressed keys.
+inline void clearKeys() {
+    std::memset(keyDown, 0, sizeof(keyDown));
+    std::memset(keyPressCount, 0, sizeof(keyPressCount));
+}
+
+// Records the error texts of the scene code instead of showing them, for the
+// length of each test.
+class ErrorRecordingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        reportedErrors().clear();
+        saved = sceneErrorReporter;
+        sceneErrorReporter = recordError;
+    }
+    void TearDown() override { sceneErrorReporter = saved; }
+
+    ErrorReporter saved = nullptr;
+};
+
+// Records error texts and leaves the key tables empty before and after each
+// test; scenes are built onto a small recording viewport.
+class SceneFixture : public ErrorRecordingTest {
+protected:
+    static constexpr int VIEW_WIDTH = 64;
+    static constexpr int VIEW_HEIGHT = 48;
+
+    void SetUp() override {
+        ErrorRecordingTest::SetUp();
+        clearKeys();
+    }
+    void TearDown() override {
+        ErrorRecordingTest::TearDown();
+        clearKeys();
+    }
+    // Sets up a scene on a viewport the way the run loop does, then builds it.
+    static void prepare(ORV_scene& scene, ORV_viewportBase& onto) {
+        scene.setViewport(&onto);
+        scene.blockSize = 4;
+        scene.flaresEnabled = true;
+        scene.build();
+    }
+    void prepare(ORV_scene& scene) { prepare(scene, viewport); }
+
+    PixelRecordingViewport viewport{VIEW_WIDTH, VIEW_HEIGHT};
+};
+
+// Length in milliseconds of the show's window for the scene with this key.
+inline int sceneWindowMs(const char* key) {
+    const int row = findShowScene(key);
+    EXPECT_GE(row, 0) << key;
+    if (row < 0) return 0;
+    return SHOW_SCENES[row].end - SHOW_SCENES[row].start;
+}
+
+// Renders one frame of the scene at scene time t into its viewport, as the
+// run loop does (cached grid samples forgotten first).
+inline void renderAt(ORV_scene& scene, ORV_viewportBase& viewport, int t) {
+    forgetGridSamples(viewport);
+    scene.renderFrame(t);
+}
+
+// Mean channel values of a row range of the recorded picture.
+inline ColorRGB meanOfRows(const PixelRecordingViewport& viewport, int firstRow, int lastRow) {
+    double r = 0.0, g = 0.0, b = 0.0;
+    int n = 0;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        for (int x = 0; x < viewport.width; ++x) {
+            const uint32_t p = viewport.pixel(x, y);
+            r += red(p);
+            g += green(p);
+            b += blue(p);
+            ++n;
+        }
+    }
+    return {static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n)};
+}
+
+constexpr float VECTOR_TOLERANCE = 1e-4f;
+constexpr float MATRIX_TOLERANCE = 1e-5f;
+
+inline void expectNear(const Vector3& got, const Vector3& want, float tolerance = VECTOR_TOLERANCE) {
+    EXPECT_NEAR(got.x, want.x, tolerance);
+    EXPECT_NEAR(got.y, want.y, tolerance);
+    EXPECT_NEAR(got.z, want.z, tolerance);
+}
+
+// Element by element; `what` names the matrix in a failure.
+inline void expectNear(const Matrix3& got, const Matrix3& want, float tolerance = MATRIX_TOLERANCE,
+                       const char* what = "matrix") {
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(got.m[i], want.m[i], tolerance) << what << " element " << i;
+}
+inline void expectNear(const Matrix3& got, const Matrix3& want, const char* what) {
+    expectNear(got, want, MATRIX_TOLERANCE, what);
+}
+
+inline Matrix3 identityMatrix() {
+    Matrix3 m;
+    setIdentity(m);
+    return m;
+}
+
+inline Matrix3 matrixProduct(const Matrix3& a, const Matrix3& b) {
+    Matrix3 r = a;
+    multiply(r, b);
+    return r;
+}
+
+inline float distance(const Vector3& a, const Vector3& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The pose a scene's path gives at time t (what animate must put on the camera).
+inline PathKey pathPose(CameraPath& path, int t) {
+    PathKey key;
+    path.evaluate(t, key);
+    return key;
+}
+
+// Nearest visible distance of a world ray on a solid (its general query), or
+// a negative value when the solid does not show along the ray. The surface
+// hit is reported through `surface`.
+inline float probe(ORV_primitiveBase* solid, Vector3 origin, Vector3 direction, ORV_primitiveBase** surface = nullptr) {
+    Ray ray;
+    ray.origin = origin;
+    ray.direction = normalize(direction);
+    HitList hits;
+    reset(hits);
+    if (!solid->intersect(ray, hits)) return -1.0f;
+    float t = 0.0f;
+    ORV_primitiveBase* hit = nullptr;
+    if (!firstPositiveHit(hits, t, hit)) return -1.0f;
+    if (surface != nullptr) *surface = hit;
+    return t;
+}
+
+// Where a world point appears for the scene's current camera: x and y on the
+// view plane at distance 1 (the screen spans |x| <= 0.5, |y| <= 0.4 with the
+// show's view scale 0.8) and the depth along the view axis.
+struct ViewPoint {
+    float x, y, depth;
+};
+
+inline ViewPoint viewOf(ORV_scene& scene, const Vector3& point) {
+    Quaternion q;
+    scene.camera.getRotation(q);
+    Matrix3 m;
+    toMatrix(q, m);
+    Vector3 eye;
+    scene.camera.getEyePosition(eye);
+    const Vector3 d = {point.x - eye.x, point.y - eye.y, point.z - eye.z};
+    // The camera-to-world matrix is a rotation: its transpose brings world
+    // directions into camera space.
+    const float cx = m.m[0] * d.x + m.m[3] * d.y + m.m[6] * d.z;
+    const float cy = m.m[1] * d.x + m.m[4] * d.y + m.m[7] * d.z;
+    const float cz = m.m[2] * d.x + m.m[5] * d.y + m.m[8] * d.z;
+    return {cx / cz, cy / cz, cz};
+}
+
+// Camera-space up vector of the current camera in world space (screen up is -y).
+inline Vector3 cameraUp(ORV_scene& scene) {
+    Quaternion q;
+    scene.camera.getRotation(q);
+    Matrix3 m;
+    toMatrix(q, m);
+    return {-m.m[1], -m.m[4], -m.m[7]};
+}
+
+// Expects a world point in front of the scene's current camera, inside
+// |x| < maxX and |y| < maxY on the view plane, and the camera upright (its up
+// vector pointing mostly to world up, -y); `t` labels the failures.
+inline void expectInViewUpright(ORV_scene& scene, const Vector3& point, float maxX, float maxY, int t) {
+    constexpr float UPRIGHT = -0.5f;  // largest world y of the camera's up vector
+    const ViewPoint v = viewOf(scene, point);
+    EXPECT_GT(v.depth, 0.0f) << t;
+    EXPECT_LT(std::fabs(v.x), maxX) << t;
+    EXPECT_LT(std::fabs(v.y), maxY) << t;
+    EXPECT_LT(cameraUp(scene).y, UPRIGHT) << t;
+}
+
+}  // namespace testsupport
