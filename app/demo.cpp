@@ -10,6 +10,7 @@
 #include "display/viewport_sdl.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
+#include "surface/randomgenerator.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ bool DemoRun::startUp() {
     hideCursor();
     clearQuitMessage();
     musicOn = options.music;
+    // Generated scene data starts from the first random number in every run,
+    // as in a fresh process, so a second run in one process draws the same show.
+    sharedRandom().reseed(1u);
 
     // Sound system and music module.
     startSound();

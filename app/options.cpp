@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include <getopt.h>
 
 const char* const RESOLUTIONS[RESOLUTION_COUNT] = {"320x240",  "512x384",  "640x480",  "800x600",
                                                    "1024x768", "1152x864", "1280x1024"};
@@ -16,6 +19,9 @@ const char* const HELP_TEXT =
     "Usage: orvanel2 [options]\n"
     "A four-minute real-time ray-tracing show. Without options the options\n"
     "dialog comes first; Escape ends the show.\n"
+    "\n"
+    "Every option that takes a value accepts it as the next word or after '='\n"
+    "(--resolution=640x480).\n"
     "\n"
     "  --help                    show this text and exit\n"
     "  --version                 show the version and exit\n"
@@ -66,69 +72,136 @@ void splitResolution(const std::string& text, int& width, int& height) {
     height = std::atoi(text.substr(cut + 1).c_str());
 }
 
+namespace {
+
+// Long options; the values returned by getopt_long for them.
+enum OptionId {
+    OPT_HELP = 'h',
+    OPT_VERSION = 1000,
+    OPT_RESOLUTION,
+    OPT_WINDOWED,
+    OPT_FULLSCREEN,
+    OPT_NO_MUSIC,
+    OPT_NO_DIALOG,
+    OPT_START,
+    OPT_SCREENSHOT,
+    OPT_BENCHMARK,
+    OPT_REFERENCE,
+    OPT_FRAMES,
+};
+
+const option LONG_OPTIONS[] = {
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
+    {"resolution", required_argument, nullptr, OPT_RESOLUTION},
+    {"windowed", no_argument, nullptr, OPT_WINDOWED},
+    {"fullscreen", no_argument, nullptr, OPT_FULLSCREEN},
+    {"no-music", no_argument, nullptr, OPT_NO_MUSIC},
+    {"no-dialog", no_argument, nullptr, OPT_NO_DIALOG},
+    {"start", required_argument, nullptr, OPT_START},
+    {"screenshot", required_argument, nullptr, OPT_SCREENSHOT},  // MS, then FILE as the next word
+    {"benchmark", no_argument, nullptr, OPT_BENCHMARK},
+    {"reference", no_argument, nullptr, OPT_REFERENCE},
+    {"frames", required_argument, nullptr, OPT_FRAMES},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "+": stop at the first word that is no option instead of reordering argv;
+// ":": report a missing value as ':' rather than printing anything.
+constexpr const char* SHORT_OPTIONS = "+:h";
+
+std::string quoted(const char* text) { return std::string("'") + (text != nullptr ? text : "") + "'"; }
+
+}  // namespace
+
 ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options, std::string& out, std::string& err) {
+    // getopt_long keeps its place in globals and wants a writable argv.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) args.push_back(const_cast<char*>(argv[i]));
+    args.push_back(nullptr);
+    optind = 0;  // start afresh (GNU: also re-reads the option string)
+    opterr = 0;  // messages are ours
+
     bool hasFrames = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            out = HELP_TEXT;
-            return ParseResult::Exit;
-        } else if (std::strcmp(arg, "--version") == 0) {
-            out = VERSION_TEXT;
-            return ParseResult::Exit;
-        } else if (std::strcmp(arg, "--resolution") == 0) {
-            if (next == nullptr || !isOfferedResolution(next)) {
-                err = std::string("orvanel2: unsupported resolution '") + (next ? next : "") +
-                      "'; choose one of 320x240, 512x384, 640x480, 800x600, 1024x768, 1152x864, 1280x1024\n";
-                return ParseResult::Error;
+    for (;;) {
+        const int id = getopt_long(argc, args.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
+        if (id == -1) break;
+        const char* value = optarg;
+        switch (id) {
+            case OPT_HELP:
+                out = HELP_TEXT;
+                return ParseResult::Exit;
+            case OPT_VERSION:
+                out = VERSION_TEXT;
+                return ParseResult::Exit;
+            case OPT_RESOLUTION:
+                if (!isOfferedResolution(value)) {
+                    err = "orvanel2: unsupported resolution " + quoted(value) +
+                          "; choose one of 320x240, 512x384, 640x480, 800x600, 1024x768, 1152x864, 1280x1024\n";
+                    return ParseResult::Error;
+                }
+                options.resolution = value;
+                break;
+            case OPT_WINDOWED:
+                options.windowed = true;
+                break;
+            case OPT_FULLSCREEN:
+                options.windowed = false;
+                break;
+            case OPT_NO_MUSIC:
+                options.music = false;
+                break;
+            case OPT_NO_DIALOG:
+                options.showDialog = false;
+                break;
+            case OPT_START:
+                if (!readMilliseconds(value, options.startMs)) {
+                    err = "orvanel2: --start needs a number of milliseconds, not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                break;
+            case OPT_SCREENSHOT: {
+                // Two values: the milliseconds, then the file as the next word.
+                const char* file = optind < argc ? argv[optind] : nullptr;
+                if (!readMilliseconds(value, options.screenshotMs) || file == nullptr || *file == '\0') {
+                    err = "orvanel2: --screenshot needs a number of milliseconds and a PNG file name\n";
+                    return ParseResult::Error;
+                }
+                options.screenshot = true;
+                options.screenshotPath = file;
+                ++optind;
+                break;
             }
-            options.resolution = next;
-            ++i;
-        } else if (std::strcmp(arg, "--windowed") == 0) {
-            options.windowed = true;
-        } else if (std::strcmp(arg, "--fullscreen") == 0) {
-            options.windowed = false;
-        } else if (std::strcmp(arg, "--no-music") == 0) {
-            options.music = false;
-        } else if (std::strcmp(arg, "--no-dialog") == 0) {
-            options.showDialog = false;
-        } else if (std::strcmp(arg, "--start") == 0) {
-            if (!readMilliseconds(next, options.startMs)) {
-                err =
-                    std::string("orvanel2: --start needs a number of milliseconds, not '") + (next ? next : "") + "'\n";
-                return ParseResult::Error;
+            case OPT_BENCHMARK:
+                options.benchmark = true;
+                break;
+            case OPT_REFERENCE:
+                options.reference = true;
+                break;
+            case OPT_FRAMES: {
+                // A whole number like the milliseconds, within the frame limits.
+                int frames = 0;
+                if (!readMilliseconds(value, frames) || frames < 1 || frames > MAX_BENCHMARK_FRAMES) {
+                    err = "orvanel2: --frames needs a number of frames from 1 to 10000, not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                options.benchmarkFrames = frames;
+                hasFrames = true;
+                break;
             }
-            ++i;
-        } else if (std::strcmp(arg, "--screenshot") == 0) {
-            const char* file = i + 2 < argc ? argv[i + 2] : nullptr;
-            if (!readMilliseconds(next, options.screenshotMs) || file == nullptr || *file == '\0') {
-                err = "orvanel2: --screenshot needs a number of milliseconds and a PNG file name\n";
+            case ':':
+                err = std::string("orvanel2: ") + args[optind - 1] + " needs a value; see orvanel2 --help\n";
                 return ParseResult::Error;
-            }
-            options.screenshot = true;
-            options.screenshotPath = file;
-            i += 2;
-        } else if (std::strcmp(arg, "--benchmark") == 0) {
-            options.benchmark = true;
-        } else if (std::strcmp(arg, "--reference") == 0) {
-            options.reference = true;
-        } else if (std::strcmp(arg, "--frames") == 0) {
-            // A whole number like the milliseconds, within the frame limits.
-            int frames = 0;
-            if (!readMilliseconds(next, frames) || frames < 1 || frames > MAX_BENCHMARK_FRAMES) {
-                err = std::string("orvanel2: --frames needs a number of frames from 1 to 10000, not '") +
-                      (next ? next : "") + "'\n";
+            default:
+                err = std::string("orvanel2: unknown option ") + quoted(args[optind - 1]) + "; see orvanel2 --help\n";
                 return ParseResult::Error;
-            }
-            options.benchmarkFrames = frames;
-            hasFrames = true;
-            ++i;
-        } else {
-            err = std::string("orvanel2: unknown option '") + arg + "'; see orvanel2 --help\n";
-            return ParseResult::Error;
         }
     }
+    if (optind < argc) {
+        err = "orvanel2: unexpected argument " + quoted(argv[optind]) + "; see orvanel2 --help\n";
+        return ParseResult::Error;
+    }
+
     // The benchmark's own options make sense only with it, and it is no screenshot.
     if (!options.benchmark && (options.reference || hasFrames)) {
         err = "orvanel2: --reference and --frames go with --benchmark\n";

@@ -1,6 +1,6 @@
 // The program's pseudo-random number generator: a 32-bit linear congruential
 // generator that yields 15-bit numbers. One shared instance starts from seed 1
-// and is never reseeded by the show, so generated data is the same every run.
+// at the start of every run, so generated data is the same every run.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ public:
         seed = seed * MULTIPLIER + INCREMENT;
         return static_cast<int>((seed >> 16) & 0x7FFFu);
     }
-    // Restarts the sequence (tests; the show never calls it).
+    // Restarts the sequence; every run of the show starts from seed 1.
     void reseed(uint32_t value) { seed = value; }
 
 private:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/demo.h"
 #include "display/viewport_sdl.h"
@@ -120,6 +121,26 @@ TEST(DemoRun, EachFrameStartsClearedWithNoGridStamps) {
     EXPECT_EQ(run.run(), 0);
     EXPECT_EQ(run.framesShown, 10);  // elapsed 239991 .. 240000
     EXPECT_EQ(dirtyFrames, 0);
+}
+
+TEST(DemoRun, ASecondRunInOneProcessDrawsTheSameFrames) {
+    // The moving water of "Divevaz Odazodi" is generated from the shared random
+    // numbers at start-up; a second run must not continue the first one's sequence.
+    DemoOptions o = headlessOptions();
+    o.startMs = 175000;
+    std::vector<uint32_t> pictures[2];
+    for (std::vector<uint32_t>& picture : pictures) {
+        DemoRun run(o);
+        run.clock = [] { return 0u; };
+        ASSERT_TRUE(run.startUp());
+        run.drawFrame();
+        const ORV_viewportSDL& v = *run.viewport;
+        const uint32_t* pixels = static_cast<const uint32_t*>(v.screen->pixels);
+        for (int y = 0; y < v.height; ++y)
+            picture.insert(picture.end(), pixels + y * v.screen->pitch / 4, pixels + y * v.screen->pitch / 4 + v.width);
+        run.shutDown();
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]);
 }
 
 TEST(DemoRun, FontSizesFollowTheScreenHeight) {

@@ -47,6 +47,23 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(s.screenshotPath, "/tmp/x.png");
 }
 
+TEST(Options, ValuesMayFollowAnEqualsSign) {
+    DemoOptions o;
+    std::string out, err;
+    EXPECT_EQ(parse({"--resolution=640x480", "--start=81000", "--screenshot=5000", "/tmp/x.png"}, o, out, err),
+              ParseResult::Run);
+    EXPECT_EQ(o.resolution, "640x480");
+    EXPECT_EQ(o.startMs, 81000);
+    EXPECT_TRUE(o.screenshot);
+    EXPECT_EQ(o.screenshotMs, 5000);
+    EXPECT_EQ(o.screenshotPath, "/tmp/x.png");
+
+    // A second parse in the same process starts from the first word again.
+    DemoOptions again;
+    EXPECT_EQ(parse({"--windowed"}, again, out, err), ParseResult::Run);
+    EXPECT_TRUE(again.windowed);
+}
+
 TEST(Options, AcceptsOnlyTheOfferedResolutions) {
     for (const char* r : RESOLUTIONS) {
         DemoOptions o;
@@ -75,6 +92,9 @@ TEST(Options, RefusesMalformedCommandLines) {
         {"--screenshot", "x", "a.png"},
         {"--bogus"},
         {"640x480"},
+        {"--windowed", "extra"},
+        {"--start="},
+        {"--resolution=640x480x"},
     };
     for (const auto& c : cases) {
         DemoOptions o;
