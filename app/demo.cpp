@@ -10,6 +10,7 @@
 #include "display/viewport_sdl.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
+#include "raytracer/renderpool.h"
 #include "surface/randomgenerator.h"
 
 namespace {
@@ -33,7 +34,7 @@ DemoRun::DemoRun(const DemoOptions& options_) : options(options_), clock(tickCou
 
 DemoRun::~DemoRun() {
     // A run that was left half way still tears down in order.
-    if (viewport != nullptr || show != nullptr) shutDown();
+    if (viewport != nullptr || show != nullptr || pool != nullptr) shutDown();
 }
 
 bool DemoRun::startUp() {
@@ -47,6 +48,9 @@ bool DemoRun::startUp() {
 
     // Sound system and music module.
     startSound();
+
+    // The tracing threads, started once for every frame of the run.
+    pool = std::make_unique<RenderPool>(options.threads > 0 ? options.threads : onlineProcessors());
 
     // Screen of the chosen size, black while the rest starts.
     int width = 0, height = 0;
@@ -116,6 +120,7 @@ void DemoRun::shutDown() {
     // viewport still exists for the scenes' textures.
     show.reset();
     viewport.reset();
+    pool.reset();
 }
 
 void DemoRun::applyTimeline(int elapsed_) {
@@ -148,6 +153,7 @@ bool DemoRun::buildShow() {
         ORV_scene& scene = *show->scenes[i];
         scene.viewport = viewport.get();
         scene.blockSize = SCENE_BLOCK_SIZE;
+        scene.pool = pool.get();
         scene.flaresEnabled = true;
     }
 

@@ -7,6 +7,8 @@
 
 #include <getopt.h>
 
+#include "raytracer/renderpool.h"
+
 const char* const RESOLUTIONS[RESOLUTION_COUNT] = {"320x240",  "512x384",  "640x480",  "800x600",
                                                    "1024x768", "1152x864", "1280x1024"};
 
@@ -39,6 +41,8 @@ const char* const HELP_TEXT =
     "  --reference               with --benchmark: also trace every pixel of the\n"
     "                            same frames and print the picture difference\n"
     "  --frames N                with --benchmark: N frames per scene (1..10000)\n"
+    "  --threads N               trace with N threads (1..64); the default is one\n"
+    "                            per online processor, 1 traces on the main thread\n"
     "\n"
     "The show reads data/ under the current directory.\n";
 
@@ -88,6 +92,7 @@ enum OptionId {
     OPT_BENCHMARK,
     OPT_REFERENCE,
     OPT_FRAMES,
+    OPT_THREADS,
 };
 
 const option LONG_OPTIONS[] = {
@@ -103,6 +108,7 @@ const option LONG_OPTIONS[] = {
     {"benchmark", no_argument, nullptr, OPT_BENCHMARK},
     {"reference", no_argument, nullptr, OPT_REFERENCE},
     {"frames", required_argument, nullptr, OPT_FRAMES},
+    {"threads", required_argument, nullptr, OPT_THREADS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -187,6 +193,15 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 }
                 options.benchmarkFrames = frames;
                 hasFrames = true;
+                break;
+            }
+            case OPT_THREADS: {
+                int threads = 0;
+                if (!readMilliseconds(value, threads) || threads < 1 || threads > MAX_RENDER_THREADS) {
+                    err = "orvanel2: --threads needs a number of threads from 1 to 64, not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                options.threads = threads;
                 break;
             }
             case ':':

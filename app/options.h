@@ -22,6 +22,7 @@ struct DemoOptions {
     bool benchmark = false;      // measure the show headless and print the figures
     bool reference = false;      // with benchmark: also trace every pixel and compare
     int benchmarkFrames = 20;    // frames measured per scene window
+    int threads = 0;             // threads that trace the frames; 0: one per online processor
 };
 
 enum class ParseResult {

@@ -2,10 +2,7 @@
 
 #include "primitives/sphere.h"
 
-ORV_primitiveCSGBase::ORV_primitiveCSGBase() {
-    hitsA.count = 0;
-    hitsB.count = 0;
-}
+ORV_primitiveCSGBase::ORV_primitiveCSGBase() {}
 
 ORV_primitiveCSGBase::~ORV_primitiveCSGBase() {
     delete operandA;
@@ -14,7 +11,8 @@ ORV_primitiveCSGBase::~ORV_primitiveCSGBase() {
 }
 
 ORV_material* ORV_primitiveCSGBase::getMaterial() {
-    return activeOperand != nullptr ? activeOperand->getMaterial() : &material;
+    ORV_primitiveBase* a = active();
+    return a != nullptr ? a->getMaterial() : &material;
 }
 
 void ORV_primitiveCSGBase::updateGeometry() {
@@ -25,7 +23,8 @@ void ORV_primitiveCSGBase::updateGeometry() {
 
 void ORV_primitiveCSGBase::getColor(ColorRGB& color, float uv[2], bool& seam) {
     seam = false;
-    if (activeOperand != nullptr) activeOperand->getColor(color, uv, seam);
+    ORV_primitiveBase* a = active();
+    if (a != nullptr) a->getColor(color, uv, seam);
 }
 
 void ORV_primitiveCSGBase::activeNormal(const Vector3& point, Vector3& normal, bool reverseRemoved) {
@@ -34,11 +33,12 @@ void ORV_primitiveCSGBase::activeNormal(const Vector3& point, Vector3& normal, b
     if (orientationApplied) p = toLocal(point);
 
     Vector3 n = {0.0f, 0.0f, 0.0f};
-    if (activeOperand != nullptr) activeOperand->getNormal(p, n);
+    ORV_primitiveBase* a = active();
+    if (a != nullptr) a->getNormal(p, n);
 
     // A surface of the removed solid is seen from inside it: its outward normal
     // points into the kept solid.
-    if (reverseRemoved && activeOperand == operandB) n = {-n.x, -n.y, -n.z};
+    if (reverseRemoved && a == operandB) n = {-n.x, -n.y, -n.z};
 
     // Back to the caller's frame.
     normal = orientationApplied ? transform(orientation, n) : n;
@@ -88,15 +88,16 @@ void ORV_primitiveCSGBase::insertSorted(HitList& list, float entry, float exit, 
 }
 
 void ORV_primitiveCSGBase::selectActiveOperand(const HitList& list) {
-    activeOperand = operandA;
+    ORV_primitiveBase*& a = active();
+    a = operandA;
     for (int i = 0; i < list.count; ++i) {
         const HitEntry& e = list.entries[i];
         if (e.entry > 0.0f) {
-            activeOperand = e.entryPrimitive;
+            a = e.entryPrimitive;
             return;
         }
         if (e.exit > 0.0f) {
-            activeOperand = e.exitPrimitive;
+            a = e.exitPrimitive;
             return;
         }
     }
@@ -112,8 +113,8 @@ Ray ORV_primitiveCSGBase::localRayFromOrigin(const Ray& ray, int originIndex) co
             orientationApplied ? transform(inverseOrientation, ray.direction) : ray.direction};
 }
 
-void ORV_primitiveCSGBase::startQuery(HitList& hits) {
-    activeOperand = operandA;
+void ORV_primitiveCSGBase::startQuery(HitList& hits, HitList& hitsA, HitList& hitsB) {
+    active() = operandA;
     reset(hits);
     reset(hitsA);
     reset(hitsB);

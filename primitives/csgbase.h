@@ -1,7 +1,7 @@
 // Base of the constructive-solid-geometry combinations: two owned operands
-// (any primitives, combinations included), an optional bounding sphere, the
-// operands' scratch interval lists and the operand whose surface was found
-// first along the last ray. Normal, colour and material queries are forwarded
+// (any primitives, combinations included), an optional bounding sphere and
+// the operand whose surface was found first along the last ray (per thread;
+// the operands' interval lists live on the stack of each query). Normal, colour and material queries are forwarded
 // to that operand. The set operation itself is left to the subclasses.
 #pragma once
 
@@ -46,9 +46,7 @@ public:
 
     ORV_primitiveBase* operandA = nullptr;          // kept solid of a difference; owned
     ORV_primitiveBase* operandB = nullptr;          // removed solid of a difference; owned
-    ORV_primitiveBase* activeOperand = nullptr;     // surface found first along the last ray
-    HitList hitsA;                                  // operandA's answer to the last query
-    HitList hitsB;                                  // operandB's answer
+    ORV_primitiveBase* activeOperand = nullptr;     // surface found first along the serial thread's last ray
     ORV_primitiveSphere* boundingSphere = nullptr;  // optional bound in the combination's frame; owned
     Vector3 localOrigin[kMaxOrigins];               // origin slots in the combination's frame
 
@@ -57,8 +55,14 @@ protected:
     Ray localRay(const Ray& ray) const;
     // The same for a ray from origin slot originIndex.
     Ray localRayFromOrigin(const Ray& ray, int originIndex) const;
-    // Before asking the operands: activeOperand = operandA, all three lists empty.
-    void startQuery(HitList& hits);
+    // The calling thread's active operand: the field on the serial thread,
+    // the lane's scratch on a pool thread.
+    ORV_primitiveBase*& active() {
+        TraceScratch* s = laneScratch();
+        return s != nullptr ? s->primitive : activeOperand;
+    }
+    // Before asking the operands: the active operand is operandA, the lists are empty.
+    void startQuery(HitList& hits, HitList& hitsA, HitList& hitsB);
     // Normal of the active operand; reverseRemoved flips operandB's normals.
     void activeNormal(const Vector3& point, Vector3& normal, bool reverseRemoved);
 };

@@ -2,7 +2,10 @@
 // through the grid points between pixels, caches them per frame, and fills
 // each block by interpolation when its four corners agree, otherwise splits it
 // down to single pixels.
+#include <thread>
+
 #include "display/viewport.h"
+#include "raytracer/renderpool.h"
 #include "raytracer/scene.h"
 #include "raytracer/shading.h"
 
@@ -35,11 +38,24 @@ static inline bool canInterpolate(const PixelSample& a, const PixelSample& b, co
 
 PixelSample ORV_scene::sampleGridPoint(Ray& eyeRay, int x, int y) {
     const int i = viewport->gridIndex(x, y);
-    if (viewport->gridStamp[i] == frameCounter) return viewport->gridSample[i];
+    int* stamp = &viewport->gridStamp[i];
+    // The stamp is the frame number once the sample is ready, minus the frame
+    // number while some thread traces it: the first thread to ask claims it,
+    // the others wait for its result.
+    const int ready = frameCounter, claimed = -frameCounter;
+    for (;;) {
+        int seen = __atomic_load_n(stamp, __ATOMIC_ACQUIRE);
+        if (seen == ready) return viewport->gridSample[i];
+        if (seen == claimed) {
+            std::this_thread::yield();
+            continue;
+        }
+        if (__atomic_compare_exchange_n(stamp, &seen, claimed, false, __ATOMIC_ACQUIRE, __ATOMIC_ACQUIRE)) break;
+    }
     eyeRay.direction = transform(viewMatrix, viewport->rayDirection[i]);
     const PixelSample s = tracePrimary(*this, x, y, eyeRay);
-    viewport->gridStamp[i] = frameCounter;
     viewport->gridSample[i] = s;
+    __atomic_store_n(stamp, ready, __ATOMIC_RELEASE);
     return s;
 }
 
@@ -80,16 +96,33 @@ void ORV_scene::renderBlock(int x0, int y0, Ray& eyeRay, int x1, int y1, const P
     renderBlock(x0, ym, eyeRay, xm, y1, left, centre, bottom, d);
 }
 
+void ORV_scene::renderBlockRow(Ray& eyeRay, int y) {
+    const int y1 = y + blockSize;
+    for (int x = 0; x < viewport->width; x += blockSize) {
+        const int x1 = x + blockSize;
+        const PixelSample a = sampleGridPoint(eyeRay, x, y);
+        const PixelSample b = sampleGridPoint(eyeRay, x1, y);
+        const PixelSample c = sampleGridPoint(eyeRay, x1, y1);
+        const PixelSample d = sampleGridPoint(eyeRay, x, y1);
+        renderBlock(x, y, eyeRay, x1, y1, a, b, c, d);
+    }
+}
+
 void ORV_scene::renderScreen(Ray& eyeRay) {
     // Rows outer, columns inner; width and height are multiples of blockSize.
-    for (int y = 0; y < viewport->height; y += blockSize) {
-        for (int x = 0; x < viewport->width; x += blockSize) {
-            const int x1 = x + blockSize, y1 = y + blockSize;
-            const PixelSample a = sampleGridPoint(eyeRay, x, y);
-            const PixelSample b = sampleGridPoint(eyeRay, x1, y);
-            const PixelSample c = sampleGridPoint(eyeRay, x1, y1);
-            const PixelSample d = sampleGridPoint(eyeRay, x, y1);
-            renderBlock(x, y, eyeRay, x1, y1, a, b, c, d);
-        }
+    const int rows = (viewport->height + blockSize - 1) / blockSize;
+    if (pool == nullptr) {
+        for (int row = 0; row < rows; ++row) renderBlockRow(eyeRay, row * blockSize);
+        return;
     }
+    // Each thread traces whole rows of blocks with its own copy of the eye ray;
+    // neighbouring rows share their edge grid points through the claim above.
+    const Ray eye = eyeRay;
+    pool->run(
+        rows,
+        [this, &eye](int row) {
+            Ray ray = eye;
+            renderBlockRow(ray, row * blockSize);
+        },
+        rayCounters);
 }

@@ -13,6 +13,21 @@
 int primaryDepth = 0;
 int secondaryDepth = 0;
 
+// The calling thread's ray counters and recursion counters: the scene's and
+// the globals on the serial thread, the lane's on a pool thread.
+static inline RayCounters& raysOf(ORV_scene& scene) {
+    TraceLane* lane = currentLane;
+    return lane != nullptr ? lane->rays : scene.rayCounters;
+}
+static inline int& primaryDepthHere() {
+    TraceLane* lane = currentLane;
+    return lane != nullptr ? lane->primaryDepth : primaryDepth;
+}
+static inline int& secondaryDepthHere() {
+    TraceLane* lane = currentLane;
+    return lane != nullptr ? lane->secondaryDepth : secondaryDepth;
+}
+
 static inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Keeps (t, primitive) when t is at least as near as the best so far.
@@ -88,13 +103,14 @@ static inline bool blocks(ORV_primitiveBase* primitive, const Ray& ray, float di
 // Searches one list for a shadow caster other than the cached occluder that
 // blocks the ray before the light; the first one found is remembered.
 template <class T>
-static inline bool listBlocks(const PointerList<T>& list, ORV_primitiveBase* cached, const Ray& ray,
-                              float distanceSquared, ORV_pointLight& light) {
+static inline bool listBlocks(const PointerList<T>& list, ORV_primitiveBase*& cached, const Ray& ray,
+                              float distanceSquared) {
+    ORV_primitiveBase* const skipped = cached;
     for (int i = 0; i < list.count; ++i) {
         ORV_primitiveBase* p = list[i];
-        if (!p->castsShadows || p == cached) continue;
+        if (!p->castsShadows || p == skipped) continue;
         if (blocks(p, ray, distanceSquared)) {
-            light.shadowCache = p;
+            cached = p;
             return true;
         }
     }
@@ -103,18 +119,18 @@ static inline bool listBlocks(const PointerList<T>& list, ORV_primitiveBase* cac
 
 bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,
                 float distanceSquared) {
-    scene.rayCounters.shadow++;
+    raysOf(scene).shadow++;
     Ray ray;
     ray.origin = {point.x + REFLECT_OFFSET * toLight.x, point.y + REFLECT_OFFSET * toLight.y,
                   point.z + REFLECT_OFFSET * toLight.z};
     ray.direction = toLight;
     // The last occluder of this light first, whatever its castsShadows flag.
-    ORV_primitiveBase* cached = light.shadowCache;
+    ORV_primitiveBase*& cached = light.occluderCache();
     if (cached != nullptr && blocks(cached, ray, distanceSquared)) return true;
     // Then planes, spheres and general objects.
-    return listBlocks(scene.planes, cached, ray, distanceSquared, light) ||
-           listBlocks(scene.spheres, cached, ray, distanceSquared, light) ||
-           listBlocks(scene.generalObjects, cached, ray, distanceSquared, light);
+    return listBlocks(scene.planes, cached, ray, distanceSquared) ||
+           listBlocks(scene.spheres, cached, ray, distanceSquared) ||
+           listBlocks(scene.generalObjects, cached, ray, distanceSquared);
 }
 
 // Specular factor max(0, N.H)^power * intensity with H = normalize(L + V).
@@ -218,8 +234,9 @@ static inline bool lightReaches(ORV_scene& scene, const Vector3& p, ORV_pointLig
 }
 
 PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
-    primaryDepth++;
-    scene.rayCounters.primary++;
+    int& depth = primaryDepthHere();
+    depth++;
+    raysOf(scene).primary++;
     PixelSample s;
     s.uv[0] = s.uv[1] = 0.0f;
     ORV_primitiveBase* hit;
@@ -232,7 +249,7 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
         s.seam = false;
         s.primitive = &missMarker;
         s.material = missMarker.getMaterial();
-        primaryDepth--;
+        depth--;
         return s;
     }
 
@@ -271,7 +288,7 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
     }
 
     // Mirror reflection (eye rays never nest, so the depth always allows it).
-    if (m->hasReflection && primaryDepth <= MAX_REFLECT_DEPTH) {
+    if (m->hasReflection && depth <= MAX_REFLECT_DEPTH) {
         const Vector3 r = mirrorDirection(n, v);
         const ColorRGB c = traceSecondary(scene, offsetRay(p, r, REFLECT_OFFSET));
         s.highlight.r += m->reflection * c.r;
@@ -306,17 +323,18 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
         }
     }
 
-    primaryDepth--;
+    depth--;
     return s;
 }
 
 ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
-    secondaryDepth++;
-    scene.rayCounters.secondary++;
+    int& depth = secondaryDepthHere();
+    depth++;
+    raysOf(scene).secondary++;
     ORV_primitiveBase* hit;
     float t;
     if (!findNearest(scene, ray, hit, t)) {
-        secondaryDepth--;
+        depth--;
         return scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
     }
 
@@ -350,7 +368,7 @@ ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
     }
 
     // Mirror reflection up to the depth limit.
-    if (m->hasReflection && secondaryDepth <= MAX_REFLECT_DEPTH) {
+    if (m->hasReflection && depth <= MAX_REFLECT_DEPTH) {
         const Vector3 r = mirrorDirection(n, v);
         const ColorRGB c = traceSecondary(scene, offsetRay(p, r, REFLECT_OFFSET));
         colour.r += m->reflection * c.r;
@@ -359,7 +377,7 @@ ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
     }
 
     // Transmitted ray; refused (black) beyond the nesting bound.
-    if (m->hasTransparency && secondaryDepth < MAX_TRANSMIT_DEPTH) {
+    if (m->hasTransparency && depth < MAX_TRANSMIT_DEPTH) {
         const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
         const ColorRGB c = traceSecondary(scene, offsetRay(p, dir, TRANSMIT_OFFSET));
         colour.r += m->transparency * c.r;
@@ -378,6 +396,6 @@ ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
         }
     }
 
-    secondaryDepth--;
+    depth--;
     return colour;
 }
