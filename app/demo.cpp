@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
 #include <string>
 
 #include "app/pngwriter.h"
@@ -90,7 +89,7 @@ void DemoRun::drawFrame() {
     viewport->lock();
     viewport->clear(BLACK);
     // No grid sample of an earlier frame or another scene may pass for one of this frame.
-    std::memset(viewport->gridStamp, 0, sizeof(int) * static_cast<size_t>(viewport->gridPointCount()));
+    viewport->samples.forget();
     elapsed = static_cast<int>(clock() - startTick);
     applyTimeline(elapsed);
     viewport->unlock();

@@ -2,7 +2,7 @@
 // through the grid points between pixels, caches them per frame, and fills
 // each block by interpolation when its four corners agree, otherwise splits it
 // down to single pixels.
-#include <thread>
+#include <algorithm>
 
 #include "display/viewport.h"
 #include "raytracer/renderpool.h"
@@ -37,26 +37,11 @@ static inline bool canInterpolate(const PixelSample& a, const PixelSample& b, co
 }
 
 PixelSample ORV_scene::sampleGridPoint(Ray& eyeRay, int x, int y) {
-    const int i = viewport->gridIndex(x, y);
-    int* stamp = &viewport->gridStamp[i];
-    // The stamp is the frame number once the sample is ready, minus the frame
-    // number while some thread traces it: the first thread to ask claims it,
-    // the others wait for its result.
-    const int ready = frameCounter, claimed = -frameCounter;
-    for (;;) {
-        int seen = __atomic_load_n(stamp, __ATOMIC_ACQUIRE);
-        if (seen == ready) return viewport->gridSample[i];
-        if (seen == claimed) {
-            std::this_thread::yield();
-            continue;
-        }
-        if (__atomic_compare_exchange_n(stamp, &seen, claimed, false, __ATOMIC_ACQUIRE, __ATOMIC_ACQUIRE)) break;
-    }
-    eyeRay.direction = transform(viewMatrix, viewport->rayDirection[i]);
-    const PixelSample s = tracePrimary(*this, x, y, eyeRay);
-    viewport->gridSample[i] = s;
-    __atomic_store_n(stamp, ready, __ATOMIC_RELEASE);
-    return s;
+    const TraceLane* lane = currentLane;
+    return viewport->samples.sample(x, y, lane != nullptr ? lane->index : 0, [&] {
+        eyeRay.direction = transform(viewMatrix, viewport->rayDirectionAt(x, y));
+        return tracePrimary(*this, x, y, eyeRay);
+    });
 }
 
 void ORV_scene::renderBlock(int x0, int y0, Ray& eyeRay, int x1, int y1, const PixelSample& a, const PixelSample& b,
@@ -110,19 +95,22 @@ void ORV_scene::renderBlockRow(Ray& eyeRay, int y) {
 
 void ORV_scene::renderScreen(Ray& eyeRay) {
     // Rows outer, columns inner; width and height are multiples of blockSize.
+    // A chunk of rows of blocks is traced top to bottom by one thread, which
+    // keeps the grid rows inside it to itself (display/samplecache.h).
+    SampleCache& cache = viewport->samples;
+    if (cache.chunkRows() != SampleCache::CHUNK_BANDS * blockSize) cache.startFrame(blockSize);
     const int rows = (viewport->height + blockSize - 1) / blockSize;
+    const int chunkBands = SampleCache::CHUNK_BANDS;
+    const int chunks = (rows + chunkBands - 1) / chunkBands;
+    const Ray eye = eyeRay;
+    const auto chunk = [this, &eye, rows, chunkBands](int c) {
+        Ray ray = eye;
+        const int last = std::min(rows, (c + 1) * chunkBands);
+        for (int row = c * chunkBands; row < last; ++row) renderBlockRow(ray, row * blockSize);
+    };
     if (pool == nullptr) {
-        for (int row = 0; row < rows; ++row) renderBlockRow(eyeRay, row * blockSize);
+        for (int c = 0; c < chunks; ++c) chunk(c);
         return;
     }
-    // Each thread traces whole rows of blocks with its own copy of the eye ray;
-    // neighbouring rows share their edge grid points through the claim above.
-    const Ray eye = eyeRay;
-    pool->run(
-        rows,
-        [this, &eye](int row) {
-            Ray ray = eye;
-            renderBlockRow(ray, row * blockSize);
-        },
-        rayCounters);
+    pool->run(chunks, chunk, rayCounters);
 }

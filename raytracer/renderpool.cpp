@@ -12,7 +12,10 @@ int onlineProcessors() {
 
 RenderPool::RenderPool(int threads) {
     const int count = std::min(std::max(threads, 1), MAX_RENDER_THREADS);
-    for (int i = 1; i < count; ++i) lanes.push_back(std::make_unique<TraceLane>());
+    for (int i = 1; i < count; ++i) {
+        lanes.push_back(std::make_unique<TraceLane>());
+        lanes.back()->index = i;
+    }
     for (int i = 1; i < count; ++i) workers.emplace_back(&RenderPool::workerMain, this, i - 1);
 }
 

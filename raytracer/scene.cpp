@@ -107,6 +107,8 @@ void ORV_scene::prepareFrameSetup(int timeMs, bool passShowSamples) {
     animateBumpmaps(timeMs);
     if (passShowSamples) viewport->setShowSamples(showSamples);
     frameCounter++;
+    // No sample of an earlier frame or another scene counts in this one.
+    if (viewport != nullptr) viewport->samples.startFrame(blockSize);
     // Camera matrix from a copy of the orientation (toMatrix normalises its argument).
     Quaternion q;
     camera.getRotation(q);

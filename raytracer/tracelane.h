@@ -52,6 +52,7 @@ int scratchIdCount();
 
 // The tracing state of one worker thread.
 struct TraceLane {
+    int index = 0;  // 1, 2, ... for the workers of a pool (0 is the serial thread)
     int primaryDepth = 0;
     int secondaryDepth = 0;
     RayCounters rays;                   // rays of the current job, summed into the scene's after the join
