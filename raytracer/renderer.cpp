@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "display/viewport.h"
+#include "primitives/plane.h"
+#include "primitives/sphere.h"
 #include "raytracer/renderpool.h"
 #include "raytracer/scene.h"
 #include "raytracer/shading.h"
@@ -102,6 +104,16 @@ void ORV_scene::renderScreen(Ray& eyeRay) {
     const int rows = (viewport->height + blockSize - 1) / blockSize;
     const int chunkBands = SampleCache::CHUNK_BANDS;
     const int chunks = (rows + chunkBands - 1) / chunkBands;
+    // The shadow casters of this frame, gathered once for every shadow ray.
+    shadowCasters.clear();
+    for (int i = 0; i < planes.count; ++i)
+        if (planes[i]->castsShadows) shadowCasters.push_back(planes[i]);
+    for (int i = 0; i < spheres.count; ++i)
+        if (spheres[i]->castsShadows) shadowCasters.push_back(spheres[i]);
+    for (int i = 0; i < generalObjects.count; ++i)
+        if (generalObjects[i]->castsShadows) shadowCasters.push_back(generalObjects[i]);
+    sortSpheresIntoRows();
+    blockWalkRunning = true;
     const Ray eye = eyeRay;
     const auto chunk = [this, &eye, rows, chunkBands](int c) {
         Ray ray = eye;
@@ -110,7 +122,8 @@ void ORV_scene::renderScreen(Ray& eyeRay) {
     };
     if (pool == nullptr) {
         for (int c = 0; c < chunks; ++c) chunk(c);
-        return;
+    } else {
+        pool->run(chunks, chunk, rayCounters);
     }
-    pool->run(chunks, chunk, rayCounters);
+    blockWalkRunning = false;
 }

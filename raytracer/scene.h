@@ -11,6 +11,8 @@
 #include "raytracer/tracelane.h"
 #include "raytracer/vecmath.h"
 
+#include <vector>
+
 class ORV_primitiveBase;
 class ORV_primitivePlane;
 class ORV_primitiveSphere;
@@ -99,4 +101,18 @@ public:
     int frameCounter = 0;        // stamps the viewport's sample grid
 
     RayCounters rayCounters;  // rays of the current frame
+
+    // Made when the block walk starts and used only while it runs (a query
+    // outside it, e.g. from a test that changes a flag, walks the lists):
+    // blockWalkRunning tells. The spheres an eye ray through grid row y may
+    // meet: entries sphereRowStart[y] .. sphereRowStart[y + 1] - 1 of
+    // sphereRowList, indices into spheres in list order (spheres without a
+    // screen rectangle in every row); and the primitives with castsShadows
+    // set, planes, then spheres, then general objects, each in list order.
+    bool blockWalkRunning = false;
+    std::vector<int> sphereRowStart;
+    std::vector<int> sphereRowList;
+    std::vector<ORV_primitiveBase*> shadowCasters;
+    // Sorts the spheres into the rows of their screen rectangles.
+    void sortSpheresIntoRows();
 };

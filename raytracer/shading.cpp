@@ -47,11 +47,24 @@ bool findNearestPrimary(ORV_scene& scene, const Ray& ray, int x, int y, ORV_prim
     bool found = false;
     nearest = nullptr;
     HitList hits;
-    // Spheres, culled by their screen rectangles (no virtual call).
-    for (int i = 0; i < scene.spheres.count; ++i) {
-        ORV_primitiveSphere* sphere = scene.spheres[i];
-        reset(hits);
-        if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits)) consider(hits, sphere, found, best, nearest);
+    // Spheres, culled by their screen rectangles (no virtual call): only
+    // those whose rectangle spans row y, still in list order.
+    if (scene.blockWalkRunning && y >= 0 && static_cast<size_t>(y) + 1 < scene.sphereRowStart.size()) {
+        const int* list = scene.sphereRowList.data();
+        const int end = scene.sphereRowStart[static_cast<size_t>(y) + 1];
+        for (int k = scene.sphereRowStart[static_cast<size_t>(y)]; k < end; ++k) {
+            ORV_primitiveSphere* sphere = scene.spheres[list[k]];
+            reset(hits);
+            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits))
+                consider(hits, sphere, found, best, nearest);
+        }
+    } else {
+        for (int i = 0; i < scene.spheres.count; ++i) {
+            ORV_primitiveSphere* sphere = scene.spheres[i];
+            reset(hits);
+            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits))
+                consider(hits, sphere, found, best, nearest);
+        }
     }
     for (int i = 0; i < scene.planes.count; ++i) {
         ORV_primitiveBase* plane = scene.planes[i];
@@ -128,6 +141,18 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
     ORV_primitiveBase*& cached = light.occluderCache();
     if (cached != nullptr && blocks(cached, ray, distanceSquared)) return true;
     // Then planes, spheres and general objects.
+    if (scene.blockWalkRunning) {
+        // The same primitives in the same order, without the ones that cast no shadow.
+        ORV_primitiveBase* const skipped = cached;
+        for (ORV_primitiveBase* p : scene.shadowCasters) {
+            if (p == skipped) continue;
+            if (blocks(p, ray, distanceSquared)) {
+                cached = p;
+                return true;
+            }
+        }
+        return false;
+    }
     return listBlocks(scene.planes, cached, ray, distanceSquared) ||
            listBlocks(scene.spheres, cached, ray, distanceSquared) ||
            listBlocks(scene.generalObjects, cached, ray, distanceSquared);
@@ -222,15 +247,37 @@ static inline Vector3 mirrorDirection(const Vector3& n, const Vector3& v) {
     return {c2 * n.x - v.x, c2 * n.y - v.y, c2 * n.z - v.z};
 }
 
+static inline bool finite(const ColorRGB& c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b); }
+
+// True when the light's term at this point is exactly zero, lit or not: it
+// shines on the surface from behind (N.L <= 0, so the diffuse factor is 0)
+// and gives no highlight (no specular, or N.H <= 0 with a positive power),
+// with every factor finite so that the products stay zero. surface is the
+// surface colour for the combined term, null for the separate one. Such a
+// light needs no shadow ray.
+static inline bool zeroTerm(const Vector3& l, const Vector3& v, const ORV_pointLight& light,
+                            const ORV_material& material, const Vector3& normal, float d2, const ColorRGB* surface) {
+    if (!(dot(normal, l) <= 0.0f)) return false;
+    if (!std::isfinite(light.intensity) || !finite(light.lightColor) || !std::isfinite(d2)) return false;
+    if (light.attenuates && !std::isfinite(light.attenuation)) return false;
+    if (surface != nullptr && !finite(*surface)) return false;
+    if (!material.hasSpecular) return true;
+    if (!(material.specularPower > 0.0f) || !finite(material.specularColor)) return false;
+    // H as specularFactor forms it.
+    Vector3 h = {l.x + v.x, l.y + v.y, l.z + v.z};
+    normalize(h);
+    return dot(normal, h) <= 0.0f;
+}
+
 // Unit vector l from p towards the light and its squared distance d2; false
-// when the light is out of range or shadowed.
-static inline bool lightReaches(ORV_scene& scene, const Vector3& p, ORV_pointLight& light, Vector3& l, float& d2) {
+// when the light is out of range.
+static inline bool lightInRange(const Vector3& p, const ORV_pointLight& light, Vector3& l, float& d2) {
     const Vector3 d = {light.position.x - p.x, light.position.y - p.y, light.position.z - p.z};
     d2 = dot(d, d);
     if (d2 > light.rangeSquared) return false;
     const float len = std::sqrt(d2);
     l = {d.x / len, d.y / len, d.z / len};
-    return !isShadowed(scene, p, light, l, d2);
+    return true;
 }
 
 PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
@@ -273,7 +320,9 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
             ORV_pointLight& light = *scene.lights[i];
             Vector3 l;
             float d2;
-            if (!lightReaches(scene, p, light, l, d2)) continue;
+            if (!lightInRange(p, light, l, d2)) continue;
+            if (zeroTerm(l, v, light, *m, n, d2, nullptr)) continue;
+            if (isShadowed(scene, p, light, l, d2)) continue;
             ColorRGB diffuse, highlight;
             shadeLightSeparate(l, v, light, *m, n, d2, diffuse, highlight);
             s.light.r += diffuse.r;
@@ -357,7 +406,9 @@ ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
             ORV_pointLight& light = *scene.lights[i];
             Vector3 l;
             float d2;
-            if (!lightReaches(scene, p, light, l, d2)) continue;
+            if (!lightInRange(p, light, l, d2)) continue;
+            if (zeroTerm(l, v, light, *m, n, d2, &surface)) continue;
+            if (isShadowed(scene, p, light, l, d2)) continue;
             const ColorRGB c = shadeLightCombined(l, v, light, *m, n, surface, d2);
             colour.r += c.r;
             colour.g += c.g;
