@@ -41,6 +41,8 @@ const char* const HELP_TEXT =
     "  --reference               with --benchmark: also trace every pixel of the\n"
     "                            same frames and print the picture difference\n"
     "  --frames N                with --benchmark: N frames per scene (1..10000)\n"
+    "  --format text|csv         with --benchmark: the tables (default) or one\n"
+    "                            comma-separated line per scene\n"
     "  --threads N               trace with N threads (1..64); the default is one\n"
     "                            per online processor, 1 traces on the main thread\n"
     "\n"
@@ -93,6 +95,7 @@ enum OptionId {
     OPT_REFERENCE,
     OPT_FRAMES,
     OPT_THREADS,
+    OPT_FORMAT,
 };
 
 const option LONG_OPTIONS[] = {
@@ -109,6 +112,7 @@ const option LONG_OPTIONS[] = {
     {"reference", no_argument, nullptr, OPT_REFERENCE},
     {"frames", required_argument, nullptr, OPT_FRAMES},
     {"threads", required_argument, nullptr, OPT_THREADS},
+    {"format", required_argument, nullptr, OPT_FORMAT},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -129,6 +133,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
     opterr = 0;  // messages are ours
 
     bool hasFrames = false;
+    bool hasFormat = false;
     for (;;) {
         const int id = getopt_long(argc, args.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
         if (id == -1) break;
@@ -204,6 +209,14 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 options.threads = threads;
                 break;
             }
+            case OPT_FORMAT:
+                if (std::strcmp(value, "csv") != 0 && std::strcmp(value, "text") != 0) {
+                    err = "orvanel2: --format is text or csv, not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                options.benchmarkCsv = std::strcmp(value, "csv") == 0;
+                hasFormat = true;
+                break;
             case ':':
                 err = std::string("orvanel2: ") + args[optind - 1] + " needs a value; see orvanel2 --help\n";
                 return ParseResult::Error;
@@ -218,8 +231,8 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
     }
 
     // The benchmark's own options make sense only with it, and it is no screenshot.
-    if (!options.benchmark && (options.reference || hasFrames)) {
-        err = "orvanel2: --reference and --frames go with --benchmark\n";
+    if (!options.benchmark && (options.reference || hasFrames || hasFormat)) {
+        err = "orvanel2: --reference, --frames and --format go with --benchmark\n";
         return ParseResult::Error;
     }
     if (options.benchmark && options.screenshot) {

@@ -23,6 +23,7 @@ struct DemoOptions {
     bool reference = false;      // with benchmark: also trace every pixel and compare
     int benchmarkFrames = 20;    // frames measured per scene window
     int threads = 0;             // threads that trace the frames; 0: one per online processor
+    bool benchmarkCsv = false;   // with benchmark: print comma-separated values instead of the table
 };
 
 enum class ParseResult {
