@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/datafolder.h"
 #include "platform/messagebox.h"
 #include "platform/sound.h"
 
@@ -11,12 +12,13 @@ constexpr float REQUIRED_VERSION = 3.4f;
 constexpr int MIX_RATE = 44100;
 constexpr int CHANNELS = 32;
 constexpr unsigned int INIT_FLAGS = 1;
+constexpr const char* SONG_FILE = "9.zdf";  // in the data folder
 
 void showPlainMessage(const char* text, const char* caption) { showMessageBox(text, caption, MessageIcon::None); }
 
 }  // namespace
 
-DemoMusic::DemoMusic() : report(showPlainMessage), version(soundGetVersion) {}
+DemoMusic::DemoMusic() : songPath(dataFile(SONG_FILE)), report(showPlainMessage), version(soundGetVersion) {}
 
 void DemoMusic::start(bool& musicOn) {
     song = nullptr;
@@ -48,7 +50,7 @@ void DemoMusic::start(bool& musicOn) {
 
     // The module, only when music is wanted.
     if (!musicOn) return;
-    song = musicLoadSong(songPath);
+    song = musicLoadSong(songPath.c_str());
     if (song == nullptr) {
         std::snprintf(text, sizeof(text), "%s\n", soundErrorText(soundGetError()));
         report(text, "Error");
@@ -68,6 +70,20 @@ void DemoMusic::play(int startMs) {
 
 void DemoMusic::setVolume(int volume) {
     if (song != nullptr) musicSetMasterVolume(song, volume);
+}
+
+void DemoMusic::pause() {
+    if (song != nullptr) musicStopSong(song);
+}
+
+void DemoMusic::resume() {
+    if (song != nullptr) musicPlaySong(song);
+}
+
+void DemoMusic::seek(int ms) {
+    if (song == nullptr) return;
+    musicSetPosition(song, ms);
+    musicSetMasterVolume(song, FULL_VOLUME);
 }
 
 void DemoMusic::stop() {

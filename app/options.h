@@ -22,7 +22,14 @@ struct DemoOptions {
     bool benchmark = false;      // measure the show headless and print the figures
     bool reference = false;      // with benchmark: also trace every pixel and compare
     int benchmarkFrames = 20;    // frames measured per scene window
+    int windowScale = 1;         // a window opens this many times larger, pixels repeated
+    bool loop = false;           // start the show again at its end instead of ending the run
+    bool fpsCounter = false;     // draw frames per second in a corner
+    std::string dataFolder;      // --data: the folder holding the show's data; empty to search
 };
+
+// Largest --scale.
+constexpr int MAX_WINDOW_SCALE = 8;
 
 enum class ParseResult {
     Run,    // options read; run the show

@@ -83,7 +83,7 @@ TEST(GoldenFrames, EveryFrameOfTheTableHasItsHash) {
     const char* pngDir = std::getenv("ORVANEL_GOLDEN_PNG");
     for (const GoldenFrame& frame : GOLDEN_FRAMES) {
         SCOPED_TRACE(frame.what);
-        now = run.startTick + static_cast<uint32_t>(frame.elapsedMs);
+        now = static_cast<uint32_t>(frame.elapsedMs);  // the show started at clock 0
         run.drawFrame();
         ASSERT_EQ(run.elapsed, frame.elapsedMs);
         SDL_Surface* screen = run.viewport->screen;
