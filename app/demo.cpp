@@ -64,6 +64,7 @@ bool DemoRun::startUp() {
 
     // Sound system and music module.
     startSound();
+    if (stopSignalled()) return false;
 
     // Screen of the chosen size, black while the rest starts.
     int width = 0, height = 0;
@@ -83,6 +84,7 @@ bool DemoRun::startUp() {
     viewport->clear(BLACK);
     viewport->unlock();
     viewport->flip();
+    if (stopSignalled()) return false;
 
     // Font sizes follow the screen height; fonts, scenes, credits, music.
     const double scale = height / BASE_HEIGHT;
@@ -129,11 +131,18 @@ void DemoRun::drawFpsCounter() {
     viewport->drawText(margin, margin, creditsFont, fpsText.c_str(), WHITE, 1.0f);
 }
 
+bool DemoRun::stopSignalled() {
+    const int signal = StopSignals::received();
+    if (signal == 0) return false;
+    exitStatus = SIGNAL_EXIT_BASE + signal;
+    return true;
+}
+
 void DemoRun::viewerKeys() {
-    if (keyPressCount[KEY_SPACE] + keyPressCount[KEY_PAGE_DOWN] + keyPressCount[KEY_PAGE_UP] +
-            keyPressCount[KEY_HOME] ==
-        0)
-        return;
+    // The clock is read only when a press waits.
+    const bool pressed = keyPressCount[KEY_SPACE] > 0 || keyPressCount[KEY_PAGE_DOWN] > 0 ||
+                         keyPressCount[KEY_PAGE_UP] > 0 || keyPressCount[KEY_HOME] > 0;
+    if (!pressed) return;
     const uint32_t now = clock();
     while (takePress(KEY_SPACE)) showClock.togglePause(now);
     while (takePress(KEY_PAGE_DOWN)) showClock.jumpBy(now, ShowClock::JUMP_MS);
@@ -144,10 +153,7 @@ void DemoRun::viewerKeys() {
 void DemoRun::frameLoop() {
     for (;;) {
         // SIGINT or SIGTERM: the same end as the Escape key, with the signal's status.
-        if (const int signal = StopSignals::received()) {
-            exitStatus = SIGNAL_EXIT_BASE + signal;
-            return;
-        }
+        if (stopSignalled()) return;
         // Messages first; a frame only when none is waiting.
         PlatformMessage message;
         if (peekMessage(message)) {
@@ -217,7 +223,12 @@ bool DemoRun::buildShow() {
     show->credits->linesPerSecond = CREDITS_LINES_PER_SECOND;
 
     // Building loads the images and paths: the slow part of the start-up.
-    for (std::unique_ptr<ORV_scene>& scene : show->scenes) scene->build();
+    // A stop signal meanwhile ends the run without building the rest.
+    for (std::unique_ptr<ORV_scene>& scene : show->scenes) {
+        if (stopSignalled()) return false;
+        scene->build();
+    }
+    if (stopSignalled()) return false;
 
     // What the script draws with, for every frame from now on.
     ShowScript& script = show->script;

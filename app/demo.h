@@ -83,6 +83,8 @@ public:
 private:
     // Frames per second in the top left corner, renewed twice a second.
     void drawFpsCounter();
+    // True once SIGINT or SIGTERM arrived during run; the exit status then tells which.
+    bool stopSignalled();
 
     StopSignals stopSignals;  // SIGINT and SIGTERM while run runs
     std::string fpsText;      // the readout as last renewed

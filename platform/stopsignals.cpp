@@ -31,6 +31,7 @@ void StopSignals::release() {
     if (!catching) return;
     for (int i = 0; i < CAUGHT_COUNT; ++i) sigaction(CAUGHT[i], &previous[i], nullptr);
     catching = false;
+    caughtSignal.store(0);
 }
 
 int StopSignals::received() { return caughtSignal.load(); }

@@ -20,9 +20,9 @@ public:
 
     // Catches both signals from now on and forgets any caught before.
     void catchSignals();
-    // Puts back the handlers found by catchSignals.
+    // Puts back the handlers found by catchSignals and forgets the signal caught.
     void release();
-    // The signal caught since catchSignals, 0 when none.
+    // The signal caught since catchSignals, 0 when none (and when not catching).
     static int received();
 
 private:
