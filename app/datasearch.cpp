@@ -24,7 +24,8 @@ constexpr size_t PATH_BUFFER = 4096;
 // The same folder written two ways counts once.
 bool sameFolder(const std::string& a, const std::string& b) {
     std::error_code ignored;
-    return fs::weakly_canonical(a, ignored) == fs::weakly_canonical(b, ignored);
+    return fs::weakly_canonical(fs::absolute(a, ignored), ignored) ==
+           fs::weakly_canonical(fs::absolute(b, ignored), ignored);
 }
 
 }  // namespace
@@ -75,7 +76,11 @@ bool locateData(const std::string& chosen, const std::vector<std::string>& candi
         }
     }
     message = "orvanel2: the show's data was not found; looked in:\n";
-    for (const std::string& candidate : candidates) message += "  " + candidate + "\n";
+    for (const std::string& candidate : candidates) {
+        std::error_code ignored;
+        const fs::path absolute = fs::absolute(candidate, ignored);
+        message += "  " + (absolute.empty() ? candidate : absolute.lexically_normal().string()) + "\n";
+    }
     message += "Choose the folder with --data DIR.\n";
     return false;
 }
