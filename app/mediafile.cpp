@@ -145,6 +145,8 @@ const char* MediaFile::missingEncoder(MediaCodecs codecs) {
 }
 
 bool MediaFile::open(const std::string& path, const MediaSettings& settings) {
+    // FFmpeg's libraries speak only of errors; the capture reports the rest itself.
+    av_log_set_level(AV_LOG_ERROR);
     streams = std::make_unique<Streams>();
     Streams& s = *streams;
     const EncoderNames names = encoderNames(settings.codecs);
