@@ -15,13 +15,15 @@ int secondaryDepth = 0;
 
 static inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// Keeps (t, primitive) when t is at least as near as the best so far.
+// Keeps (t, primitive) when t is at least as near as the best so far. Only a
+// kept hit counts as found: a distance beyond the search limit (infinity, for
+// instance) is never recorded, so it must not leave a hit without a primitive.
 static inline void consider(const HitList& hits, ORV_primitiveBase* primitive, bool& found, float& best,
                             ORV_primitiveBase*& nearest) {
     float t;
     if (!firstPositiveHit(hits, t)) return;
-    found = true;
     if (t <= best) {
+        found = true;
         best = t;
         nearest = primitive;
     }

@@ -128,6 +128,24 @@ TEST_F(ShadingTest, NothingVisibleMeansNoHit) {
     EXPECT_FALSE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
 }
 
+TEST_F(ShadingTest, HitsBeyondTheSearchLimitAreNoHits) {
+    // Positive, so the first-positive rule takes it, but never nearer than the
+    // search limit: neither search may report it without a primitive.
+    fixed(INFINITY, INFINITY);
+    prepare({0, 0, 0});
+    ORV_primitiveBase* nearest;
+    float t;
+    ASSERT_FALSE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
+    ASSERT_FALSE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    // Both traces show a miss.
+    EXPECT_EQ(traceEye({0, 0, 0}, {0, 0, 1}).primitive, &missMarker);
+    expectColor(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}), 0, 0, 0);
+    // A recorded hit still wins over it.
+    FixedPrimitive* near = fixed(3.0f, 4.0f);
+    ASSERT_TRUE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    EXPECT_EQ(nearest, near);
+}
+
 TEST_F(ShadingTest, TiesGoToThePrimitiveExaminedLater) {
     // A sphere surface at 4 and two general objects entered at 4: the last general object wins.
     sphere({0, 0, 5}, 1.0f, plainMaterial({1, 0, 0}));
