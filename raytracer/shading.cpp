@@ -215,6 +215,9 @@ static inline bool lightReaches(ORV_scene& scene, const Vector3& p, ORV_pointLig
     d2 = dot(d, d);
     if (d2 > light.rangeSquared) return false;
     const float len = std::sqrt(d2);
+    // A light exactly on the point has no direction; it lights its
+    // neighbours at a grazing angle (N.L near 0), so it gives this point nothing.
+    if (len == 0.0f) return false;
     l = {d.x / len, d.y / len, d.z / len};
     return !isShadowed(scene, p, light, l, d2);
 }

@@ -283,6 +283,20 @@ TEST_F(ShadingTest, PointExactlyAtRangeIsLitBeyondIsNot) {
     EXPECT_EQ(scene.rayCounters.shadow, 0);  // out of range: no shadow ray
 }
 
+TEST_F(ShadingTest, LightExactlyOnTheHitPointGivesNothing) {
+    // Surface at z = 5 facing -z; the light sits on the hit point (0, 0, 5).
+    ORV_material m = plainMaterial({1, 1, 1}, 0.25f);
+    m.setSpecular(1.0f);
+    FixedPrimitive* f = fixed(5.0f, 6.0f);
+    f->setMaterial(m);
+    scene.addLight(makeLight({0, 0, 5}));
+    const PixelSample p = traceEye({0, 0, 0}, {0, 0, 1});
+    expectColor(p.light, 0.25f, 0.25f, 0.25f);
+    expectColor(p.highlight, 0, 0, 0);
+    expectColor(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}), 0.25f, 0.25f, 0.25f);
+    EXPECT_EQ(scene.rayCounters.shadow, 0);
+}
+
 TEST(LightTerms, AttenuationDimsDiffuseButNotEyeRayHighlights) {
     ORV_material m = plainMaterial({1, 1, 1});
     m.setSpecular(1.0f);
