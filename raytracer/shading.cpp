@@ -123,9 +123,14 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
 static inline float specularFactor(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
                                    const ORV_material& material, const Vector3& normal) {
     Vector3 h = {toLight.x + toViewer.x, toLight.y + toViewer.y, toLight.z + toViewer.z};
-    normalize(h);
-    float nh = dot(normal, h);
-    if (nh < 0.0f) nh = 0.0f;
+    // Light and viewer exactly opposite: no half vector, and no highlight
+    // from a light straight behind the surface.
+    float nh = 0.0f;
+    if (h.x != 0.0f || h.y != 0.0f || h.z != 0.0f) {
+        normalize(h);
+        nh = dot(normal, h);
+        if (nh < 0.0f) nh = 0.0f;
+    }
     return std::pow(nh, material.specularPower) * light.intensity;
 }
 

@@ -340,6 +340,22 @@ TEST(LightTerms, SurfacesFacingAwayGetNothingAndSpecularIsOptional) {
     expectColor(shadeLightCombined(l, n, light, m, n, {0.5f, 1, 1}, 1.0f), 0.5f, 0.5f, 0.25f);
 }
 
+TEST(LightTerms, LightOppositeTheViewerGivesNoHighlight) {
+    // L = -V: the half vector L + V is zero.
+    ORV_material m = plainMaterial({1, 1, 1});
+    m.setSpecular(1.0f);
+    ORV_pointLight light;
+    light.lightColor = {1, 1, 1};
+    light.setIntensity(1.0f);
+    const Vector3 n = {0, 0, -1};
+    const Vector3 behind = {0, 0, 1};
+    ColorRGB diffuse, highlight;
+    shadeLightSeparate(behind, n, light, m, n, 1.0f, diffuse, highlight);
+    expectColor(diffuse, 0, 0, 0);
+    expectColor(highlight, 0, 0, 0);
+    expectColor(shadeLightCombined(behind, n, light, m, n, {1, 1, 1}, 1.0f), 0, 0, 0);
+}
+
 TEST_F(ShadingTest, ShadowCacheIsTriedFirstAndSurvivesMisses) {
     ORV_material m = plainMaterial({1, 1, 1});
     ORV_primitiveSphere* blocker = sphere({0, 0, 5}, 1.0f, m);
