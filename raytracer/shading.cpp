@@ -15,13 +15,15 @@ int secondaryDepth = 0;
 
 static inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// Keeps (t, primitive) when t is at least as near as the best so far.
+// Keeps (t, primitive) when t is at least as near as the best so far. Only a
+// kept hit counts as found: a distance beyond the search limit (infinity, for
+// instance) is never recorded, so it must not leave a hit without a primitive.
 static inline void consider(const HitList& hits, ORV_primitiveBase* primitive, bool& found, float& best,
                             ORV_primitiveBase*& nearest) {
     float t;
     if (!firstPositiveHit(hits, t)) return;
-    found = true;
     if (t <= best) {
+        found = true;
         best = t;
         nearest = primitive;
     }
@@ -121,9 +123,14 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
 static inline float specularFactor(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
                                    const ORV_material& material, const Vector3& normal) {
     Vector3 h = {toLight.x + toViewer.x, toLight.y + toViewer.y, toLight.z + toViewer.z};
-    normalize(h);
-    float nh = dot(normal, h);
-    if (nh < 0.0f) nh = 0.0f;
+    // Light and viewer exactly opposite: no half vector, and no highlight
+    // from a light straight behind the surface.
+    float nh = 0.0f;
+    if (h.x != 0.0f || h.y != 0.0f || h.z != 0.0f) {
+        normalize(h);
+        nh = dot(normal, h);
+        if (nh < 0.0f) nh = 0.0f;
+    }
     return std::pow(nh, material.specularPower) * light.intensity;
 }
 
@@ -213,6 +220,9 @@ static inline bool lightReaches(ORV_scene& scene, const Vector3& p, ORV_pointLig
     d2 = dot(d, d);
     if (d2 > light.rangeSquared) return false;
     const float len = std::sqrt(d2);
+    // A light exactly on the point has no direction; it lights its
+    // neighbours at a grazing angle (N.L near 0), so it gives this point nothing.
+    if (len == 0.0f) return false;
     l = {d.x / len, d.y / len, d.z / len};
     return !isShadowed(scene, p, light, l, d2);
 }

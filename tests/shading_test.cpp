@@ -128,6 +128,24 @@ TEST_F(ShadingTest, NothingVisibleMeansNoHit) {
     EXPECT_FALSE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
 }
 
+TEST_F(ShadingTest, HitsBeyondTheSearchLimitAreNoHits) {
+    // Positive, so the first-positive rule takes it, but never nearer than the
+    // search limit: neither search may report it without a primitive.
+    fixed(INFINITY, INFINITY);
+    prepare({0, 0, 0});
+    ORV_primitiveBase* nearest;
+    float t;
+    ASSERT_FALSE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
+    ASSERT_FALSE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    // Both traces show a miss.
+    EXPECT_EQ(traceEye({0, 0, 0}, {0, 0, 1}).primitive, &missMarker);
+    expectColor(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}), 0, 0, 0);
+    // A recorded hit still wins over it.
+    FixedPrimitive* near = fixed(3.0f, 4.0f);
+    ASSERT_TRUE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    EXPECT_EQ(nearest, near);
+}
+
 TEST_F(ShadingTest, TiesGoToThePrimitiveExaminedLater) {
     // A sphere surface at 4 and two general objects entered at 4: the last general object wins.
     sphere({0, 0, 5}, 1.0f, plainMaterial({1, 0, 0}));
@@ -265,6 +283,20 @@ TEST_F(ShadingTest, PointExactlyAtRangeIsLitBeyondIsNot) {
     EXPECT_EQ(scene.rayCounters.shadow, 0);  // out of range: no shadow ray
 }
 
+TEST_F(ShadingTest, LightExactlyOnTheHitPointGivesNothing) {
+    // Surface at z = 5 facing -z; the light sits on the hit point (0, 0, 5).
+    ORV_material m = plainMaterial({1, 1, 1}, 0.25f);
+    m.setSpecular(1.0f);
+    FixedPrimitive* f = fixed(5.0f, 6.0f);
+    f->setMaterial(m);
+    scene.addLight(makeLight({0, 0, 5}));
+    const PixelSample p = traceEye({0, 0, 0}, {0, 0, 1});
+    expectColor(p.light, 0.25f, 0.25f, 0.25f);
+    expectColor(p.highlight, 0, 0, 0);
+    expectColor(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}), 0.25f, 0.25f, 0.25f);
+    EXPECT_EQ(scene.rayCounters.shadow, 0);
+}
+
 TEST(LightTerms, AttenuationDimsDiffuseButNotEyeRayHighlights) {
     ORV_material m = plainMaterial({1, 1, 1});
     m.setSpecular(1.0f);
@@ -306,6 +338,22 @@ TEST(LightTerms, SurfacesFacingAwayGetNothingAndSpecularIsOptional) {
     shadeLightSeparate(l, n, light, m, n, 1.0f, diffuse, highlight);
     expectColor(diffuse, 1.0f, 0.5f, 0.25f);
     expectColor(shadeLightCombined(l, n, light, m, n, {0.5f, 1, 1}, 1.0f), 0.5f, 0.5f, 0.25f);
+}
+
+TEST(LightTerms, LightOppositeTheViewerGivesNoHighlight) {
+    // L = -V: the half vector L + V is zero.
+    ORV_material m = plainMaterial({1, 1, 1});
+    m.setSpecular(1.0f);
+    ORV_pointLight light;
+    light.lightColor = {1, 1, 1};
+    light.setIntensity(1.0f);
+    const Vector3 n = {0, 0, -1};
+    const Vector3 behind = {0, 0, 1};
+    ColorRGB diffuse, highlight;
+    shadeLightSeparate(behind, n, light, m, n, 1.0f, diffuse, highlight);
+    expectColor(diffuse, 0, 0, 0);
+    expectColor(highlight, 0, 0, 0);
+    expectColor(shadeLightCombined(behind, n, light, m, n, {1, 1, 1}, 1.0f), 0, 0, 0);
 }
 
 TEST_F(ShadingTest, ShadowCacheIsTriedFirstAndSurvivesMisses) {
