@@ -199,8 +199,12 @@ public:
     bool open(int width, int height, std::string& error) override {
         settings.width = width;
         settings.height = height;
+        std::error_code ignored;
+        const bool leftover = fs::exists(partPath, ignored);
         if (!file.open(partPath, settings)) {
             error = file.error();
+            // A header that could not be written leaves a file that was not there before.
+            if (!leftover) fs::remove(partPath, ignored);
             return false;
         }
         opened = true;
@@ -492,7 +496,7 @@ int CaptureRun::run() {
     std::string error;
     if (options.music && !music.open(demo.show->music.songPath, options.startMs, error)) {
         demo.shutDown();
-        return fail(std::string("the music did not load: ") + error);
+        return fail(std::string("the music did not load (") + error + "); --no-music records without it");
     }
     std::unique_ptr<CaptureOutput> output;
     if (format == CaptureFormat::Folder)

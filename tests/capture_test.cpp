@@ -298,7 +298,9 @@ TEST(Capture, DefaultFileIsH264AndAac) {
 }
 
 TEST(Capture, FolderHoldsPngFramesAndTheMusicAsWav) {
+    // An empty folder of that name is taken over.
     const std::string folder = scratch("frames/");
+    fs::create_directory(folder);
     ASSERT_EQ(capture(captureOptions(folder, 201000, 202000, 8)), 0);
     EXPECT_FALSE(fs::exists(scratch("frames.part")));
     for (int i = 0; i < 8; ++i) {
