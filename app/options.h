@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/show_table.h"
+
 // Screen sizes the show offers, as the dialog lists them.
 constexpr int RESOLUTION_COUNT = 7;
 extern const char* const RESOLUTIONS[RESOLUTION_COUNT];
@@ -26,6 +28,10 @@ struct DemoOptions {
     bool loop = false;           // start the show again at its end instead of ending the run
     bool fpsCounter = false;     // draw frames per second in a corner
     std::string dataFolder;      // --data: the folder holding the show's data; empty to search
+    std::string capturePath;     // record the show into this video file (or folder, ending in '/')
+    int endMs = SHOW_END_MS;     // with capture: the show time where the recording ends
+    int captureFps = 60;         // with capture: frames per second of the recording
+    bool lossless = false;       // with capture: FFV1 video and FLAC audio instead of H.264 and AAC
 };
 
 // Largest --scale.

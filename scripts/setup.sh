@@ -11,11 +11,13 @@ PURPOSE="${1:-test}"
 RUN_PACKAGES=(
   build-essential cmake pkg-config
   libsdl1.2-dev libfreetype-dev libopenmpt-dev libfltk1.3-dev libpng-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 # What the tests, the tools and the data scripts need besides.
 TEST_PACKAGES=(
   googletest libgtest-dev
   xvfb xauth imagemagick fonts-dejavu-core
+  ffmpeg
 )
 
 case "$PURPOSE" in
