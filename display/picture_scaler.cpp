@@ -184,13 +184,21 @@ const uint32_t* PictureScaler::widenedRow(const uint32_t* picture, int picturePi
     const int next = pictureWidth > 1 ? 1 : 0;
     int x = 0;
 #if defined(__SSE2__)
-    // Four columns at a time: their neighbours gathered, then mixed side by side.
+    // Four columns at a time: their neighbours gathered (or loaded at once
+    // where they follow each other, as when enlarging a little), then mixed
+    // side by side.
     for (; next == 1 && x + VECTOR_PIXELS <= rect.width; x += VECTOR_PIXELS) {
         const int* l = left + x;
-        const __m128i a = _mm_set_epi32(static_cast<int>(in[l[3]]), static_cast<int>(in[l[2]]),
-                                        static_cast<int>(in[l[1]]), static_cast<int>(in[l[0]]));
-        const __m128i b = _mm_set_epi32(static_cast<int>(in[l[3] + 1]), static_cast<int>(in[l[2] + 1]),
-                                        static_cast<int>(in[l[1] + 1]), static_cast<int>(in[l[0] + 1]));
+        __m128i a, b;
+        if (l[3] == l[0] + VECTOR_PIXELS - 1) {
+            a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + l[0]));
+            b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + l[0] + 1));
+        } else {
+            a = _mm_set_epi32(static_cast<int>(in[l[3]]), static_cast<int>(in[l[2]]), static_cast<int>(in[l[1]]),
+                              static_cast<int>(in[l[0]]));
+            b = _mm_set_epi32(static_cast<int>(in[l[3] + 1]), static_cast<int>(in[l[2] + 1]),
+                              static_cast<int>(in[l[1] + 1]), static_cast<int>(in[l[0] + 1]));
+        }
         const __m128i* w = reinterpret_cast<const __m128i*>(weights + x * BYTES_PER_PIXEL);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                          mixVector(a, b, _mm_loadu_si128(w), _mm_loadu_si128(w + 1)));
