@@ -12,13 +12,13 @@ namespace {
 constexpr const char* WINDOW_CAPTION = "Orvanel II";
 constexpr float FIXED_ONE = 65535.0f;  // 16.16 fixed point of the fade factor
 
-constexpr int LOWER_TO_UPPER = 32;
+constexpr int LOWER_TO_UPPER = 32;  // 'a' - 'A': a letter's virtual-key code is its capital
 
 // The off-screen picture: 32-bit 0x00RRGGBB like every pixel writer expects.
 constexpr int PICTURE_BITS = 32;
 constexpr Uint32 RED_MASK = 0x00FF0000u;
 constexpr Uint32 GREEN_MASK = 0x0000FF00u;
-constexpr Uint32 BLUE_MASK = 0x000000FFu;  // 'a' - 'A': a letter's virtual-key code is its capital
+constexpr Uint32 BLUE_MASK = 0x000000FFu;
 
 // The run's own keys (pause, jumps): held state, and every press counted.
 void viewerKey(int key, bool down) {
