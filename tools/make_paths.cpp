@@ -1,7 +1,10 @@
 // Writes the camera paths of the six scenes into a data directory and checks
 // each written file by playing it back through the engine (lib/path_check.h):
 //
-//   make_paths <data directory>
+//   make_paths [--check] <data directory>
+//
+// With --check it writes nothing and checks the paths already in the
+// directory against what this program asks of them.
 //
 //   12.zdf  intro: a slow orbit round the ring and the figure
 //   11.zdf  rarav-ovuvazuzi: close round the broken lollipop ball, up to an overview, down again
@@ -18,6 +21,7 @@
 // path cannot be written or breaks a limit.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,11 +36,15 @@ using camkeys::add;
 using camkeys::scaled;
 using camkeys::Shot;
 using camkeys::sub;
+using pathcheck::ALWAYS;
 using pathcheck::floorAt;
+using pathcheck::moving;
+using pathcheck::NEVER;
 using pathcheck::PathSpec;
 using pathcheck::ring;
 using pathcheck::rod;
 using pathcheck::sphere;
+using pathcheck::still;
 
 constexpr int FLIGHT_SHOT_STEP_MS = 1000;  // a flight becomes one shot per second
 
@@ -97,14 +105,14 @@ std::vector<Vector3> introRingPoints() {
 // (its joints reach 2.53 from the middle); the figure's swept extent must
 // stay on screen, the ring should.
 PathSpec introSpec() {
-    return {
-        "intro",
-        "12.zdf",
-        {ring("ring", {0, 0, 0}, WORLD_Y, 4.0f, 0.15f, 1.0f), sphere("figure", {0, 0, 0}, 2.55f, 1.0f)},
-        {{"figure", {{0, 0, 2.2f}, {0, 0, -2.2f}, {1.4f, 0, 0}, {-1.4f, 0, 0}, {0, -1.4f, 0}}, 1.0f, 1.0f, true, {}},
-         {"ring", introRingPoints(), 1.0f, 1.0f, false, {}}},
-        {},
-        {}};
+    return {"intro",
+            "12.zdf",
+            {ring("ring", {0, 0, 0}, WORLD_Y, 4.0f, 0.15f, 1.0f), sphere("figure", {0, 0, 0}, 2.55f, 1.0f)},
+            {{"figure", still({{0, 0, 2.2f}, {0, 0, -2.2f}, {1.4f, 0, 0}, {-1.4f, 0, 0}, {0, -1.4f, 0}}), 1.0f, 1.0f,
+              ALWAYS},
+             {"ring", still(introRingPoints()), 1.0f, 1.0f, NEVER}},
+            {},
+            {}};
 }
 
 // Rarav Ovuvazuzi: floor y = 2, lollipop stick along z at y about 1.25, ball
@@ -135,13 +143,9 @@ PathSpec raravOvuvazuziSpec() {
             {floorAt("floor", 2.0f, 0.6f), sphere("right ball piece", {0, 0.7f, 4}, 1.3f, 0.6f),
              sphere("left ball piece", {-2, 0.7f, 4}, 1.3f, 0.6f),
              rod("stick", {0, 1.668f, -2.971f}, {0, 0.832f, 2.971f}, 0.3f, 0.6f)},
-            {{"ball", {{0, 0.7f, 4}, {-2, 0.7f, 4}}, 1.0f, 1.0f, true, {}},
-             {"lollipop",
-              {{0, 1.6f, -2.9f}, {0, 1.25f, 0}, {1.3f, 0.7f, 4}, {-3, 1.5f, 4.5f}, {0, 0.7f, 5.3f}},
-              1.0f,
-              1.0f,
-              false,
-              {}}},
+            {{"ball", still({{0, 0.7f, 4}, {-2, 0.7f, 4}}), 1.0f, 1.0f, ALWAYS},
+             {"lollipop", still({{0, 1.6f, -2.9f}, {0, 1.25f, 0}, {1.3f, 0.7f, 4}, {-3, 1.5f, 4.5f}, {0, 0.7f, 5.3f}}),
+              1.0f, 1.0f, NEVER}},
             {},
             {}};
 }
@@ -192,9 +196,9 @@ PathSpec redudIzudSpec() {
              sphere("crown -x", {-2.5f, -8, -2.5f}, 4, 1.0f), sphere("crown +z", {0, -8, 2.5f}, 4, 1.0f),
              sphere("crown top", {0, -12, 0}, 4, 1.0f), rod("trunk", {0, -5, 0}, {0, 5, 0}, 1.5f, 1.0f),
              sphere("bird", {0, 0, 0}, 2.0f, 1.0f, birdAt)},
-            {{"trunk", {{0, 0, 0}}, 1.0f, 1.0f, true, {}},
-             {"tree", {{0, 4.9f, 0}, {0, -15, 0}, {5.5f, -8, 0}, {-5.5f, -8, 0}}, 1.0f, 1.0f, false, {}},
-             {"bird", {{0, 0, 0}}, 1.0f, 1.0f, false, birdAt}},
+            {{"trunk", still({{0, 0, 0}}), 1.0f, 1.0f, ALWAYS},
+             {"tree", still({{0, 4.9f, 0}, {0, -15, 0}, {5.5f, -8, 0}, {-5.5f, -8, 0}}), 1.0f, 1.0f, NEVER},
+             {"bird", moving({{0, 0, 0}}, birdAt), 1.0f, 1.0f, NEVER}},
             {},
             {}};
 }
@@ -238,7 +242,7 @@ PathSpec executiveToySpec() {
              rod("right post", {6.3f, 0, 0}, {6.3f, -7, 0}, 0.5f, 0.5f),
              rod("left rod", {-6.8f, -6.5f, 0}, {-5.3f, -6.5f, 0}, 0.1f, 0.5f),
              rod("right rod", {6.8f, -6.5f, 0}, {5.3f, -6.5f, 0}, 0.1f, 0.5f)},
-            {{"toy", {TOY}, 0.5f, 0.5f, true, {}}},
+            {{"toy", still({TOY}), 0.5f, 0.5f, ALWAYS}},
             {},
             {}};
 }
@@ -267,7 +271,7 @@ PathSpec divevazOdazodiSpec() {
     return {"divevaz-odazodi",
             "14.zdf",
             {floorAt("water", 0.0f, 1.0f), sphere("bars", BARS, 7.08f, 2.0f)},
-            {{"bars", {BARS}, 0.5f, 0.5f, true, {}}},
+            {{"bars", still({BARS}), 0.5f, 0.5f, ALWAYS}},
             {},
             {}};
 }
@@ -305,7 +309,8 @@ PathSpec clicheSpec() {
             "13.zdf",
             {floorAt("floor", 2.0f, 0.8f), sphere("ball", {0, 0, 0}, 1.45f, 1.25f, clicheBob),
              rod("post", {4.0f, 2.0f, 0}, {4.0f, -1.0f, 0}, 0.1f, 0.5f), sphere("sign", {3.8f, 0, 0}, 1.1f, 0.5f)},
-            {{"ball", {{0, 0, 0}}, 0.7f, 0.6f, true, clicheBob}, {"sign", {{3.87f, 0, 0}}, 1.0f, 1.0f, false, {}}},
+            {{"ball", moving({{0, 0, 0}}, clicheBob), 0.7f, 0.6f, ALWAYS},
+             {"sign", still({{3.87f, 0, 0}}), 1.0f, 1.0f, NEVER}},
             {},
             {}};
 }
@@ -334,11 +339,12 @@ AuthoredPath fromFlight(PathSpec spec, Flight flight) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <data directory>\n", argv[0]);
+    const bool checkOnly = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 2 && !checkOnly) {
+        std::fprintf(stderr, "usage: %s [--check] <data directory>\n", argv[0]);
         return 2;
     }
-    const std::string dir = argv[1];
+    const std::string dir = argv[argc - 1];
     const std::string prefix = dir + "/";
 
     const AuthoredPath paths[] = {
@@ -352,7 +358,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: no such scene in the show table\n", path.spec.key);
             return 1;
         }
-        if (!camkeys::writePath(path.shots, prefix.c_str(), path.spec.file)) return 1;
+        if (!checkOnly && !camkeys::writePath(path.shots, prefix.c_str(), path.spec.file)) return 1;
         ok = pathcheck::checkFile(dir, path.spec) && ok;
     }
     return ok ? 0 : 1;
