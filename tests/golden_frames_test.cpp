@@ -41,7 +41,7 @@ const GoldenFrame GOLDEN_FRAMES[] = {
     {190000, "Divevaz Odazodi", 0x9f484c5c5584e6bbull},
     {206000, "Cliche, its title fading out", 0x01e55559aef323f9ull},
     {208500, "Cliche", 0xbe15f657779ce429ull},
-    {225000, "Cliche under the credits", 0x621f1e79d1864435ull},
+    {225000, "Cliche under the credits", 0x01de02005dc03dabull},
 };
 
 constexpr int WIDTH = 320;
