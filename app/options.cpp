@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <getopt.h>
@@ -16,7 +17,11 @@ namespace {
 
 constexpr const char* VERSION_TEXT = "Orvanel II 2.0.0\n";
 constexpr int MAX_BENCHMARK_FRAMES = 10000;  // frames per scene window
+constexpr int MIN_CAPTURE_FPS = 1;
+constexpr int MAX_CAPTURE_FPS = 240;
 
+// Also the source of the manual page (cmake/manpage.cmake): a line ending in
+// ':' opens a section, "  TERM  text" is an entry, deeper lines continue it.
 const char* const HELP_TEXT =
     "Usage: orvanel2 [options]\n"
     "A four-minute real-time ray-tracing show. Without options the options\n"
@@ -25,15 +30,22 @@ const char* const HELP_TEXT =
     "Every option that takes a value accepts it as the next word or after '='\n"
     "(--resolution=640x480).\n"
     "\n"
+    "Options:\n"
     "  --help                    show this text and exit\n"
     "  --version                 show the version and exit\n"
-    "  --resolution WxH          screen size: 320x240 (default), 512x384, 640x480,\n"
-    "                            800x600, 1024x768, 1152x864 or 1280x1024\n"
+    "  --resolution WxH          size of the picture: 320x240 (default), 512x384,\n"
+    "                            640x480, 800x600, 1024x768, 1152x864 or 1280x1024;\n"
+    "                            full screen scales it up to fill the display\n"
     "  --windowed                show in a window\n"
     "  --fullscreen              show full screen (default)\n"
+    "  --scale N                 open the window N times larger, 1..8 (pixels\n"
+    "                            repeated); full screen always fills the display\n"
     "  --no-music                no music\n"
     "  --no-dialog               start the show at once with these options\n"
     "  --start MS                start the show clock at MS milliseconds\n"
+    "  --loop                    start the show again at its end instead of exiting\n"
+    "  --fps-counter             show frames per second in a corner\n"
+    "  --data DIR                read the show's data from DIR\n"
     "  --screenshot MS FILE.png  render the frame at MS milliseconds into a PNG\n"
     "                            file, without a window, and exit\n"
     "  --benchmark               render 20 frames of every scene without a window\n"
@@ -45,11 +57,39 @@ const char* const HELP_TEXT =
     "                            comma-separated line per scene\n"
     "  --threads N               trace with N threads (1..64); the default is one\n"
     "                            per online processor, 1 traces on the main thread\n"
+    "  --capture FILE            record the show without a window into a video\n"
+    "                            file with its music: FILE.mp4 or FILE.mkv\n"
+    "                            (H.264 and AAC), or a folder FOLDER/ of PNG\n"
+    "                            frames 000000.png, ... and music.wav\n"
+    "  --end MS                  with --capture: stop at MS milliseconds\n"
+    "                            (default 240000, the end of the show)\n"
+    "  --fps N                   with --capture: N frames per second (1..240,\n"
+    "                            default 60)\n"
+    "  --lossless                with --capture: FFV1 video and FLAC audio in .mkv,\n"
+    "                            decoding to exactly the rendered pixels\n"
     "\n"
-    "The show reads data/ under the current directory.\n";
+    "Keys during the show:\n"
+    "  Escape                    end the show (when released)\n"
+    "  Space                     pause and resume the picture and the music\n"
+    "  Page Down, Page Up        jump 10 seconds forward, back\n"
+    "  Home                      back to the start of the show\n"
+    "  arrows, W A S D R F Q E   steer the camera in Rarav Ovuvazuzi and Redud Izud\n"
+    "  P, L, F1                  in those scenes: record a camera key into\n"
+    "                            paths/default.pth, pause their animation, show\n"
+    "                            where the renderer traced its samples\n"
+    "\n"
+    "Files:\n"
+    "  The show's data is read from data/ in the current folder, else from data/\n"
+    "  next to the program, else from the installed data folder\n"
+    "  (share/orvanel2 beside the program's bin folder); --data DIR chooses the\n"
+    "  folder. Recorded camera keys go to paths/ in the current folder.\n"
+    "\n"
+    "Exit status:\n"
+    "  0 after the show, 1 when it cannot start, 2 for a bad command line,\n"
+    "  130 and 143 when SIGINT or SIGTERM ended it.\n";
 
-// A whole decimal number of milliseconds, 0 .. 2^31 - 1.
-bool readMilliseconds(const char* text, int& value) {
+// A whole decimal number, 0 .. 2^31 - 1 (milliseconds, frames, a scale).
+bool readWholeNumber(const char* text, int& value) {
     if (text == nullptr || *text < '0' || *text > '9') return false;
     errno = 0;
     char* end = nullptr;
@@ -96,6 +136,14 @@ enum OptionId {
     OPT_FRAMES,
     OPT_THREADS,
     OPT_FORMAT,
+    OPT_SCALE,
+    OPT_LOOP,
+    OPT_FPS_COUNTER,
+    OPT_DATA,
+    OPT_CAPTURE,
+    OPT_END,
+    OPT_FPS,
+    OPT_LOSSLESS,
 };
 
 const option LONG_OPTIONS[] = {
@@ -113,6 +161,14 @@ const option LONG_OPTIONS[] = {
     {"frames", required_argument, nullptr, OPT_FRAMES},
     {"threads", required_argument, nullptr, OPT_THREADS},
     {"format", required_argument, nullptr, OPT_FORMAT},
+    {"scale", required_argument, nullptr, OPT_SCALE},
+    {"loop", no_argument, nullptr, OPT_LOOP},
+    {"fps-counter", no_argument, nullptr, OPT_FPS_COUNTER},
+    {"data", required_argument, nullptr, OPT_DATA},
+    {"capture", required_argument, nullptr, OPT_CAPTURE},
+    {"end", required_argument, nullptr, OPT_END},
+    {"fps", required_argument, nullptr, OPT_FPS},
+    {"lossless", no_argument, nullptr, OPT_LOSSLESS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -134,6 +190,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
 
     bool hasFrames = false;
     bool hasFormat = false;
+    bool hasCaptureSetting = false;  // --end, --fps or --lossless
     for (;;) {
         const int id = getopt_long(argc, args.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
         if (id == -1) break;
@@ -166,7 +223,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 options.showDialog = false;
                 break;
             case OPT_START:
-                if (!readMilliseconds(value, options.startMs)) {
+                if (!readWholeNumber(value, options.startMs)) {
                     err = "orvanel2: --start needs a number of milliseconds, not " + quoted(value) + "\n";
                     return ParseResult::Error;
                 }
@@ -174,7 +231,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
             case OPT_SCREENSHOT: {
                 // Two values: the milliseconds, then the file as the next word.
                 const char* file = optind < argc ? argv[optind] : nullptr;
-                if (!readMilliseconds(value, options.screenshotMs) || file == nullptr || *file == '\0') {
+                if (!readWholeNumber(value, options.screenshotMs) || file == nullptr || *file == '\0') {
                     err = "orvanel2: --screenshot needs a number of milliseconds and a PNG file name\n";
                     return ParseResult::Error;
                 }
@@ -190,9 +247,9 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 options.reference = true;
                 break;
             case OPT_FRAMES: {
-                // A whole number like the milliseconds, within the frame limits.
+                // A whole number within the frame limits.
                 int frames = 0;
-                if (!readMilliseconds(value, frames) || frames < 1 || frames > MAX_BENCHMARK_FRAMES) {
+                if (!readWholeNumber(value, frames) || frames < 1 || frames > MAX_BENCHMARK_FRAMES) {
                     err = "orvanel2: --frames needs a number of frames from 1 to 10000, not " + quoted(value) + "\n";
                     return ParseResult::Error;
                 }
@@ -202,7 +259,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
             }
             case OPT_THREADS: {
                 int threads = 0;
-                if (!readMilliseconds(value, threads) || threads < 1 || threads > MAX_RENDER_THREADS) {
+                if (!readWholeNumber(value, threads) || threads < 1 || threads > MAX_RENDER_THREADS) {
                     err = "orvanel2: --threads needs a number of threads from 1 to 64, not " + quoted(value) + "\n";
                     return ParseResult::Error;
                 }
@@ -216,6 +273,59 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 }
                 options.benchmarkCsv = std::strcmp(value, "csv") == 0;
                 hasFormat = true;
+                break;
+            case OPT_SCALE: {
+                int scale = 0;
+                if (!readWholeNumber(value, scale) || scale < 1 || scale > MAX_WINDOW_SCALE) {
+                    err = "orvanel2: --scale needs a whole number from 1 to " + std::to_string(MAX_WINDOW_SCALE) +
+                          ", not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                options.windowScale = scale;
+                break;
+            }
+            case OPT_LOOP:
+                options.loop = true;
+                break;
+            case OPT_FPS_COUNTER:
+                options.fpsCounter = true;
+                break;
+            case OPT_DATA:
+                if (*value == '\0') {
+                    err = "orvanel2: --data needs a folder\n";
+                    return ParseResult::Error;
+                }
+                options.dataFolder = value;
+                break;
+            case OPT_CAPTURE:
+                if (*value == '\0') {
+                    err = "orvanel2: --capture needs a file name\n";
+                    return ParseResult::Error;
+                }
+                options.capturePath = value;
+                break;
+            case OPT_END:
+                if (!readWholeNumber(value, options.endMs)) {
+                    err = "orvanel2: --end needs a number of milliseconds, not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                hasCaptureSetting = true;
+                break;
+            case OPT_FPS: {
+                // A whole number like the milliseconds, within the rates a video player takes.
+                int fps = 0;
+                if (!readWholeNumber(value, fps) || fps < MIN_CAPTURE_FPS || fps > MAX_CAPTURE_FPS) {
+                    err = "orvanel2: --fps needs a number of frames per second from 1 to 240, not " + quoted(value) +
+                          "\n";
+                    return ParseResult::Error;
+                }
+                options.captureFps = fps;
+                hasCaptureSetting = true;
+                break;
+            }
+            case OPT_LOSSLESS:
+                options.lossless = true;
+                hasCaptureSetting = true;
                 break;
             case ':':
                 err = std::string("orvanel2: ") + args[optind - 1] + " needs a value; see orvanel2 --help\n";
@@ -237,6 +347,22 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
     }
     if (options.benchmark && options.screenshot) {
         err = "orvanel2: --benchmark and --screenshot cannot be combined\n";
+        return ParseResult::Error;
+    }
+
+    // The capture's own options likewise; it records a stretch of the show.
+    const bool capture = !options.capturePath.empty();
+    if (!capture && hasCaptureSetting) {
+        err = "orvanel2: --end, --fps and --lossless go with --capture\n";
+        return ParseResult::Error;
+    }
+    if (capture && (options.benchmark || options.screenshot)) {
+        err = "orvanel2: --capture cannot be combined with --benchmark or --screenshot\n";
+        return ParseResult::Error;
+    }
+    if (capture && options.endMs <= options.startMs) {
+        err = "orvanel2: --end (" + std::to_string(options.endMs) + ") must lie after --start (" +
+              std::to_string(options.startMs) + ")\n";
         return ParseResult::Error;
     }
     return ParseResult::Run;

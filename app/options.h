@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/show_table.h"
+
 // Screen sizes the show offers, as the dialog lists them.
 constexpr int RESOLUTION_COUNT = 7;
 extern const char* const RESOLUTIONS[RESOLUTION_COUNT];
@@ -24,7 +26,18 @@ struct DemoOptions {
     int benchmarkFrames = 20;    // frames measured per scene window
     int threads = 0;             // threads that trace the frames; 0: one per online processor
     bool benchmarkCsv = false;   // with benchmark: print comma-separated values instead of the table
+    int windowScale = 1;         // a window opens this many times larger, pixels repeated
+    bool loop = false;           // start the show again at its end instead of ending the run
+    bool fpsCounter = false;     // draw frames per second in a corner
+    std::string dataFolder;      // --data: the folder holding the show's data; empty to search
+    std::string capturePath;     // record the show into this video file (or folder, ending in '/')
+    int endMs = SHOW_END_MS;     // with capture: the show time where the recording ends
+    int captureFps = 60;         // with capture: frames per second of the recording
+    bool lossless = false;       // with capture: FFV1 video and FLAC audio instead of H.264 and AAC
 };
+
+// Largest --scale.
+constexpr int MAX_WINDOW_SCALE = 8;
 
 enum class ParseResult {
     Run,    // options read; run the show

@@ -1,11 +1,24 @@
 #include "primitives/sphere.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/viewport.h"
 #include "surface/bumpmap.h"
 
 constexpr double SCREEN_RECT_MARGIN = 1.1;  // projected radius is widened by 10 %
+// Screen-rectangle bounds are only compared with grid points (0 .. a few
+// thousand), so any bound beyond this magnitude means the same as a larger one.
+constexpr float GRID_BOUND_LIMIT = 1073741824.0f;  // 2^30
+
+// Truncates a projected bound to an int, clamped first so that huge and
+// infinite projections (a centre almost in the eye's plane, far-off
+// coordinates) convert defined. False for NaN, which bounds nothing.
+static bool toGridBound(float value, int& bound) {
+    if (std::isnan(value)) return false;
+    bound = static_cast<int>(std::clamp(value, -GRID_BOUND_LIMIT, GRID_BOUND_LIMIT));
+    return true;
+}
 
 ORV_primitiveSphere::ORV_primitiveSphere() { screenRectValid = false; }
 
@@ -87,11 +100,11 @@ void ORV_primitiveSphere::prepareFrame(const Vector3& eye, const Matrix3& viewMa
     const float w = static_cast<float>(viewport->width);
     const float h = static_cast<float>(viewport->height);
     const float s = viewport->viewScale;
-    screenRectValid = true;
-    screenRect.minX = static_cast<int>((px - rp + 0.5f) * w);
-    screenRect.maxX = static_cast<int>((rp + px + 0.5f) * w);
-    screenRect.minY = static_cast<int>(((py - rp) / s + 0.5f) * h);
-    screenRect.maxY = static_cast<int>(((rp + py) / s + 0.5f) * h);
+    // A bound that is not a number leaves the sphere unculled this frame.
+    screenRectValid = toGridBound((px - rp + 0.5f) * w, screenRect.minX) &&
+                      toGridBound((rp + px + 0.5f) * w, screenRect.maxX) &&
+                      toGridBound(((py - rp) / s + 0.5f) * h, screenRect.minY) &&
+                      toGridBound(((rp + py) / s + 0.5f) * h, screenRect.maxY);
 }
 
 void ORV_primitiveSphere::getNormal(const Vector3& point, Vector3& normal) {

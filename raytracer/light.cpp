@@ -1,5 +1,6 @@
 #include "raytracer/light.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/viewport.h"
@@ -8,6 +9,9 @@
 #include "surface/texture.h"
 
 constexpr float FLARE_SIZE_DEPTH = 0.25f;  // a light at depth 4 gets a flare as wide as the screen
+// Largest flare side in pixels: a light almost in the eye's plane would get a
+// size beyond int. At this size the screen shows the image's centre anyway.
+constexpr float MAX_FLARE_SIZE = 16777216.0f;  // 2^24
 
 ORV_pointLight::ORV_pointLight() {}
 
@@ -58,11 +62,14 @@ void drawFlares(ORV_scene& scene, const Vector3& eye) {
         const Vector3 d = {light->position.x - eye.x, light->position.y - eye.y, light->position.z - eye.z};
         const Vector3 c = transform(worldToCamera, d);
         if (c.z <= 0.0f) continue;
-        const float size = width / (std::fabs(c.z) * FLARE_SIZE_DEPTH);
-        // Screen position; a centre off the screen draws nothing.
-        const int sx = static_cast<int>((c.x / c.z + 0.5f) * width);
-        const int sy = static_cast<int>(((c.y / c.z) / vp->viewScale + 0.5f) * height);
-        if (sx < 0 || sx >= vp->width || sy < 0 || sy >= vp->height) continue;
+        const float size = std::min(width / (std::fabs(c.z) * FLARE_SIZE_DEPTH), MAX_FLARE_SIZE);
+        // Screen position; a centre off the screen draws nothing. Tested before
+        // the conversion, which truncates (-1, width) onto the columns 0 .. width - 1.
+        const float fx = (c.x / c.z + 0.5f) * width;
+        const float fy = ((c.y / c.z) / vp->viewScale + 0.5f) * height;
+        if (!(fx > -1.0f && fx < width && fy > -1.0f && fy < height)) continue;
+        const int sx = static_cast<int>(fx);
+        const int sy = static_cast<int>(fy);
         if (flareHidden(scene, eye, d)) continue;
         const int s = static_cast<int>(size);
         // A flare below one pixel draws nothing.

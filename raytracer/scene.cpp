@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "display/viewport.h"
+#include "platform/datafolder.h"
 #include "platform/messagebox.h"
 #include "primitives/plane.h"
 #include "primitives/primitive.h"
@@ -15,7 +16,7 @@
 #include "surface/bumpmap.h"
 #include "surface/texture.h"
 
-static const char* const FLARE_IMAGE_PATH = "data/7.zdf";
+static const char* const FLARE_IMAGE = "7.zdf";  // in the data folder
 
 static void showErrorBox(const char* text) { showMessageBox(text, "Error", MessageIcon::Error); }
 
@@ -44,7 +45,7 @@ void ORV_scene::build() {
         return;
     }
     flareTexture = new ORV_textureBitmap();
-    if (!flareTexture->loadImage(FLARE_IMAGE_PATH)) {
+    if (!flareTexture->loadImage(dataFile(FLARE_IMAGE).c_str())) {
         sceneErrorReporter("Error loading light texture file!");
         delete flareTexture;
         flareTexture = nullptr;

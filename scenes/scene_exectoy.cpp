@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "platform/datafolder.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csgunion.h"
 #include "primitives/plane.h"
@@ -54,8 +55,7 @@ constexpr float LIGHT_ATTENUATION = 0.002f;
 constexpr float LIGHT_RANGE = 80.0f;
 constexpr float FLOOR_TEXTURE_SCALE = 0.2f;  // the floor image repeats every 5 units
 
-const char* const FLOOR_IMAGE = "data/1.zdf";
-const char* const PATH_DIR = "data";
+const char* const FLOOR_IMAGE = "1.zdf";
 const char* const PATH_FILE = "10.zdf";
 
 ORV_primitiveSphere* makeBall(const ORV_material& m, float radius, const Vector3& position) {
@@ -77,7 +77,7 @@ void sceneExectoy::build() {
 
     // Flare image, camera path.
     ORV_scene::build();
-    cameraPath.load(PATH_DIR, PATH_FILE);
+    cameraPath.load(dataFolder().c_str(), PATH_FILE);
     cameraPath.computeTangents();
 
     // Floor image.

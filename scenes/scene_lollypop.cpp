@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/datafolder.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csginter.h"
 #include "primitives/plane.h"
@@ -19,10 +20,10 @@ using sceneparts::makeMaterial;
 
 namespace {
 
-constexpr const char* FLOOR_IMAGE = "data/2.zdf";
-constexpr const char* STICK_IMAGE = "data/1.zdf";
-constexpr const char* CANDY_IMAGE = "data/3.zdf";
-constexpr const char* CANDY_HEIGHTS = "data/4.zdf";
+constexpr const char* FLOOR_IMAGE = "2.zdf";
+constexpr const char* STICK_IMAGE = "1.zdf";
+constexpr const char* CANDY_IMAGE = "3.zdf";
+constexpr const char* CANDY_HEIGHTS = "4.zdf";
 
 constexpr float STICK_TILT = -0.1396263f;    // -8 degrees: the ball end raised
 constexpr float PIECE_D_TURN = -0.1570796f;  // -9 degrees
@@ -65,7 +66,7 @@ sceneLollypop::~sceneLollypop() {
 void sceneLollypop::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    cameraPath.load("data", "11.zdf");
+    cameraPath.load(dataFolder().c_str(), "11.zdf");
     cameraPath.computeTangents();
 
     // The floor: the solid y >= 2, facing up.
@@ -102,7 +103,7 @@ void sceneLollypop::build() {
     candy.setSpecular(1.0f);
     candy.setTexture(candyTexture, 2.0f, 2.0f, 0.0f, 0.0f);
     candyBumpmap = new ORV_bumpmapBitmap();
-    if (candyBumpmap->load(CANDY_HEIGHTS))
+    if (candyBumpmap->load(dataFile(CANDY_HEIGHTS).c_str()))
         candy.setBumpmap(candyBumpmap, 2.0f, 2.0f, 0.0f, 0.0f);
     else
         sceneErrorReporter("Error loading bumpmap");

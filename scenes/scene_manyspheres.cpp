@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/datafolder.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csgunion.h"
 #include "primitives/sphere.h"
@@ -52,7 +53,7 @@ sceneManySpheres::~sceneManySpheres() {}
 void sceneManySpheres::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    cameraPath.load("data", "12.zdf");
+    cameraPath.load(dataFolder().c_str(), "12.zdf");
     cameraPath.computeTangents();
 
     // The ring: colours run once through the spectrum.

@@ -1,6 +1,7 @@
 #include "scenes/scene_parts.h"
 
 #include "display/viewport.h"
+#include "platform/datafolder.h"
 #include "primitives/csgunion.h"
 #include "raytracer/camera.h"
 #include "raytracer/camerapath.h"
@@ -33,9 +34,9 @@ ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b) {
     return u;
 }
 
-ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* path) {
+ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* name) {
     ORV_textureBitmap* texture = new ORV_textureBitmap();
-    texture->loadImage(path);
+    texture->loadImage(dataFile(name).c_str());
     if (viewport != nullptr) viewport->registerTexture(texture);
     return texture;
 }

@@ -28,9 +28,9 @@ void place(ORV_primitiveBase* p, float turnX, float turnY, const Vector3& positi
 // A new union of a and b (it owns both); a is the active operand.
 ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b);
 
-// Loads an image into a new texture and registers it with the viewport, if
-// any (both results ignored).
-ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* path);
+// Loads an image of the data folder (name: "1.zdf") into a new texture and
+// registers it with the viewport, if any (both results ignored).
+ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* name);
 // Unregisters, destroys and clears one owned texture; nothing when it is null.
 void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/datafolder.h"
 #include "primitives/csgdiff.h"
 #include "primitives/plane.h"
 #include "raytracer/light.h"
@@ -33,7 +34,6 @@ constexpr float LIGHT_Z_CENTRE = -3.0f;
 constexpr float LIGHT_ATTENUATION = 0.002f;
 constexpr float LIGHT_RANGE = 80.0f;
 
-const char* const PATH_DIR = "data";
 const char* const PATH_FILE = "14.zdf";
 
 // The bars' colours in the order of the rainbow.
@@ -55,7 +55,7 @@ sceneRainbow::~sceneRainbow() {}
 void sceneRainbow::build() {
     // Flare image, camera path.
     ORV_scene::build();
-    cameraPath.load(PATH_DIR, PATH_FILE);
+    cameraPath.load(dataFolder().c_str(), PATH_FILE);
     cameraPath.computeTangents();
 
     // The moving water: a mirroring half-space y >= 0 whose normals all

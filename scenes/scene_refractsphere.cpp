@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/viewport.h"
+#include "platform/datafolder.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csgunion.h"
 #include "primitives/plane.h"
@@ -22,7 +23,7 @@ using sceneparts::makeMaterial;
 
 namespace {
 
-constexpr const char* LEAF_IMAGE = "data/6.zdf";
+constexpr const char* LEAF_IMAGE = "6.zdf";
 
 constexpr double WING_SWING = 0.6283185307179586;  // pi/5: +-36 degrees of wing beat
 
@@ -82,7 +83,7 @@ sceneRefractSphere::~sceneRefractSphere() {}
 void sceneRefractSphere::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    cameraPath.load("data", "15.zdf");
+    cameraPath.load(dataFolder().c_str(), "15.zdf");
     cameraPath.computeTangents();
 
     // The checker image: four 64-pixel squares, white and green.
@@ -158,7 +159,7 @@ void sceneRefractSphere::build() {
 
     // The crown: four leafy balls (the image is not registered).
     ORV_textureBitmap* leaves = new ORV_textureBitmap();
-    leaves->loadImage(LEAF_IMAGE);
+    leaves->loadImage(dataFile(LEAF_IMAGE).c_str());
     ORV_material leafMaterial;
     leafMaterial.color = {0.2f, 0.8f, 0.2f};
     leafMaterial.ambient = 0.5f;

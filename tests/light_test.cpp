@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,27 @@ TEST_F(FlareTest, NoFlareBehindTheEyeOrOffScreen) {
     frame();
     EXPECT_TRUE(vp.images.empty());
     EXPECT_EQ(vp.blendModes, (std::vector<int>{1, 0}));
+}
+
+TEST_F(FlareTest, LightsAlmostInTheEyesPlaneStayDefined) {
+    // Depth 1e-8 ahead: the flare would be 2.56e11 pixels wide; it is capped
+    // and still centred on the screen.
+    scene.addLight(makeLight({0, 0, 1e-8f}));
+    frame();
+    ASSERT_EQ(vp.images.size(), 1u);
+    const PixelRecordingViewport::Image& img = vp.images[0];
+    EXPECT_GE(img.w, 1 << 24);
+    EXPECT_EQ(img.w, img.h);
+    EXPECT_EQ(img.x + img.w / 2, 320);
+    EXPECT_EQ(img.y + img.h / 2, 240);
+    // At the same depth but a little aside it projects far off the screen.
+    scene.lights[0]->setPosition({1e-3f, 0, 1e-8f});
+    frame();
+    EXPECT_TRUE(vp.images.empty());
+    // A position that is not a number draws nothing.
+    scene.lights[0]->setPosition({NAN, 0, 10});
+    frame();
+    EXPECT_TRUE(vp.images.empty());
 }
 
 TEST_F(FlareTest, PrimitivesBeforeTheLightHideItThoseBeyondDoNot) {

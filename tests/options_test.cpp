@@ -25,6 +25,10 @@ TEST(Options, DefaultsMatchTheDialog) {
     EXPECT_EQ(o.startMs, 0);
     EXPECT_FALSE(o.screenshot);
     EXPECT_EQ(o.threads, 0);  // one per online processor
+    EXPECT_EQ(o.windowScale, 1);
+    EXPECT_FALSE(o.loop);
+    EXPECT_FALSE(o.fpsCounter);
+    EXPECT_EQ(o.dataFolder, "");
 }
 
 TEST(Options, ReadsEveryOption) {
@@ -46,6 +50,14 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_TRUE(s.screenshot);
     EXPECT_EQ(s.screenshotMs, 5000);
     EXPECT_EQ(s.screenshotPath, "/tmp/x.png");
+
+    DemoOptions v;
+    EXPECT_EQ(parse({"--scale", "3", "--loop", "--fps-counter", "--data", "/opt/show data"}, v, out, err),
+              ParseResult::Run);
+    EXPECT_EQ(v.windowScale, 3);
+    EXPECT_TRUE(v.loop);
+    EXPECT_TRUE(v.fpsCounter);
+    EXPECT_EQ(v.dataFolder, "/opt/show data");
 }
 
 TEST(Options, ValuesMayFollowAnEqualsSign) {
@@ -58,6 +70,11 @@ TEST(Options, ValuesMayFollowAnEqualsSign) {
     EXPECT_TRUE(o.screenshot);
     EXPECT_EQ(o.screenshotMs, 5000);
     EXPECT_EQ(o.screenshotPath, "/tmp/x.png");
+
+    DemoOptions v;
+    EXPECT_EQ(parse({"--scale=8", "--data=../share/orvanel2"}, v, out, err), ParseResult::Run);
+    EXPECT_EQ(v.windowScale, 8);
+    EXPECT_EQ(v.dataFolder, "../share/orvanel2");
 
     // A second parse in the same process starts from the first word again.
     DemoOptions again;
@@ -120,6 +137,13 @@ TEST(Options, RefusesMalformedCommandLines) {
         {"--threads", "65"},
         {"--threads", "two"},
         {"--threads", "-1"},
+        {"--scale", "0"},
+        {"--scale", "9"},
+        {"--scale", "2x"},
+        {"--scale"},
+        {"--data"},
+        {"--data="},
+        {"--loop=yes"},
     };
     for (const auto& c : cases) {
         DemoOptions o;
@@ -129,11 +153,61 @@ TEST(Options, RefusesMalformedCommandLines) {
     }
 }
 
+TEST(Options, ReadsTheCaptureOptions) {
+    DemoOptions o;
+    std::string out, err;
+    EXPECT_EQ(parse({"--capture", "show.mkv"}, o, out, err), ParseResult::Run);
+    EXPECT_EQ(o.capturePath, "show.mkv");
+    EXPECT_EQ(o.startMs, 0);
+    EXPECT_EQ(o.endMs, 240000);
+    EXPECT_EQ(o.captureFps, 60);
+    EXPECT_FALSE(o.lossless);
+
+    DemoOptions c;
+    EXPECT_EQ(parse({"--capture=frames/", "--start", "41000", "--end=78000", "--fps", "240", "--lossless", "--no-music",
+                     "--resolution", "640x480"},
+                    c, out, err),
+              ParseResult::Run)
+        << err;
+    EXPECT_EQ(c.capturePath, "frames/");
+    EXPECT_EQ(c.startMs, 41000);
+    EXPECT_EQ(c.endMs, 78000);
+    EXPECT_EQ(c.captureFps, 240);
+    EXPECT_TRUE(c.lossless);
+    EXPECT_FALSE(c.music);
+}
+
+TEST(Options, RefusesCaptureOptionsThatCannotWork) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--capture", "a.mkv", "--fps", "0"},
+        {"--capture", "a.mkv", "--fps", "241"},
+        {"--capture", "a.mkv", "--fps", "30fps"},
+        {"--capture", "a.mkv", "--end", "-1"},
+        {"--capture", "a.mkv", "--start", "5000", "--end", "5000"},  // nothing to record
+        {"--capture", "a.mkv", "--start", "6000", "--end", "5000"},
+        {"--capture="},
+        {"--capture"},
+        {"--end", "1000"},  // the capture's own options need the capture
+        {"--fps", "30"},
+        {"--lossless"},
+        {"--capture", "a.mkv", "--screenshot", "100", "a.png"},
+        {"--capture", "a.mkv", "--benchmark"},
+    };
+    for (const auto& c : cases) {
+        DemoOptions o;
+        std::string out, err;
+        EXPECT_EQ(parse(c, o, out, err), ParseResult::Error) << c[0] << " " << (c.size() > 2 ? c[2] : "");
+        EXPECT_FALSE(err.empty());
+    }
+}
+
 TEST(Options, HelpAndVersionExit) {
     DemoOptions o;
     std::string out, err;
     EXPECT_EQ(parse({"--help"}, o, out, err), ParseResult::Exit);
-    EXPECT_NE(out.find("--screenshot"), std::string::npos);
+    for (const char* option : {"--screenshot", "--scale", "--loop", "--fps-counter", "--data", "Page Down", "Space",
+                               "--capture FILE", "--end MS", "--fps N", "--lossless"})
+        EXPECT_NE(out.find(option), std::string::npos) << option;
     out.clear();
     EXPECT_EQ(parse({"--version"}, o, out, err), ParseResult::Exit);
     EXPECT_NE(out.find("Orvanel II"), std::string::npos);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "primitives/csgdiff.h"
 #include "primitives/plane.h"
 #include "raytracer/scene.h"
 #include "raytracer/shading.h"
@@ -126,6 +127,24 @@ TEST_F(ShadingTest, NothingVisibleMeansNoHit) {
     float t;
     EXPECT_FALSE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
     EXPECT_FALSE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+}
+
+TEST_F(ShadingTest, HitsBeyondTheSearchLimitAreNoHits) {
+    // Positive, so the first-positive rule takes it, but never nearer than the
+    // search limit: neither search may report it without a primitive.
+    fixed(INFINITY, INFINITY);
+    prepare({0, 0, 0});
+    ORV_primitiveBase* nearest;
+    float t;
+    ASSERT_FALSE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
+    ASSERT_FALSE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    // Both traces show a miss.
+    EXPECT_EQ(traceEye({0, 0, 0}, {0, 0, 1}).primitive, &missMarker);
+    expectColor(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}), 0, 0, 0);
+    // A recorded hit still wins over it.
+    FixedPrimitive* near = fixed(3.0f, 4.0f);
+    ASSERT_TRUE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    EXPECT_EQ(nearest, near);
 }
 
 TEST_F(ShadingTest, TiesGoToThePrimitiveExaminedLater) {
@@ -265,6 +284,20 @@ TEST_F(ShadingTest, PointExactlyAtRangeIsLitBeyondIsNot) {
     EXPECT_EQ(scene.rayCounters.shadow, 0);  // out of range: no shadow ray
 }
 
+TEST_F(ShadingTest, LightExactlyOnTheHitPointGivesNothing) {
+    // Surface at z = 5 facing -z; the light sits on the hit point (0, 0, 5).
+    ORV_material m = plainMaterial({1, 1, 1}, 0.25f);
+    m.setSpecular(1.0f);
+    FixedPrimitive* f = fixed(5.0f, 6.0f);
+    f->setMaterial(m);
+    scene.addLight(makeLight({0, 0, 5}));
+    const PixelSample p = traceEye({0, 0, 0}, {0, 0, 1});
+    expectColor(p.light, 0.25f, 0.25f, 0.25f);
+    expectColor(p.highlight, 0, 0, 0);
+    expectColor(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}), 0.25f, 0.25f, 0.25f);
+    EXPECT_EQ(scene.rayCounters.shadow, 0);
+}
+
 TEST(LightTerms, AttenuationDimsDiffuseButNotEyeRayHighlights) {
     ORV_material m = plainMaterial({1, 1, 1});
     m.setSpecular(1.0f);
@@ -306,6 +339,22 @@ TEST(LightTerms, SurfacesFacingAwayGetNothingAndSpecularIsOptional) {
     shadeLightSeparate(l, n, light, m, n, 1.0f, diffuse, highlight);
     expectColor(diffuse, 1.0f, 0.5f, 0.25f);
     expectColor(shadeLightCombined(l, n, light, m, n, {0.5f, 1, 1}, 1.0f), 0.5f, 0.5f, 0.25f);
+}
+
+TEST(LightTerms, LightOppositeTheViewerGivesNoHighlight) {
+    // L = -V: the half vector L + V is zero.
+    ORV_material m = plainMaterial({1, 1, 1});
+    m.setSpecular(1.0f);
+    ORV_pointLight light;
+    light.lightColor = {1, 1, 1};
+    light.setIntensity(1.0f);
+    const Vector3 n = {0, 0, -1};
+    const Vector3 behind = {0, 0, 1};
+    ColorRGB diffuse, highlight;
+    shadeLightSeparate(behind, n, light, m, n, 1.0f, diffuse, highlight);
+    expectColor(diffuse, 0, 0, 0);
+    expectColor(highlight, 0, 0, 0);
+    expectColor(shadeLightCombined(behind, n, light, m, n, {1, 1, 1}, 1.0f), 0, 0, 0);
 }
 
 TEST_F(ShadingTest, ShadowCacheIsTriedFirstAndSurvivesMisses) {
@@ -518,4 +567,75 @@ TEST_F(ShadingTest, RaysTrappedByTotalInternalReflectionAreBounded) {
     EXPECT_EQ(secondaryDepth, 0);
     // Each level adds the surface colour once; the refused ray adds black.
     EXPECT_NEAR(c.r, 0.1f * MAX_TRANSMIT_DEPTH, 1e-5f);
+}
+
+TEST_F(ShadingTest, GlassFarFromTheEyeIsEnteredAndLeftOnce) {
+    // A glass ball about 17 units from the eye, as Redud Izud's bird is from
+    // its camera. The eye-ray directions of the show are a few units in the
+    // last place longer or shorter than 1 (the viewport's table turned by the
+    // camera and the object's frame; 4e-7 is what they are off there), which
+    // puts a hit this far away about 1e-4 off the surface. Every eye ray
+    // through the ball must still cross its surface twice, in and out, before
+    // it sees the target behind: a transmitted ray that starts on the wrong
+    // side of the surface meets it again at once and crosses it once more.
+    ORV_material glass = plainMaterial({0, 0, 0}, 0.0f);
+    glass.setTransparency(0.8f);
+    glass.setRefraction(true, 1.0f, 1.05f);
+    const Vector3 centre = {0.13f, 2.59f, 8.0f};
+    sphere(centre, 1.0f, glass);
+    ORV_primitiveSphere* target = sphere({40, 20, 0}, 30.0f, plainMaterial({0, 1, 0}, 1.0f));
+    target->shaded = false;
+    const Vector3 eye = {-9.27f, -7.5f, 11.79f};
+    prepare(eye);
+    for (int i = 0; i < scene.spheres.count; ++i) scene.spheres[i]->screenRectValid = false;
+
+    // Aim points over the ball's disc as the eye sees it, off its rim.
+    Vector3 view = {centre.x - eye.x, centre.y - eye.y, centre.z - eye.z};
+    normalize(view);
+    Vector3 side = {view.z, 0, -view.x};
+    normalize(side);
+    const Vector3 up = {view.y * side.z - view.z * side.y, view.z * side.x - view.x * side.z,
+                        view.x * side.y - view.y * side.x};
+    constexpr int STEPS = 12;
+    constexpr float REACH = 0.9f;           // of the radius
+    constexpr float LENGTH = 1.0f + 4e-7f;  // of an eye-ray direction
+    int crossedTwice = 0, aimed = 0;
+    for (int i = -STEPS; i <= STEPS; ++i) {
+        for (int j = -STEPS; j <= STEPS; ++j) {
+            const float a = REACH * static_cast<float>(i) / STEPS, b = REACH * static_cast<float>(j) / STEPS;
+            if (a * a + b * b > REACH * REACH) continue;
+            Vector3 dir = {centre.x + a * side.x + b * up.x - eye.x, centre.y + a * side.y + b * up.y - eye.y,
+                           centre.z + a * side.z + b * up.z - eye.z};
+            normalize(dir);
+            dir = {dir.x * LENGTH, dir.y * LENGTH, dir.z * LENGTH};
+            scene.rayCounters = RayCounters();
+            const PixelSample p = tracePrimary(scene, vp.width / 2, vp.height / 2, Ray{eye, dir});
+            ++aimed;
+            if (scene.rayCounters.secondary == 2 && std::fabs(p.highlight.g - 0.64f) < 1e-5f) ++crossedTwice;
+        }
+    }
+    EXPECT_EQ(crossedTwice, aimed);
+}
+
+TEST_F(ShadingTest, GlassThinnerThanTheRefindDistanceIsCrossedOnceEachWay) {
+    // A glass shell 0.004 thick: the ray that crosses its wall meets the
+    // inner surface nearer than REFIND_DISTANCE, so searching again from that
+    // far back would find the outer surface it has just left. Four crossings
+    // (wall in, wall out, across the hollow, wall in and out) and the target.
+    ORV_material glass = plainMaterial({0, 0, 0}, 0.0f);
+    glass.setTransparency(1.0f);
+    glass.setRefraction(true, 1.0f, 1.0f);
+    constexpr float WALL = 0.004f;
+    static_assert(WALL < REFIND_DISTANCE, "the wall must be thinner than the distance searched back");
+    auto* shell = new ORV_primitiveCSGDiff();
+    owned.emplace_back(shell);
+    shell->operandA = shell->activeOperand = makeSphere({0, 0, 0}, 1.0f, glass);
+    shell->operandB = makeSphere({0, 0, 0}, 1.0f - WALL, glass);
+    shell->setMaterial(glass);
+    scene.addObject(shell);
+    ORV_primitiveSphere* target = sphere({0, 0, 5}, 1.0f, plainMaterial({0, 1, 0}, 1.0f));
+    target->shaded = false;
+    const PixelSample p = traceEye({0.1f, 0.2f, -5}, {0, 0, 1});
+    EXPECT_EQ(scene.rayCounters.secondary, 4);
+    expectColor(p.highlight, 0, 1, 0);
 }

@@ -165,6 +165,44 @@ TEST(SphereScreenRect, BehindTheEyeIsEmptyAndInThePlaneOfTheEyeIsDisabled) {
     EXPECT_FALSE(beside.screenRectValid);
 }
 
+TEST(SphereScreenRect, HugeProjectionsAreClampedAndUndefinedOnesDisableCulling) {
+    PixelRecordingViewport vp(64, 48);
+    Matrix3 view;
+    setIdentity(view);
+    const Vector3 eye = {0, 0, 0};
+    const Ray centre = {eye, {0, 0, 1}};
+    HitList hits;
+
+    // Just in front of the eye: the projected radius is about 1e30, so the
+    // rectangle covers the whole screen.
+    ORV_primitiveSphere near = unitSphere();
+    near.position = {0, 0, 1e-30f};
+    near.prepareFrame(eye, view, &vp);
+    near.prepareOrigin(eye, 0);
+    ASSERT_TRUE(near.screenRectValid);
+    EXPECT_LE(near.screenRect.minX, 0);
+    EXPECT_GE(near.screenRect.maxX, vp.width);
+    EXPECT_LE(near.screenRect.minY, 0);
+    EXPECT_GE(near.screenRect.maxY, vp.height);
+    reset(hits);
+    EXPECT_TRUE(near.intersectEye(centre, vp.width / 2, vp.height / 2, hits));
+
+    // Far off to the right: the rectangle lies right of the screen.
+    ORV_primitiveSphere aside = unitSphere();
+    aside.position = {1e30f, 0, 1};
+    aside.prepareFrame(eye, view, &vp);
+    ASSERT_TRUE(aside.screenRectValid);
+    EXPECT_GT(aside.screenRect.minX, vp.width);
+    EXPECT_GE(aside.screenRect.maxX, aside.screenRect.minX);
+
+    // A centre that is not a number bounds nothing: no culling.
+    ORV_primitiveSphere lost = unitSphere();
+    lost.position = {NAN, 0, 10};
+    lost.screenRectValid = true;
+    lost.prepareFrame(eye, view, &vp);
+    EXPECT_FALSE(lost.screenRectValid);
+}
+
 // Every grid point whose eye ray hits a sphere in front of the eye lies in its
 // screen rectangle, for random spheres and camera turns.
 TEST(SphereScreenRect, ContainsEveryGridPointThatSeesTheSphere) {
