@@ -145,6 +145,10 @@ constexpr double UNBOUNDED = std::numeric_limits<double>::infinity();
 constexpr double BOUND_GROWTH = 0.01;
 constexpr double BOUND_MARGIN = 0.001;
 constexpr double ROUNDING_SLACK = 0.001;
+// Directions with |d|^2 <= 1 + NEAR_UNIT count as of unit length: for them
+// twice sqrt(|d|^2 - 1) stays below NEAR_UNIT_STRETCH.
+constexpr double NEAR_UNIT = 1.0e-6;
+constexpr double NEAR_UNIT_STRETCH = 0.002;
 // sqrt(|d|^2 - 1) for an eye ray direction d, with room to spare.
 constexpr double EYE_STRETCH = 0.003;
 // A bound inside a tested one is tested only below this share of its radius.
@@ -411,6 +415,7 @@ static Region combinationRegion(ORV_primitiveCSGBase* c) {
         around.radius = std::sqrt(d2);
         ball = smaller(ball, around);
     }
+    r.ball = ball;  // what an enclosing combination builds on
     bound.valid = std::isfinite(ball.radius);
     if (bound.valid) {
         for (int i = 0; i < 3; ++i) bound.centre[i] = ball.centre[i];
@@ -440,15 +445,15 @@ bool ORV_primitiveCSGBase::lineMisses(const double l[3], const Vector3& d) const
     if (!(dd > 0.0)) return false;
     const double dl = dx * l[0] + dy * l[1] + dz * l[2];
     const double ll = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
-    const double h2 = ll - dl * dl / dd;  // squared distance between the centre and the line
     // A sphere solves its quadratic as if the direction were of unit length;
     // a longer one (a mirror ray off a normal that is not of unit length)
     // widens what it reports by up to sqrt(|d|^2 - 1) times the distance to
     // it, taken twice here for the corners of the boxes the bound was made of.
-    const double stretch = 2.0 * std::sqrt(std::max(0.0, dd - 1.0));
-    const double reach = bound.radius + (ROUNDING_SLACK + stretch) *
-                                            (std::fabs(l[0]) + std::fabs(l[1]) + std::fabs(l[2]) + bound.radius);
-    return h2 > reach * reach;
+    double slack = ROUNDING_SLACK + NEAR_UNIT_STRETCH;
+    if (dd > 1.0 + NEAR_UNIT) slack = ROUNDING_SLACK + 2.0 * std::sqrt(dd - 1.0);
+    const double reach = bound.radius + slack * (std::fabs(l[0]) + std::fabs(l[1]) + std::fabs(l[2]) + bound.radius);
+    // Squared distance between the centre and the line, times dd.
+    return ll * dd - dl * dl > reach * reach * dd;
 }
 
 bool ORV_primitiveCSGBase::parallelToCut(const Vector3& d) const {
