@@ -61,6 +61,10 @@ void ORV_primitiveCSGBase::prepareOrigin(const Vector3& origin, int originIndex)
         bound.originOffset[originIndex][0] = static_cast<double>(local.x) - bound.centre[0];
         bound.originOffset[originIndex][1] = static_cast<double>(local.y) - bound.centre[1];
         bound.originOffset[originIndex][2] = static_cast<double>(local.z) - bound.centre[2];
+        const double* l = bound.originOffset[originIndex];
+        bound.originDistance2[originIndex] = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
+        const double reach = boundReach(l, 1.0);
+        bound.originReach2[originIndex] = reach * reach;
     }
     if (operandA != nullptr) operandA->prepareOrigin(local, originIndex);
     if (operandB != nullptr) operandB->prepareOrigin(local, originIndex);
@@ -115,23 +119,6 @@ void ORV_primitiveCSGBase::selectActiveOperand(const HitList& list) {
     }
 }
 
-Ray ORV_primitiveCSGBase::localRay(const Ray& ray) const {
-    if (!orientationApplied) return ray;
-    return {toLocal(ray.origin), transform(inverseOrientation, ray.direction)};
-}
-
-Ray ORV_primitiveCSGBase::localRayFromOrigin(const Ray& ray, int originIndex) const {
-    return {localOrigin[originIndex],
-            orientationApplied ? transform(inverseOrientation, ray.direction) : ray.direction};
-}
-
-void ORV_primitiveCSGBase::startQuery(HitList& hits, HitList& hitsA, HitList& hitsB) {
-    active() = operandA;
-    reset(hits);
-    reset(hitsA);
-    reset(hitsB);
-}
-
 // ---------------------------------------------------------------------------
 // Engine bounds.
 
@@ -145,9 +132,8 @@ constexpr double UNBOUNDED = std::numeric_limits<double>::infinity();
 constexpr double BOUND_GROWTH = 0.01;
 constexpr double BOUND_MARGIN = 0.001;
 constexpr double ROUNDING_SLACK = 0.001;
-// Directions with |d|^2 <= 1 + NEAR_UNIT count as of unit length: for them
-// twice sqrt(|d|^2 - 1) stays below NEAR_UNIT_STRETCH.
-constexpr double NEAR_UNIT = 1.0e-6;
+// For directions with |d|^2 <= 1 + BOUND_NEAR_UNIT twice sqrt(|d|^2 - 1)
+// stays below NEAR_UNIT_STRETCH.
 constexpr double NEAR_UNIT_STRETCH = 0.002;
 // sqrt(|d|^2 - 1) for an eye ray direction d, with room to spare.
 constexpr double EYE_STRETCH = 0.003;
@@ -445,15 +431,19 @@ bool ORV_primitiveCSGBase::lineMisses(const double l[3], const Vector3& d) const
     if (!(dd > 0.0)) return false;
     const double dl = dx * l[0] + dy * l[1] + dz * l[2];
     const double ll = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
+    const double reach = boundReach(l, dd);
+    // Squared distance between the centre and the line, times dd.
+    return ll * dd - dl * dl > reach * reach * dd;
+}
+
+double ORV_primitiveCSGBase::boundReach(const double l[3], double dd) const {
     // A sphere solves its quadratic as if the direction were of unit length;
     // a longer one (a mirror ray off a normal that is not of unit length)
     // widens what it reports by up to sqrt(|d|^2 - 1) times the distance to
     // it, taken twice here for the corners of the boxes the bound was made of.
     double slack = ROUNDING_SLACK + NEAR_UNIT_STRETCH;
-    if (dd > 1.0 + NEAR_UNIT) slack = ROUNDING_SLACK + 2.0 * std::sqrt(dd - 1.0);
-    const double reach = bound.radius + slack * (std::fabs(l[0]) + std::fabs(l[1]) + std::fabs(l[2]) + bound.radius);
-    // Squared distance between the centre and the line, times dd.
-    return ll * dd - dl * dl > reach * reach * dd;
+    if (dd > 1.0 + BOUND_NEAR_UNIT) slack = ROUNDING_SLACK + 2.0 * std::sqrt(dd - 1.0);
+    return bound.radius + slack * (std::fabs(l[0]) + std::fabs(l[1]) + std::fabs(l[2]) + bound.radius);
 }
 
 bool ORV_primitiveCSGBase::parallelToCut(const Vector3& d) const {

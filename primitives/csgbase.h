@@ -35,6 +35,8 @@ struct CutNormal {
     double n[3];
 };
 constexpr double PARALLEL_TOLERANCE = 1.0e-4;
+// Directions with |d|^2 <= 1 + BOUND_NEAR_UNIT count as of unit length for the bounds.
+constexpr double BOUND_NEAR_UNIT = 1.0e-6;
 
 // The engine's bound of a combination, in its frame (double precision).
 struct CSGBound {
@@ -44,6 +46,8 @@ struct CSGBound {
     std::vector<BoundCut> cuts;            // empty: the bound holds for every ray
     std::vector<CutNormal> cutNormals;     // of every plane of the cuts, in order
     double originOffset[kMaxOrigins][3];   // cached origin slot minus centre
+    double originDistance2[kMaxOrigins];   // its squared length
+    double originReach2[kMaxOrigins];      // squared reach of the bound for unit directions from it
     bool screenRectValid = false;          // registered, bound without cuts, wholly in front of the eye
     ScreenRect screenRect = {0, 0, 0, 0};  // grid points whose eye rays can reach the bound
 };
@@ -102,6 +106,16 @@ protected:
     // origin slot is used when originIndex >= 0.
     bool outsideBound(const Ray& local, int originIndex) const {
         if (!bound.valid) return false;
+        const Vector3& d = local.direction;
+        const double dx = d.x, dy = d.y, dz = d.z;
+        const double dd = dx * dx + dy * dy + dz * dz;
+        if (originIndex >= 0 && dd <= 1.0 + BOUND_NEAR_UNIT) {
+            // From a cached origin along a unit direction: the reach is cached too.
+            const double* l = bound.originOffset[originIndex];
+            const double dl = dx * l[0] + dy * l[1] + dz * l[2];
+            return bound.originDistance2[originIndex] * dd - dl * dl > bound.originReach2[originIndex] * dd &&
+                   dd > 0.0 && !parallelToCut(d);
+        }
         double l[3];
         if (originIndex >= 0) {
             l[0] = bound.originOffset[originIndex][0];
@@ -112,19 +126,29 @@ protected:
             l[1] = static_cast<double>(local.origin.y) - bound.centre[1];
             l[2] = static_cast<double>(local.origin.z) - bound.centre[2];
         }
-        return lineMisses(l, local.direction) && !parallelToCut(local.direction);
+        return lineMisses(l, d) && !parallelToCut(d);
     }
     // True when the line with offset l from the centre and direction d stays
     // farther from the centre than the radius, widened for rounding.
     bool lineMisses(const double l[3], const Vector3& d) const;
+    // How far a line may pass from the centre and still meet what the bound
+    // holds: the radius, rounding, and for a direction d longer than unit
+    // length the stretch of spheres (see lineMisses).
+    double boundReach(const double l[3], double dd) const;
     // True when d is exactly parallel to a plane of the bound's cuts, as that
     // plane computes it.
     bool parallelToCut(const Vector3& d) const;
 
     // The ray in the combination's frame (unchanged unless orientationApplied).
-    Ray localRay(const Ray& ray) const;
+    Ray localRay(const Ray& ray) const {
+        if (!orientationApplied) return ray;
+        return {toLocal(ray.origin), transform(inverseOrientation, ray.direction)};
+    }
     // The same for a ray from origin slot originIndex.
-    Ray localRayFromOrigin(const Ray& ray, int originIndex) const;
+    Ray localRayFromOrigin(const Ray& ray, int originIndex) const {
+        return {localOrigin[originIndex],
+                orientationApplied ? transform(inverseOrientation, ray.direction) : ray.direction};
+    }
     // The calling thread's active operand: the field on the serial thread,
     // the lane's scratch on a pool thread.
     ORV_primitiveBase*& active() {
@@ -132,7 +156,12 @@ protected:
         return s != nullptr ? s->primitive : activeOperand;
     }
     // Before asking the operands: the active operand is operandA, the lists are empty.
-    void startQuery(HitList& hits, HitList& hitsA, HitList& hitsB);
+    void startQuery(HitList& hits, HitList& hitsA, HitList& hitsB) {
+        active() = operandA;
+        reset(hits);
+        reset(hitsA);
+        reset(hitsB);
+    }
     // Normal of the active operand; reverseRemoved flips operandB's normals.
     void activeNormal(const Vector3& point, Vector3& normal, bool reverseRemoved);
 };
