@@ -1,5 +1,7 @@
 #include "display/samplecache.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int DEFAULT_BLOCK_SIZE = 4;  // the show's blocks, until a frame says otherwise
 }
@@ -12,12 +14,14 @@ void SampleCache::configure(int width_, int height_) {
 
 void SampleCache::startFrame(int blockSize) {
     const int size = blockSize > 0 ? blockSize : DEFAULT_BLOCK_SIZE;
-    if (CHUNK_BANDS * size != rowsPerChunk) layOut(size);
+    if (size != layoutBlockSize) layOut(size);
     forget();
 }
 
 void SampleCache::layOut(int blockSize) {
-    rowsPerChunk = CHUNK_BANDS * blockSize;
+    layoutBlockSize = blockSize;
+    const int blockRows = height > 0 ? (height + blockSize - 1) / blockSize : 1;
+    rowsPerChunk = std::max(1, (blockRows + TARGET_CHUNKS - 1) / TARGET_CHUNKS) * blockSize;
     windowRows = blockSize + 1;
     for (std::unique_ptr<Window>& w : windows) w.reset();
     shared.reset();

@@ -1,6 +1,6 @@
 // The block renderer's cache of traced grid points, kept only as large as the
-// renderer needs. The screen is cut into chunks of CHUNK_BANDS rows of blocks,
-// each traced by one thread from top to bottom. Grid rows inside a chunk are
+// renderer needs. The screen is cut into about TARGET_CHUNKS chunks of whole
+// rows of blocks, each traced by one thread from top to bottom. Grid rows inside a chunk are
 // seen by that thread alone: it keeps them in a window of its own of one row
 // of blocks (blockSize + 1 grid rows), each grid row taking over the window
 // row of the one blockSize + 1 rows above it, which no later block needs.
@@ -17,8 +17,8 @@
 
 class SampleCache {
 public:
-    static constexpr int CHUNK_BANDS = 4;  // rows of blocks per chunk
-    static constexpr int MAX_LANES = 64;   // windows: the serial thread and the pool's workers
+    static constexpr int TARGET_CHUNKS = 32;  // enough to share out among the threads, few edges to keep
+    static constexpr int MAX_LANES = 64;      // windows: the serial thread and the pool's workers
 
     // Forgets everything; grid of (width + 1) x (height + 1) points.
     void configure(int width, int height);
@@ -28,8 +28,10 @@ public:
     // No sample traced so far counts from now on.
     void forget() { ++frame; }
 
-    // Grid rows per chunk (the shared rows lie at its multiples and at the last row).
+    // Grid rows per chunk (the shared rows lie at its multiples and at the last
+    // row), and the block size they were laid out for.
     int chunkRows() const { return rowsPerChunk; }
+    int blockSize() const { return layoutBlockSize; }
     // Chunks of the screen.
     int chunkCount() const { return sharedRowCount - 1; }
 
@@ -68,6 +70,7 @@ private:
 
     int width = 0, height = 0;
     int rowsPerChunk = 0;
+    int layoutBlockSize = 0;
     int windowRows = 0;  // blockSize + 1
     int sharedRowCount = 0;
     int frame = 1;                          // shared stamps: frame ready, -frame claimed

@@ -100,9 +100,9 @@ void ORV_scene::renderScreen(Ray& eyeRay) {
     // A chunk of rows of blocks is traced top to bottom by one thread, which
     // keeps the grid rows inside it to itself (display/samplecache.h).
     SampleCache& cache = viewport->samples;
-    if (cache.chunkRows() != SampleCache::CHUNK_BANDS * blockSize) cache.startFrame(blockSize);
+    if (cache.blockSize() != blockSize) cache.startFrame(blockSize);
     const int rows = (viewport->height + blockSize - 1) / blockSize;
-    const int chunkBands = SampleCache::CHUNK_BANDS;
+    const int chunkBands = cache.chunkRows() / blockSize;
     const int chunks = (rows + chunkBands - 1) / chunkBands;
     // The shadow casters of this frame, gathered once for every shadow ray.
     shadowCasters.clear();
