@@ -38,6 +38,8 @@ void RenderPool::run(int count, const Job& j, RayCounters& rays) {
         lane->fit();
         lane->rays = RayCounters();
     }
+    callerLane.fit();
+    callerLane.rays = RayCounters();
     {
         std::lock_guard<std::mutex> lock(mutex);
         job = &j;
@@ -47,12 +49,16 @@ void RenderPool::run(int count, const Job& j, RayCounters& rays) {
         ++generation;
     }
     wake.notify_all();
+    TraceLane* const serial = currentLane;
+    currentLane = &callerLane;
     work();
+    currentLane = serial;
     {
         std::unique_lock<std::mutex> lock(mutex);
         done.wait(lock, [this] { return busy == 0; });
         job = nullptr;
     }
+    rays.add(callerLane.rays);
     for (const std::unique_ptr<TraceLane>& lane : lanes) rays.add(lane->rays);
 }
 

@@ -1,7 +1,8 @@
 // The threads that trace frames: created once for the whole run and reused by
-// every frame. The calling thread works too and keeps its state where the
-// serial renderer keeps it; each further thread traces in a lane of its own
-// (raytracer/tracelane.h). With one thread there are no worker threads at all.
+// every frame. Every thread of a job, the calling one included, traces in a
+// lane of its own (raytracer/tracelane.h), so no thread writes into the scene's
+// objects while the others read them. With one thread there are no worker
+// threads and no lanes: the calling thread traces as the serial renderer does.
 #pragma once
 
 #include <atomic>
@@ -45,6 +46,7 @@ private:
 
     std::vector<std::thread> workers;
     std::vector<std::unique_ptr<TraceLane>> lanes;  // one per worker
+    TraceLane callerLane;                           // the calling thread's during a job
 
     std::mutex mutex;
     std::condition_variable wake;  // a new job or the end

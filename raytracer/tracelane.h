@@ -1,9 +1,10 @@
-// What a thread writes while it traces. The calling (serial) thread keeps this
+// What a thread writes while it traces. A thread tracing alone keeps this
 // state where it always was: the depth counters below, the scene's ray
 // counters, and the fields of lights and primitives (shadow cache, active
-// operand, last local hit or normal). Each worker thread of a render pool has
-// a lane of its own instead, found through currentLane, so one scene can be
-// traced by several threads at once without replicas.
+// operand, last local hit or normal). Each thread of a render pool's job, the
+// calling one included, has a lane of its own instead, found through
+// currentLane, so one scene can be traced by several threads at once without
+// replicas, and no thread writes where another one reads.
 #pragma once
 
 #include <cstddef>
@@ -52,7 +53,7 @@ int scratchIdCount();
 
 // The tracing state of one worker thread.
 struct TraceLane {
-    int index = 0;  // 1, 2, ... for the workers of a pool (0 is the serial thread)
+    int index = 0;  // 1, 2, ... for the workers of a pool, 0 for the calling thread
     int primaryDepth = 0;
     int secondaryDepth = 0;
     RayCounters rays;                   // rays of the current job, summed into the scene's after the join
@@ -66,6 +67,6 @@ struct TraceLane {
     TraceScratch& of(const ScratchId& id) { return scratch[static_cast<size_t>(id.value)]; }
 };
 
-// The lane of the calling thread: null on the serial thread, set once by each
-// worker thread of a render pool.
+// The lane of the calling thread: null when it traces alone, set once by each
+// worker thread of a render pool and by the calling thread for each job.
 inline thread_local TraceLane* currentLane = nullptr;

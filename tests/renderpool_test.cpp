@@ -63,8 +63,9 @@ TEST(RenderPool, RequestsAreCutToTheLimits) {
     EXPECT_LE(onlineProcessors(), MAX_RENDER_THREADS);
 }
 
-// Workers keep their query state and counters in lanes: what they trace
-// leaves the serial thread's fields as they were, and their rays are summed.
+// Every thread of a job, the caller included, keeps its query state and
+// counters in a lane: what they trace leaves the objects' own fields as they
+// were, and the rays are summed.
 TEST(RenderPool, WorkersLeaveTheSerialStateAlone) {
     ORV_scene scene;
     ORV_primitiveSphere* a = makeSphere({0, 0, 5}, 1.0f, plainMaterial({1, 0, 0}));
@@ -87,15 +88,11 @@ TEST(RenderPool, WorkersLeaveTheSerialStateAlone) {
     RenderPool pool(3);
     std::mutex seenMutex;
     std::set<const ORV_material*> materials;
-    std::atomic<int> onWorkers{0};
+    std::atomic<int> withoutLane{0};
     pool.run(
         300,
         [&](int i) {
-            if (currentLane == nullptr) {
-                // The caller waits until the workers have traced, so they get a share.
-                while (onWorkers.load() == 0) std::this_thread::yield();
-                return;
-            }
+            if (currentLane == nullptr) withoutLane++;
             // Straight at the union (A is nearer), then down at the shadowed floor.
             const Ray eyeRay = {{0, 0, 0}, {0, 0, 1}};
             const Ray down = {{0, 0, 3}, {0, 1, 0}};
@@ -103,12 +100,11 @@ TEST(RenderPool, WorkersLeaveTheSerialStateAlone) {
             (void)c;
             std::lock_guard<std::mutex> lock(seenMutex);
             if (i % 2 == 0) materials.insert(both->getMaterial());
-            onWorkers++;
         },
         scene.rayCounters);
-    ASSERT_GT(onWorkers.load(), 0);
+    EXPECT_EQ(withoutLane.load(), 0);
     EXPECT_EQ(materials, std::set<const ORV_material*>{a->getMaterial()});
-    // The serial thread's fields were not touched.
+    // The objects' own fields were not touched.
     EXPECT_EQ(both->activeOperand, b);
     EXPECT_EQ(light->shadowCache, nullptr);
     EXPECT_EQ(floor->lastLocalHit[0], 0.0f);
@@ -116,5 +112,5 @@ TEST(RenderPool, WorkersLeaveTheSerialStateAlone) {
     EXPECT_EQ(primaryDepth, 0);
     EXPECT_EQ(secondaryDepth, 0);
     // The workers' rays count in the scene's counters.
-    EXPECT_GE(scene.rayCounters.secondary, onWorkers.load());
+    EXPECT_EQ(scene.rayCounters.secondary, 300);
 }
