@@ -66,6 +66,14 @@ void ORV_primitiveCSGBase::prepareOrigin(const Vector3& origin, int originIndex)
         const double reach = boundReach(l, 1.0);
         bound.originReach2[originIndex] = reach * reach;
     }
+    if (bound.box.valid) {
+        BoxBound& b = bound.box;
+        double* o = b.originOffset[originIndex];
+        o[0] = static_cast<double>(local.x) - b.centre[0];
+        o[1] = static_cast<double>(local.y) - b.centre[1];
+        o[2] = static_cast<double>(local.z) - b.centre[2];
+        b.originSlack[originIndex] = boxSlack(o, 1.0);
+    }
     if (operandA != nullptr) operandA->prepareOrigin(local, originIndex);
     if (operandB != nullptr) operandB->prepareOrigin(local, originIndex);
     if (boundingSphere != nullptr) boundingSphere->prepareOrigin(local, originIndex);
@@ -125,20 +133,18 @@ void ORV_primitiveCSGBase::selectActiveOperand(const HitList& list) {
 namespace {
 
 constexpr double UNBOUNDED = std::numeric_limits<double>::infinity();
-// The bound sphere is widened by this share of its radius and this distance,
-// and a line counts as missing it only when it passes farther than the
-// radius plus this share of the origin's distance: far beyond what single
-// precision rounding in the operands' queries can move an interval.
+// The bounds are widened by this share of their size and this distance (see
+// also BOUND_ROUNDING_SLACK).
 constexpr double BOUND_GROWTH = 0.01;
 constexpr double BOUND_MARGIN = 0.001;
-constexpr double ROUNDING_SLACK = 0.001;
-// For directions with |d|^2 <= 1 + BOUND_NEAR_UNIT twice sqrt(|d|^2 - 1)
-// stays below NEAR_UNIT_STRETCH.
-constexpr double NEAR_UNIT_STRETCH = 0.002;
 // sqrt(|d|^2 - 1) for an eye ray direction d, with room to spare.
 constexpr double EYE_STRETCH = 0.003;
-// A bound inside a tested one is tested only below this share of its radius.
-constexpr double NESTED_BOUND_SHARE = 0.75;
+// A bound inside a tested one is tested only below this share of its volume
+// (a ball below three quarters of the radius); so is a registered
+// combination's box against its ball.
+constexpr double NESTED_VOLUME_SHARE = 0.75 * 0.75 * 0.75;
+// A ball that relies on no cut plane is preferred up to this many times the radius of one that does.
+constexpr double FREE_BALL_PREFERENCE = 1.15;
 // Grid points added around a screen rectangle.
 constexpr int RECT_MARGIN = 2;
 
@@ -174,12 +180,30 @@ Ball enclose(const Ball& a, const Ball& b) {
     return out;
 }
 
-const Ball& smaller(const Ball& a, const Ball& b) { return b.radius < a.radius ? b : a; }
+// A ball placed by rotation m and offset p, grown for the rotation's rounding.
+Ball placeBall(const Ball& b, const double m[9], const Vector3& p) {
+    if (!std::isfinite(b.radius)) return Ball();
+    Ball out;
+    const double at[3] = {p.x, p.y, p.z};
+    for (int row = 0; row < 3; ++row)
+        out.centre[row] =
+            m[3 * row] * b.centre[0] + m[3 * row + 1] * b.centre[1] + m[3 * row + 2] * b.centre[2] + at[row];
+    out.radius = b.radius * (1.0 + BOUND_GROWTH);
+    return out;
+}
 
+// Three bounds of what a primitive's queries report, each with the cut planes
+// it relies on (see BoundCut): a box, cut by removed planes only where it
+// would be unbounded otherwise, a ball, and a tight box inside the box, cut
+// by every removed plane.
 struct Region {
     Box box;
+    std::vector<BoundCut> cuts;                 // planes box relies on
     Ball ball;                                  // a second bound, kept where it is tighter than the box
-    std::vector<BoundCut> cuts;                 // planes the region relies on (see BoundCut)
+    std::vector<BoundCut> ballCuts;             // planes ball relies on
+    Ball freeBall;                              // a ball that relies on no plane
+    Box tight;                                  // inside box
+    std::vector<BoundCut> tightCuts;            // planes tight relies on, those of cuts among them
     const ORV_primitivePlane* plane = nullptr;  // the region is this plane's solid half-space
     double normal[3] = {0.0, 0.0, 0.0};         // that half-space: normal . q >= offset
     double offset = 0.0;
@@ -242,6 +266,14 @@ void clipBox(Box& b, const double n[3], double offset) {
         b.hi[k] = std::min(b.hi[k], limit);
 }
 
+// a = a and b, axis by axis.
+void intersectBox(Box& a, const Box& b) {
+    for (int i = 0; i < 3; ++i) {
+        a.lo[i] = std::max(a.lo[i], b.lo[i]);
+        a.hi[i] = std::min(a.hi[i], b.hi[i]);
+    }
+}
+
 void addCuts(std::vector<BoundCut>& to, const std::vector<BoundCut>& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
@@ -274,6 +306,8 @@ static Region operandRegion(ORV_primitiveBase* p) {
             r.ball.centre[i] = at[i];
         }
         r.ball.radius = radius;
+        r.freeBall = r.ball;
+        r.tight = r.box;
         return r;
     }
     if (auto* cylinder = dynamic_cast<ORV_primitiveCylinder*>(p)) {
@@ -284,6 +318,7 @@ static Region operandRegion(ORV_primitiveBase* p) {
         r.box.hi[0] = cylinder->position.x + radius;
         r.box.lo[1] = cylinder->position.y - radius;
         r.box.hi[1] = cylinder->position.y + radius;
+        r.tight = r.box;
         return r;
     }
     if (auto* plane = dynamic_cast<ORV_primitivePlane*>(p)) {
@@ -303,18 +338,55 @@ static Region operandRegion(ORV_primitiveBase* p) {
         double m[9];
         localToParent(c->inverseOrientation, m);
         if (inner.box.finite()) r.box = placeBox(inner.box, m, c->position);
-        if (std::isfinite(inner.ball.radius)) {
-            const double at[3] = {c->position.x, c->position.y, c->position.z};
-            for (int row = 0; row < 3; ++row)
-                r.ball.centre[row] = m[3 * row] * inner.ball.centre[0] + m[3 * row + 1] * inner.ball.centre[1] +
-                                     m[3 * row + 2] * inner.ball.centre[2] + at[row];
-            r.ball.radius = inner.ball.radius * (1.0 + BOUND_GROWTH);
-        }
-        for (BoundCut& cut : inner.cuts) cut.path.insert(cut.path.begin(), c);
+        r.ball = placeBall(inner.ball, m, c->position);
+        r.freeBall = placeBall(inner.freeBall, m, c->position);
+        if (inner.tight.finite()) r.tight = placeBox(inner.tight, m, c->position);
+        intersectBox(r.tight, r.box);
+        for (std::vector<BoundCut>* cuts : {&inner.cuts, &inner.ballCuts, &inner.tightCuts})
+            for (BoundCut& cut : *cuts) cut.path.insert(cut.path.begin(), c);
         r.cuts = std::move(inner.cuts);
+        r.ballCuts = std::move(inner.ballCuts);
+        r.tightCuts = std::move(inner.tightCuts);
         return r;
     }
     return r;  // anything else: no bound
+}
+
+// Cuts with the same path merged into one, so the check turns each direction
+// once, each plane listed once.
+static std::vector<BoundCut> mergedCuts(std::vector<BoundCut>& cuts) {
+    std::vector<BoundCut> merged;
+    for (BoundCut& cut : cuts) {
+        BoundCut* same = nullptr;
+        for (BoundCut& m : merged)
+            if (m.path == cut.path) same = &m;
+        if (same == nullptr) {
+            merged.push_back(BoundCut{cut.path, {}});
+            same = &merged.back();
+        }
+        for (const ORV_primitivePlane* plane : cut.planes)
+            if (std::find(same->planes.begin(), same->planes.end(), plane) == same->planes.end())
+                same->planes.push_back(plane);
+    }
+    return merged;
+}
+
+// Each cut plane's local y row taken back through the placed combinations.
+static std::vector<CutNormal> cutNormalsOf(const std::vector<BoundCut>& cuts) {
+    std::vector<CutNormal> normals;
+    for (const BoundCut& cut : cuts) {
+        for (const ORV_primitivePlane* plane : cut.planes) {
+            const float* row = plane->inverseOrientation.m + 3;
+            CutNormal c = {{row[0], row[1], row[2]}};
+            for (auto p = cut.path.rbegin(); p != cut.path.rend(); ++p) {
+                const float* m = (*p)->inverseOrientation.m;
+                const CutNormal v = c;
+                for (int i = 0; i < 3; ++i) c.n[i] = m[i] * v.n[0] + m[3 + i] * v.n[1] + m[6 + i] * v.n[2];
+            }
+            normals.push_back(c);
+        }
+    }
+    return normals;
 }
 
 static Region combinationRegion(ORV_primitiveCSGBase* c) {
@@ -326,64 +398,86 @@ static Region combinationRegion(ORV_primitiveCSGBase* c) {
             for (int i = 0; i < 3; ++i) {
                 r.box.lo[i] = std::min(a.box.lo[i], b.box.lo[i]);
                 r.box.hi[i] = std::max(a.box.hi[i], b.box.hi[i]);
+                r.tight.lo[i] = std::min(a.tight.lo[i], b.tight.lo[i]);
+                r.tight.hi[i] = std::max(a.tight.hi[i], b.tight.hi[i]);
             }
             r.ball = enclose(a.ball, b.ball);
+            r.freeBall = enclose(a.freeBall, b.freeBall);
+            addCuts(r.ballCuts, a.ballCuts);
+            addCuts(r.ballCuts, b.ballCuts);
             addCuts(r.cuts, a.cuts);
             addCuts(r.cuts, b.cuts);
+            addCuts(r.tightCuts, a.tightCuts);
+            addCuts(r.tightCuts, b.tightCuts);
             break;
         case ORV_primitiveCSGBase::SetOperation::Intersection:
             // Nothing is reported unless both operands report: a plane cuts
             // even for rays parallel to it.
             r.box = a.box;
-            r.ball = smaller(a.ball, b.ball);
+            r.tight = a.tight;
+            if (b.ball.radius < a.ball.radius) {
+                r.ball = b.ball;
+                addCuts(r.ballCuts, b.ballCuts);
+            } else {
+                r.ball = a.ball;
+                addCuts(r.ballCuts, a.ballCuts);
+            }
+            r.freeBall = b.freeBall.radius < a.freeBall.radius ? b.freeBall : a.freeBall;
             if (b.plane != nullptr) {
                 clipBox(r.box, b.normal, b.offset);
+                clipBox(r.tight, b.normal, b.offset);
             } else {
-                for (int i = 0; i < 3; ++i) {
-                    r.box.lo[i] = std::max(r.box.lo[i], b.box.lo[i]);
-                    r.box.hi[i] = std::min(r.box.hi[i], b.box.hi[i]);
-                }
+                intersectBox(r.box, b.box);
+                intersectBox(r.tight, b.tight);
                 addCuts(r.cuts, b.cuts);
+                addCuts(r.tightCuts, b.tightCuts);
             }
-            if (a.plane != nullptr) clipBox(r.box, a.normal, a.offset);
+            if (a.plane != nullptr) {
+                clipBox(r.box, a.normal, a.offset);
+                clipBox(r.tight, a.normal, a.offset);
+            }
             addCuts(r.cuts, a.cuts);
+            addCuts(r.tightCuts, a.tightCuts);
             break;
         case ORV_primitiveCSGBase::SetOperation::Difference:
             // What is left lies in operandA; a removed half-space cuts it for
             // every ray not parallel to the plane, which the cut records.
             r.box = a.box;
+            r.tight = a.tight;
             r.ball = a.ball;
+            r.freeBall = a.freeBall;
+            addCuts(r.ballCuts, a.ballCuts);
             addCuts(r.cuts, a.cuts);
-            if (b.plane != nullptr && !r.box.finite()) {
+            addCuts(r.tightCuts, a.tightCuts);
+            if (b.plane != nullptr) {
                 const double n[3] = {-b.normal[0], -b.normal[1], -b.normal[2]};
-                clipBox(r.box, n, -b.offset);
                 BoundCut cut;
                 cut.planes.push_back(b.plane);
-                r.cuts.push_back(cut);
+                if (!r.box.finite()) {
+                    clipBox(r.box, n, -b.offset);
+                    r.cuts.push_back(cut);
+                }
+                clipBox(r.tight, n, -b.offset);
+                r.tightCuts.push_back(cut);
             }
             break;
     }
     // An optional bounding sphere rejects every ray that misses it first.
     if (c->boundingSphere != nullptr) {
         const Region s = operandRegion(c->boundingSphere);
-        for (int i = 0; i < 3; ++i) {
-            r.box.lo[i] = std::max(r.box.lo[i], s.box.lo[i]);
-            r.box.hi[i] = std::min(r.box.hi[i], s.box.hi[i]);
+        intersectBox(r.box, s.box);
+        intersectBox(r.tight, s.box);
+        if (s.ball.radius < r.ball.radius) {
+            r.ball = s.ball;
+            r.ballCuts.clear();
         }
-        r.ball = smaller(r.ball, s.ball);
+        if (s.ball.radius < r.freeBall.radius) r.freeBall = s.ball;
     }
-    // Merge cuts with the same path, so the check turns each direction once.
-    std::vector<BoundCut> merged;
-    for (BoundCut& cut : r.cuts) {
-        BoundCut* same = nullptr;
-        for (BoundCut& m : merged)
-            if (m.path == cut.path) same = &m;
-        if (same != nullptr)
-            same->planes.insert(same->planes.end(), cut.planes.begin(), cut.planes.end());
-        else
-            merged.push_back(std::move(cut));
-    }
-    r.cuts = std::move(merged);
+    // The tight box relies on every cut the box relies on.
+    intersectBox(r.tight, r.box);
+    addCuts(r.tightCuts, r.cuts);
+    r.cuts = mergedCuts(r.cuts);
+    r.tightCuts = mergedCuts(r.tightCuts);
 
     // The bound: the ball around the box, or the tracked ball if smaller.
     CSGBound& bound = c->bound;
@@ -399,28 +493,64 @@ static Region combinationRegion(ORV_primitiveCSGBase* c) {
             d2 += half * half;
         }
         around.radius = std::sqrt(d2);
-        ball = smaller(ball, around);
+        if (around.radius < ball.radius) {
+            ball = around;
+            r.ballCuts = r.cuts;
+        }
+        if (r.cuts.empty() && around.radius < r.freeBall.radius) r.freeBall = around;
     }
+    // A ball that needs no cuts is worth a little more size: no ray has to be
+    // checked against the planes, and eye rays get a screen rectangle.
+    if (!r.ballCuts.empty() && r.freeBall.radius <= FREE_BALL_PREFERENCE * ball.radius) {
+        ball = r.freeBall;
+        r.ballCuts.clear();
+    }
+    r.ballCuts = mergedCuts(r.ballCuts);
     r.ball = ball;  // what an enclosing combination builds on
     bound.valid = std::isfinite(ball.radius);
     if (bound.valid) {
         for (int i = 0; i < 3; ++i) bound.centre[i] = ball.centre[i];
         bound.radius = ball.radius * (1.0 + BOUND_GROWTH) + BOUND_MARGIN;
-        bound.cuts = r.cuts;
-        // Each cut plane's local y row taken back through the placed combinations.
-        bound.cutNormals.clear();
-        for (const BoundCut& cut : bound.cuts) {
-            for (const ORV_primitivePlane* plane : cut.planes) {
-                const float* row = plane->inverseOrientation.m + 3;
-                CutNormal c = {{row[0], row[1], row[2]}};
-                for (auto p = cut.path.rbegin(); p != cut.path.rend(); ++p) {
-                    const float* m = (*p)->inverseOrientation.m;
-                    const CutNormal v = c;
-                    for (int i = 0; i < 3; ++i) c.n[i] = m[i] * v.n[0] + m[3 + i] * v.n[1] + m[6 + i] * v.n[2];
-                }
-                bound.cutNormals.push_back(c);
-            }
+        bound.cuts = r.ballCuts;
+        bound.cutNormals = cutNormalsOf(bound.cuts);
+    }
+
+    // The box, widened as the ball is.
+    BoxBound& box = bound.box;
+    box.valid = r.tight.finite();
+    box.cuts.clear();
+    box.cutNormals.clear();
+    if (box.valid) {
+        double half[3], d2 = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            box.centre[i] = 0.5 * (r.tight.lo[i] + r.tight.hi[i]);
+            half[i] = 0.5 * std::fabs(r.tight.hi[i] - r.tight.lo[i]);
+            d2 += half[i] * half[i];
         }
+        const double widen = std::sqrt(d2) * BOUND_GROWTH + BOUND_MARGIN;
+        d2 = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            box.half[i] = half[i] + widen;
+            d2 += box.half[i] * box.half[i];
+        }
+        box.radius = std::sqrt(d2);
+        box.cuts = r.tightCuts;
+        box.cutNormals = cutNormalsOf(box.cuts);
+    }
+
+    // A hole drilled along z by an unturned cylinder.
+    HoleBound& hole = bound.hole;
+    hole.valid = false;
+    auto* drill = c->setOperation() == ORV_primitiveCSGBase::SetOperation::Difference
+                      ? dynamic_cast<const ORV_primitiveCylinder*>(c->operandB)
+                      : nullptr;
+    if (box.valid && drill != nullptr && isIdentity(drill->inverseOrientation)) {
+        const double radius = std::sqrt(std::max(0.0, static_cast<double>(drill->radiusSquared)));
+        hole.centre[0] = drill->position.x - box.centre[0];
+        hole.centre[1] = drill->position.y - box.centre[1];
+        hole.radius = radius * (1.0 - BOUND_GROWTH) - BOUND_MARGIN;
+        hole.cylinder = drill;
+        hole.valid = hole.radius > 0.0;
     }
     return r;
 }
@@ -441,19 +571,37 @@ double ORV_primitiveCSGBase::boundReach(const double l[3], double dd) const {
     // a longer one (a mirror ray off a normal that is not of unit length)
     // widens what it reports by up to sqrt(|d|^2 - 1) times the distance to
     // it, taken twice here for the corners of the boxes the bound was made of.
-    double slack = ROUNDING_SLACK + NEAR_UNIT_STRETCH;
-    if (dd > 1.0 + BOUND_NEAR_UNIT) slack = ROUNDING_SLACK + 2.0 * std::sqrt(dd - 1.0);
+    double slack = BOUND_SLACK_NEAR_UNIT;
+    if (dd > 1.0 + BOUND_NEAR_UNIT) slack = BOUND_ROUNDING_SLACK + 2.0 * std::sqrt(dd - 1.0);
     return bound.radius + slack * (std::fabs(l[0]) + std::fabs(l[1]) + std::fabs(l[2]) + bound.radius);
 }
 
-bool ORV_primitiveCSGBase::parallelToCut(const Vector3& d) const {
-    // Most directions are far from every cut plane: no plane can see them as parallel.
-    const double tolerance = PARALLEL_TOLERANCE * (std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z));
-    bool near = false;
-    for (const CutNormal& c : bound.cutNormals)
-        if (std::fabs(c.n[0] * d.x + c.n[1] * d.y + c.n[2] * d.z) <= tolerance) near = true;
-    if (!near) return false;
-    for (const BoundCut& cut : bound.cuts) {
+bool ORV_primitiveCSGBase::throughHole(const double o[3], const Vector3& d, double s) const {
+    const HoleBound& hole = bound.hole;
+    // Parallel to its axis as the cylinder computes it: it reports nothing,
+    // and the difference keeps all of operandA.
+    const float* mi = hole.cylinder->inverseOrientation.m;
+    const float cx = mi[0] * d.x + mi[1] * d.y + mi[2] * d.z;
+    const float cy = mi[3] * d.x + mi[4] * d.y + mi[5] * d.z;
+    if ((-cx) * (-cx) + cy * cy == 0.0f) return false;
+    const double r = hole.radius - s;
+    const double dz = d.z;
+    if (!(r > 0.0) || dz == 0.0) return false;
+    // The line inside the box runs within the widened slab of the box along
+    // the axis; the hole is convex, so it is enough that the slab's two ends
+    // lie in it. Point at slab end e, times dz: o dz + (e - o.z) d.
+    const double half = bound.box.half[2] + s;
+    const double bx = o[0] * dz - hole.centre[0] * dz, by = o[1] * dz - hole.centre[1] * dz;
+    const double limit = r * r * dz * dz;
+    for (const double e : {-half, half}) {
+        const double x = bx + (e - o[2]) * d.x, y = by + (e - o[2]) * d.y;
+        if (!(x * x + y * y < limit)) return false;
+    }
+    return true;
+}
+
+bool ORV_primitiveCSGBase::exactlyParallel(const Vector3& d, const std::vector<BoundCut>& cuts) {
+    for (const BoundCut& cut : cuts) {
         // The direction as the planes' combinations pass it on.
         Vector3 v = d;
         for (const ORV_primitiveBase* p : cut.path) v = transform(p->inverseOrientation, v);
@@ -465,24 +613,50 @@ bool ORV_primitiveCSGBase::parallelToCut(const Vector3& d) const {
     return false;
 }
 
-// A combination inside another tests its own bound only where it is clearly
-// smaller than the bound already passed; otherwise it answers as it always did.
-static void keepTighterBounds(ORV_primitiveBase* p, double passedRadius) {
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+double ballVolume(const CSGBound& b) { return 4.0 / 3.0 * PI * b.radius * b.radius * b.radius; }
+double boxVolume(const BoxBound& b) { return 8.0 * b.half[0] * b.half[1] * b.half[2]; }
+
+// Which bounds a combination tests: a registered one its ball, and its box
+// where that is much smaller; one inside another only those clearly smaller
+// than the bounds already passed on the way down (passed: the smallest
+// volume tested so far). Otherwise it answers as it always did.
+void chooseBounds(ORV_primitiveBase* p, double passed) {
     auto* c = dynamic_cast<ORV_primitiveCSGBase*>(p);
     if (c == nullptr) return;
     CSGBound& bound = c->bound;
-    if (bound.valid && !(bound.radius < NESTED_BOUND_SHARE * passedRadius)) bound.valid = false;
-    const double radius = bound.valid ? bound.radius : passedRadius;
-    keepTighterBounds(c->operandA, radius);
-    keepTighterBounds(c->operandB, radius);
+    if (bound.valid) {
+        const double v = ballVolume(bound);
+        if (v < NESTED_VOLUME_SHARE * passed)
+            passed = v;
+        else
+            bound.valid = false;
+    }
+    if (bound.box.valid) {
+        const double v = boxVolume(bound.box);
+        if (v < NESTED_VOLUME_SHARE * passed)
+            passed = v;
+        else
+            bound.box.valid = false;
+    }
+    chooseBounds(c->operandA, passed);
+    chooseBounds(c->operandB, passed);
 }
+
+}  // namespace
 
 void ORV_primitiveCSGBase::prepareFrame(const Vector3& eye, const Matrix3& viewMatrix,
                                         const ORV_viewportBase* viewport) {
     combinationRegion(this);
-    const double radius = bound.valid ? bound.radius : UNBOUNDED;
-    keepTighterBounds(operandA, radius);
-    keepTighterBounds(operandB, radius);
+    double passed = UNBOUNDED;
+    if (bound.valid) passed = ballVolume(bound);
+    if (bound.box.valid && !(boxVolume(bound.box) < NESTED_VOLUME_SHARE * passed)) bound.box.valid = false;
+    if (bound.box.valid) passed = boxVolume(bound.box);
+    chooseBounds(operandA, passed);
+    chooseBounds(operandB, passed);
     if (!bound.valid || !bound.cuts.empty() || viewport == nullptr) return;
 
     // The bound's centre in camera space (x right, y down, z forward).
@@ -505,8 +679,8 @@ void ORV_primitiveCSGBase::prepareFrame(const Vector3& eye, const Matrix3& viewM
     const double dist = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     // Eye rays are of unit length within single precision: what lineMisses
     // allows for their length is covered by EYE_STRETCH.
-    const double reach =
-        bound.radius * (1.0 + BOUND_GROWTH) + (ROUNDING_SLACK + EYE_STRETCH) * (dist + bound.radius) + BOUND_MARGIN;
+    const double reach = bound.radius * (1.0 + BOUND_GROWTH) +
+                         (BOUND_ROUNDING_SLACK + EYE_STRETCH) * (dist + bound.radius) + BOUND_MARGIN;
     const double nearZ = p[2] - reach, farZ = p[2] + reach;
     if (!(nearZ > 0.0)) return;  // the eye is not wholly behind it
     // Slopes x / z and y / z over the box around the sphere, then grid points.

@@ -5,19 +5,24 @@
 // colour and material queries are forwarded to that operand. The set
 // operation itself is left to the subclasses.
 //
-// Each frame the engine also finds a bound of every combination that a scene
-// registers, and of the combinations inside it: a sphere in the combination's
-// frame that holds every interval its queries can report, and for a registered
-// one a rectangle of grid points outside which no eye ray reaches it. Rays
-// whose line misses the bound are answered "no interval" at once; the answer
-// is the one the operands would have given, so the pictures do not change.
+// Each frame the engine also finds bounds of every combination that a scene
+// registers, and of the combinations inside it: a sphere and a box in the
+// combination's frame that hold every interval its queries can report, the
+// hole a cylinder drills through a difference, and for a registered one a
+// rectangle of grid points outside which no eye ray reaches it. Rays whose
+// line misses the bounds (or runs inside the hole) are answered "no interval"
+// at once; the answer is the one the operands would have given, so the
+// pictures do not change. Each combination tests only the bounds that are
+// much tighter than those already passed on the way to it.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "primitives/primitive.h"
 #include "primitives/sphere.h"
 
+class ORV_primitiveCylinder;
 class ORV_primitivePlane;
 
 // Planes whose cut makes a bound hold, except for rays exactly parallel to
@@ -37,6 +42,38 @@ struct CutNormal {
 constexpr double PARALLEL_TOLERANCE = 1.0e-4;
 // Directions with |d|^2 <= 1 + BOUND_NEAR_UNIT count as of unit length for the bounds.
 constexpr double BOUND_NEAR_UNIT = 1.0e-6;
+// A line counts as missing a bound only when it passes farther than its size
+// plus this share of the origin's distance and of the bound's size: far beyond
+// what single precision rounding in the operands' queries can move an interval.
+constexpr double BOUND_ROUNDING_SLACK = 0.001;
+// The same for directions of unit length, with room for what a sphere adds to
+// its intervals for directions up to BOUND_NEAR_UNIT longer: it solves its
+// quadratic as if they were of unit length, 2 sqrt(|d|^2 - 1) < 0.002.
+constexpr double BOUND_SLACK_NEAR_UNIT = BOUND_ROUNDING_SLACK + 0.002;
+
+// A box in the combination's frame around everything its queries can
+// report, except for rays exactly parallel to a plane of its cuts. Thin parts
+// (rings, axles, slabs) fill their box far better than any ball.
+struct BoxBound {
+    bool valid = false;
+    double centre[3] = {0.0, 0.0, 0.0};
+    double half[3] = {0.0, 0.0, 0.0};     // half sizes, widened for rounding
+    double radius = 0.0;                  // half diagonal of the widened box
+    std::vector<BoundCut> cuts;           // empty: the box holds for every ray
+    std::vector<CutNormal> cutNormals;    // of every plane of the cuts, in order
+    double originOffset[kMaxOrigins][3];  // cached origin slot minus centre
+    double originSlack[kMaxOrigins];      // widening for unit directions from it
+};
+
+// The hole a difference drills with an unturned cylinder (axis along z in
+// the combination's frame): a line whose part inside the box stays in the
+// hole meets nothing that the difference keeps.
+struct HoleBound {
+    bool valid = false;
+    double centre[2] = {0.0, 0.0};  // axis x, y minus the box centre's
+    double radius = 0.0;            // narrowed for rounding
+    const ORV_primitiveCylinder* cylinder = nullptr;
+};
 
 // The engine's bound of a combination, in its frame (double precision).
 struct CSGBound {
@@ -50,6 +87,8 @@ struct CSGBound {
     double originReach2[kMaxOrigins];      // squared reach of the bound for unit directions from it
     bool screenRectValid = false;          // registered, bound without cuts, wholly in front of the eye
     ScreenRect screenRect = {0, 0, 0, 0};  // grid points whose eye rays can reach the bound
+    BoxBound box;                          // tested where it is much tighter than the ball
+    HoleBound hole;                        // tested with the box
 };
 
 class ORV_primitiveCSGBase : public ORV_primitiveBase {
@@ -105,7 +144,10 @@ protected:
     // line misses it, so the query can answer false at once. The cached
     // origin slot is used when originIndex >= 0.
     bool outsideBound(const Ray& local, int originIndex) const {
-        if (!bound.valid) return false;
+        if (bound.valid && outsideBall(local, originIndex)) return true;
+        return bound.box.valid && outsideBox(local, originIndex);
+    }
+    bool outsideBall(const Ray& local, int originIndex) const {
         const Vector3& d = local.direction;
         const double dx = d.x, dy = d.y, dz = d.z;
         const double dd = dx * dx + dy * dy + dz * dz;
@@ -114,7 +156,7 @@ protected:
             const double* l = bound.originOffset[originIndex];
             const double dl = dx * l[0] + dy * l[1] + dz * l[2];
             return bound.originDistance2[originIndex] * dd - dl * dl > bound.originReach2[originIndex] * dd &&
-                   dd > 0.0 && !parallelToCut(d);
+                   dd > 0.0 && !parallelToCut(d, bound.cuts, bound.cutNormals);
         }
         double l[3];
         if (originIndex >= 0) {
@@ -126,8 +168,38 @@ protected:
             l[1] = static_cast<double>(local.origin.y) - bound.centre[1];
             l[2] = static_cast<double>(local.origin.z) - bound.centre[2];
         }
-        return lineMisses(l, d) && !parallelToCut(d);
+        return lineMisses(l, d) && !parallelToCut(d, bound.cuts, bound.cutNormals);
     }
+    // True when the line misses the box: some axis across both the line and
+    // a box edge separates them.
+    bool outsideBox(const Ray& local, int originIndex) const {
+        const BoxBound& b = bound.box;
+        const Vector3& d = local.direction;
+        const double dx = d.x, dy = d.y, dz = d.z;
+        const double dd = dx * dx + dy * dy + dz * dz;
+        if (!(dd > 0.0)) return false;
+        double o[3];
+        if (originIndex >= 0) {
+            o[0] = b.originOffset[originIndex][0];
+            o[1] = b.originOffset[originIndex][1];
+            o[2] = b.originOffset[originIndex][2];
+        } else {
+            o[0] = static_cast<double>(local.origin.x) - b.centre[0];
+            o[1] = static_cast<double>(local.origin.y) - b.centre[1];
+            o[2] = static_cast<double>(local.origin.z) - b.centre[2];
+        }
+        const double s = originIndex >= 0 && dd <= 1.0 + BOUND_NEAR_UNIT ? b.originSlack[originIndex] : boxSlack(o, dd);
+        const double hx = b.half[0] + s, hy = b.half[1] + s, hz = b.half[2] + s;
+        const double ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
+        const bool misses = std::fabs(o[1] * dz - o[2] * dy) > hy * az + hz * ay ||
+                            std::fabs(o[2] * dx - o[0] * dz) > hx * az + hz * ax ||
+                            std::fabs(o[0] * dy - o[1] * dx) > hx * ay + hy * ax;
+        if (misses) return !parallelToCut(d, b.cuts, b.cutNormals);
+        return bound.hole.valid && throughHole(o, d, s) && !parallelToCut(d, b.cuts, b.cutNormals);
+    }
+    // True when the line's part inside the box, widened by s, keeps farther
+    // than s inside the hole's wall, and the cylinder reports that line.
+    bool throughHole(const double o[3], const Vector3& d, double s) const;
     // True when the line with offset l from the centre and direction d stays
     // farther from the centre than the radius, widened for rounding.
     bool lineMisses(const double l[3], const Vector3& d) const;
@@ -135,9 +207,25 @@ protected:
     // holds: the radius, rounding, and for a direction d longer than unit
     // length the stretch of spheres (see lineMisses).
     double boundReach(const double l[3], double dd) const;
-    // True when d is exactly parallel to a plane of the bound's cuts, as that
-    // plane computes it.
-    bool parallelToCut(const Vector3& d) const;
+    // How far the box is widened for a line from offset o with direction d
+    // (|d|^2 = dd): rounding and the stretch of spheres, as for the ball.
+    double boxSlack(const double o[3], double dd) const {
+        double slack = BOUND_SLACK_NEAR_UNIT;
+        if (dd > 1.0 + BOUND_NEAR_UNIT) slack = BOUND_ROUNDING_SLACK + 2.0 * std::sqrt(dd - 1.0);
+        return slack * (std::fabs(o[0]) + std::fabs(o[1]) + std::fabs(o[2]) + bound.box.radius);
+    }
+    // True when d is exactly parallel to a plane of the cuts, as that plane
+    // computes it. Most directions are far from every cut plane: no plane can
+    // see them as parallel.
+    static bool parallelToCut(const Vector3& d, const std::vector<BoundCut>& cuts,
+                              const std::vector<CutNormal>& cutNormals) {
+        if (cutNormals.empty()) return false;
+        const double tolerance = PARALLEL_TOLERANCE * (std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z));
+        for (const CutNormal& c : cutNormals)
+            if (std::fabs(c.n[0] * d.x + c.n[1] * d.y + c.n[2] * d.z) <= tolerance) return exactlyParallel(d, cuts);
+        return false;
+    }
+    static bool exactlyParallel(const Vector3& d, const std::vector<BoundCut>& cuts);
 
     // The ray in the combination's frame (unchanged unless orientationApplied).
     Ray localRay(const Ray& ray) const {

@@ -1,7 +1,8 @@
 // The engine's bounds of CSG combinations only save work: a combination with
-// its bound found answers every query exactly as the same combination
-// without one, for rays that miss, graze, start inside, run exactly parallel
-// to a cut plane, or have directions that are not of unit length.
+// its bounds found answers every query exactly as the same combination
+// without them, for rays that miss, graze, start inside, run exactly parallel
+// to a cut plane or to the axis of a drilled hole, pass through such a hole,
+// or have directions that are not of unit length.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,6 +65,28 @@ const Shape SHAPES[] = {
      },
      false},
     {"pyramid", [](ORV_objectCreator& o) { return o.createPyramid(1.0f, 1.0f, plain()); }, false},
+    {"rings crossed in a tilted frame",
+     [](ORV_objectCreator& o) {
+         auto* inner = new ORV_primitiveCSGUnion();
+         inner->operandA =
+             placed(o.createSphereRing(2.0f, 1.8f, 0.2f, plain(), plain(), plain()), 0.0f, 0.0f, {0.0f, 0.0f, 0.0f});
+         inner->operandB = placed(o.createSphereRing(2.0f, 1.8f, 0.2f, plain(), plain(), plain()), QUARTER_TURN, 0.0f,
+                                  {0.0f, 0.0f, 0.0f});
+         auto* axle = placed(o.createCylinderSegment(0.1f, -2.2f, 2.2f, plain(), plain(), plain()), 0.0f, 0.0f,
+                             {0.0f, 0.0f, 0.0f});
+         auto* rotor = new ORV_primitiveCSGUnion();
+         rotor->operandA = inner;
+         rotor->operandB = axle;
+         auto* outer = new ORV_primitiveCSGUnion();
+         outer->operandA = placed(rotor, 0.0f, 0.7f, {0.0f, 0.0f, 0.0f});
+         outer->operandB =
+             placed(o.createSphereRing(2.5f, 2.3f, 0.2f, plain(), plain(), plain()), 0.0f, 0.0f, {0.0f, 0.0f, 0.0f});
+         auto* bound = new ORV_primitiveSphere();
+         bound->setRadius(2.8f);
+         outer->boundingSphere = bound;
+         return placed(outer, 0.3f, -0.4f, {0.2f, 0.1f, 0.5f});
+     },
+     true},
     {"union of placed parts",
      [](ORV_objectCreator& o) {
          auto* u = new ORV_primitiveCSGUnion();
@@ -136,6 +159,12 @@ TEST_P(CSGBounds, AnswerAsWithoutThem) {
             // Exactly parallel to a cut plane of an unplaced shape, as the plane computes it.
             const float* mi = planes[static_cast<size_t>(i / 4) % planes.size()]->inverseOrientation.m;
             if (mi[5] != 0.0f) d.z = (mi[3] * d.x + mi[4] * d.y) / -mi[5];
+        }
+        if (kind == 3 && bounded->orientationApplied == false) {
+            // Along z, the axis of the holes of tubes and rings, near it.
+            origin.x *= 0.5f;
+            origin.y *= 0.5f;
+            d = {0.0f, 0.0f, d.z < 0.0f ? -1.0f : 1.0f};
         }
         const Ray ray = {origin, d};
         SCOPED_TRACE(testing::Message() << "ray " << i);
