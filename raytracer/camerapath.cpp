@@ -155,19 +155,21 @@ void CameraPath::evaluate(int t, PathKey& out) {
     neighbours(i, prevKey, nextKey);
     const PathKey& next = *nextKey;
 
-    // Time within the segment.
-    int span = cur.time - prevKey->time;
+    // Time within the segment, in 64 bits: key times read from a file may lie
+    // so far apart that their difference does not fit an int.
+    int64_t local = t;
+    int64_t span = static_cast<int64_t>(cur.time) - prevKey->time;
     if (span == 0)
         span = 1;
     else if (span > 0)
-        t -= prevKey->time;
+        local -= prevKey->time;
     else
         span = cur.time;  // first segment of a closed path: from 0 to the first key
     // A first key at time 0 leaves that segment empty; take it as length 1.
     if (span == 0) span = 1;
 
     // Hermite weights.
-    const float s = static_cast<float>(t) / static_cast<float>(span);
+    const float s = static_cast<float>(local) / static_cast<float>(span);
     const float s2 = s * s;
     const float s3 = s2 * s;
     const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;

@@ -314,4 +314,18 @@ TEST(CameraPath, DegenerateClosedPathsGiveFinitePoses) {
     EXPECT_FLOAT_EQ(out.position.x, 1.0f) << "the first key's pose";
 }
 
+TEST(CameraPath, KeyTimesFarApartDoNotOverflow) {
+    // The segment from key 1 to key 2 runs while t goes from INT32_MIN to
+    // INT32_MAX, 2^32 - 1 ms: t = 0 lies half way (s = 0.5). Tangents 10 and 5
+    // give 0.5 * 10 + 0.125 * 10 + 0.5 * 20 - 0.125 * 5 = 15.625.
+    CameraPath path;
+    path.addKey(makeKey({0, 0, 0}, {1, 0, 0, 0}, INT32_MIN));
+    path.addKey(makeKey({10, 0, 0}, {1, 0, 0, 0}, INT32_MAX));
+    path.addKey(makeKey({20, 0, 0}, {1, 0, 0, 0}, INT32_MAX));
+    path.computeTangents();
+    PathKey out;
+    path.evaluate(0, out);
+    EXPECT_NEAR(out.position.x, 15.625f, 1e-3f);
+}
+
 }  // namespace
