@@ -146,6 +146,7 @@ int64_t streamTell(void* stream) { return state.tell(stream); }
 float soundGetVersion() { return SOUND_LAYER_VERSION; }
 
 bool soundSetOutput(int outputType) {
+    forgetLostDevice();
     if (state.initialised) {
         state.error = SOUND_ERR_BUSY;
         return false;
@@ -159,6 +160,7 @@ bool soundSetOutput(int outputType) {
 }
 
 bool soundSetDriver(int driver) {
+    forgetLostDevice();
     if (state.initialised) {
         state.error = SOUND_ERR_BUSY;
         return false;

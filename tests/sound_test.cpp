@@ -211,8 +211,12 @@ TEST_F(SoundTest, ShuttingSdlDownEndsTheOutputAndAllowsANewStart) {
     ASSERT_NE(song, nullptr);
     musicPlaySong(song);
     SDL_Quit();  // what the viewport's close does
-    EXPECT_TRUE(musicStopSong(song));
+    // The next start chooses its output and driver first (a run without music
+    // leaves the sound system started; a second run in the process starts anew).
+    EXPECT_TRUE(soundSetOutput(SOUND_OUTPUT_WAVE)) << soundErrorText(soundGetError());
+    EXPECT_TRUE(soundSetDriver(0)) << soundErrorText(soundGetError());
     EXPECT_FALSE(musicIsPlaying(song));
+    EXPECT_TRUE(musicStopSong(song));
     EXPECT_TRUE(soundInit(44100, 32, 1)) << soundErrorText(soundGetError());
     musicFreeSong(song);
 }
