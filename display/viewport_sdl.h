@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/viewport.h"
+#include "platform/fileerror.h"
 
 struct SDL_Surface;
 class CFreetypeFont;
@@ -55,6 +56,7 @@ public:
     SDL_Surface* screen = nullptr;              // surface of the video mode
     bool isOpen = false;                        // SDL started by open and not yet shut down
     CFreetypeFont* fonts[FONT_SLOTS] = {};      // font slots, empty until createFont
+    FileError fontError;                        // why the last createFont failed or left glyphs out
     int blendMode = 0;                          // drawImage: 0 replace, 1 add
     float reciprocal[RECIPROCAL_ENTRIES] = {};  // step factors of the square block fills
 
