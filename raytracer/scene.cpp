@@ -3,6 +3,7 @@
 #include "raytracer/scene.h"
 
 #include "display/viewport.h"
+#include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "primitives/plane.h"
 #include "primitives/primitive.h"
@@ -15,7 +16,8 @@
 
 static const char* const FLARE_IMAGE_PATH = "data/7.zdf";
 
-static void showErrorBox(const char* text) { showMessageBox(text, "Error", MessageIcon::Error); }
+// Several scenes share files: a message about one is shown once per start-up.
+static void showErrorBox(const char* text) { showMessageOnce(text, "Error", MessageIcon::Error); }
 
 ErrorReporter sceneErrorReporter = showErrorBox;
 
@@ -42,8 +44,9 @@ void ORV_scene::build() {
         return;
     }
     flareTexture = new ORV_textureBitmap();
-    if (!flareTexture->loadImage(FLARE_IMAGE_PATH)) {
-        sceneErrorReporter("Error loading light texture file!");
+    FileError error;
+    if (!flareTexture->loadImage(FLARE_IMAGE_PATH, &error)) {
+        sceneErrorReporter(fileMessage("Error loading light texture file!", FLARE_IMAGE_PATH, error).c_str());
         delete flareTexture;
         flareTexture = nullptr;
     }

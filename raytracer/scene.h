@@ -21,7 +21,8 @@ class ORV_viewportBase;
 constexpr int MAX_LIGHTS = 63;
 
 // Shows a user-visible error text (caption "Error", error icon). The default
-// opens the platform's modal message box; tests install a recorder.
+// opens the platform's modal message box, once per start-up for each text
+// (showMessageOnce); tests install a recorder.
 using ErrorReporter = void (*)(const char* text);
 extern ErrorReporter sceneErrorReporter;
 

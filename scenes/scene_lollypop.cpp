@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/fileerror.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csginter.h"
 #include "primitives/plane.h"
@@ -13,6 +14,7 @@
 
 using sceneparts::dropTexture;
 using sceneparts::followPath;
+using sceneparts::loadPath;
 using sceneparts::loadRegistered;
 using sceneparts::makeLight;
 using sceneparts::makeMaterial;
@@ -65,8 +67,7 @@ sceneLollypop::~sceneLollypop() {
 void sceneLollypop::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    cameraPath.load("data", "11.zdf");
-    cameraPath.computeTangents();
+    loadPath(cameraPath, "data", "11.zdf");
 
     // The floor: the solid y >= 2, facing up.
     floorTexture = loadRegistered(viewport, FLOOR_IMAGE);
@@ -102,10 +103,11 @@ void sceneLollypop::build() {
     candy.setSpecular(1.0f);
     candy.setTexture(candyTexture, 2.0f, 2.0f, 0.0f, 0.0f);
     candyBumpmap = new ORV_bumpmapBitmap();
-    if (candyBumpmap->load(CANDY_HEIGHTS))
+    FileError bumpError;
+    if (candyBumpmap->load(CANDY_HEIGHTS, &bumpError))
         candy.setBumpmap(candyBumpmap, 2.0f, 2.0f, 0.0f, 0.0f);
     else
-        sceneErrorReporter("Error loading bumpmap");
+        sceneErrorReporter(fileMessage("Error loading bumpmap", CANDY_HEIGHTS, bumpError).c_str());
 
     // Piece D: the ball minus the cut sphere, on the end of the stick.
     ORV_primitiveSphere* a1 = makeBallSphere(candy);

@@ -1,10 +1,14 @@
 #include "scenes/scene_parts.h"
 
+#include <string>
+
 #include "display/viewport.h"
+#include "platform/fileerror.h"
 #include "primitives/csgunion.h"
 #include "raytracer/camera.h"
 #include "raytracer/camerapath.h"
 #include "raytracer/light.h"
+#include "raytracer/scene.h"
 #include "surface/texture.h"
 
 namespace sceneparts {
@@ -33,11 +37,28 @@ ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b) {
     return u;
 }
 
+bool loadTexture(ORV_textureBitmap* texture, const char* path) {
+    FileError error;
+    if (texture->loadImage(path, &error)) return true;
+    sceneErrorReporter(fileMessage("Error loading texture", path, error).c_str());
+    return false;
+}
+
 ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* path) {
     ORV_textureBitmap* texture = new ORV_textureBitmap();
-    texture->loadImage(path);
+    loadTexture(texture, path);
     if (viewport != nullptr) viewport->registerTexture(texture);
     return texture;
+}
+
+void loadPath(CameraPath& path, const char* dir, const char* name) {
+    FileError error;
+    path.load(dir, name, &error);
+    path.computeTangents();
+    if (!error.failed()) return;
+    const std::string file = std::string(dir) + "/" + name;
+    const std::string firstLine = "Error reading file '" + file + "'";
+    sceneErrorReporter(fileMessage(firstLine.c_str(), file.c_str(), error).c_str());
 }
 
 void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture) {

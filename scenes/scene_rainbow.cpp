@@ -10,6 +10,7 @@
 #include "surface/bumpmapmovingwater.h"
 
 using sceneparts::followPath;
+using sceneparts::loadPath;
 using sceneparts::makeLight;
 using sceneparts::makeMaterial;
 
@@ -55,8 +56,7 @@ sceneRainbow::~sceneRainbow() {}
 void sceneRainbow::build() {
     // Flare image, camera path.
     ORV_scene::build();
-    cameraPath.load(PATH_DIR, PATH_FILE);
-    cameraPath.computeTangents();
+    loadPath(cameraPath, PATH_DIR, PATH_FILE);
 
     // The moving water: a mirroring half-space y >= 0 whose normals all
     //      come from the generated waves (kept for the whole program).

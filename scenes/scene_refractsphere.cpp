@@ -17,6 +17,8 @@
 using sceneparts::animationTime;
 using sceneparts::checkerPixels;
 using sceneparts::followPath;
+using sceneparts::loadPath;
+using sceneparts::loadTexture;
 using sceneparts::makeLight;
 using sceneparts::makeMaterial;
 
@@ -82,8 +84,7 @@ sceneRefractSphere::~sceneRefractSphere() {}
 void sceneRefractSphere::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    cameraPath.load("data", "15.zdf");
-    cameraPath.computeTangents();
+    loadPath(cameraPath, "data", "15.zdf");
 
     // The checker image: four 64-pixel squares, white and green.
     const std::vector<uint32_t> pixels =
@@ -158,7 +159,7 @@ void sceneRefractSphere::build() {
 
     // The crown: four leafy balls (the image is not registered).
     ORV_textureBitmap* leaves = new ORV_textureBitmap();
-    leaves->loadImage(LEAF_IMAGE);
+    loadTexture(leaves, LEAF_IMAGE);
     ORV_material leafMaterial;
     leafMaterial.color = {0.2f, 0.8f, 0.2f};
     leafMaterial.ambient = 0.5f;
