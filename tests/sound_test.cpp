@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,24 @@ TEST_F(SoundTest, LoadFailuresSetTheirErrorCodes) {
     EXPECT_EQ(musicLoadSong(MEMORY_NAME), nullptr);
     EXPECT_EQ(soundGetError(), SOUND_ERR_FILE_FORMAT);
     EXPECT_EQ(closes, opens - 1);  // every opened file was closed
+}
+
+TEST_F(SoundTest, AnExtendedModuleCutShortIsRefused) {
+    std::ifstream file("data/9.zdf", std::ios::binary);
+    const std::vector<uint8_t> whole((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 1000u);
+    initSilent();
+    // Cut in the header, in the patterns, in the instruments' samples and at the last byte.
+    const size_t cuts[] = {62, 400, whole.size() / 4, whole.size() / 2, whole.size() - 1};
+    for (size_t cut : cuts) {
+        memorySong.assign(whole.begin(), whole.begin() + static_cast<long>(cut));
+        EXPECT_EQ(musicLoadSong(MEMORY_NAME), nullptr) << cut << " bytes";
+        EXPECT_EQ(soundGetError(), SOUND_ERR_FILE_BAD) << cut << " bytes";
+    }
+    memorySong = whole;
+    SoundModule* song = musicLoadSong(MEMORY_NAME);
+    EXPECT_NE(song, nullptr) << soundErrorText(soundGetError());
+    musicFreeSong(song);
 }
 
 TEST_F(SoundTest, SecondInitAndSetOutputAfterInitAreRefused) {
