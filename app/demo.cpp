@@ -8,6 +8,7 @@
 #include "app/pngwriter.h"
 #include "app/show.h"
 #include "display/viewport_sdl.h"
+#include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "surface/randomgenerator.h"
@@ -37,9 +38,10 @@ DemoRun::~DemoRun() {
 }
 
 bool DemoRun::startUp() {
-    // Hide the cursor; music as chosen.
+    // Hide the cursor; music as chosen. Messages shown once are shown once per start-up.
     hideCursor();
     clearQuitMessage();
+    forgetShownMessages();
     musicOn = options.music;
     // Generated scene data starts from the first random number in every run,
     // as in a fresh process, so a second run in one process draws the same show.
@@ -134,11 +136,17 @@ bool DemoRun::buildShow() {
     // Three sizes of the font; any failure ends the run before the first frame.
     const int sizes[3] = {textSize, creditsSize, titleSize};
     int* slots[3] = {&textFont, &creditsFont, &titleFont};
+    // A font that loads with glyphs left out is reported once and used.
     for (int i = 0; i < 3; ++i) {
         *slots[i] = viewport->createFont(FONT_PATH, sizes[i], 0, 0, 0);
         if (*slots[i] == -1) {
-            showMessageBox("Couldn't create font", "Error", MessageIcon::Error);
+            const std::string text = fileMessage("Couldn't create font", FONT_PATH, viewport->fontError);
+            showMessageBox(text.c_str(), "Error", MessageIcon::Error);
             return false;
+        }
+        if (viewport->fontError.failed()) {
+            const std::string text = fileMessage("Error loading font", FONT_PATH, viewport->fontError);
+            showMessageOnce(text.c_str(), "Error", MessageIcon::Error);
         }
     }
 
@@ -197,11 +205,12 @@ int DemoRun::runScreenshot() {
         drawFrame();
         SDL_Surface* screen = viewport->screen;
         viewport->lock();
+        std::string reason;
         const bool written = writePng(options.screenshotPath.c_str(), static_cast<const uint32_t*>(screen->pixels),
-                                      viewport->width, viewport->height, screen->pitch);
+                                      viewport->width, viewport->height, screen->pitch, &reason);
         viewport->unlock();
         if (!written) {
-            const std::string text = "Couldn't write " + options.screenshotPath;
+            const std::string text = "Couldn't write " + options.screenshotPath + ": " + reason;
             showMessageBox(text.c_str(), "Error", MessageIcon::Error);
             exitStatus = 1;
         }

@@ -1,7 +1,10 @@
 #include "app/music.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
+#include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "platform/sound.h"
 
@@ -13,6 +16,28 @@ constexpr int CHANNELS = 32;
 constexpr unsigned int INIT_FLAGS = 1;
 
 void showPlainMessage(const char* text, const char* caption) { showMessageBox(text, caption, MessageIcon::None); }
+
+// Why the module at path did not load, from the sound layer's error code.
+std::string loadFailureCause(int code, const char* path) {
+    switch (code) {
+        case SOUND_ERR_FILE_NOT_FOUND: {
+            // The open callback is fopen: ask it again for the reason.
+            errno = 0;
+            std::FILE* f = std::fopen(path, "rb");
+            if (f == nullptr) return openFailureCause(errno);
+            std::fclose(f);
+            return "file cannot be opened";
+        }
+        case SOUND_ERR_FILE_BAD:
+            return CAUSE_TRUNCATED;
+        case SOUND_ERR_FILE_FORMAT:
+            return "not a module the sound layer can play";
+        case SOUND_ERR_MEMORY:
+            return CAUSE_OUT_OF_MEMORY;
+        default:
+            return std::string();
+    }
+}
 
 }  // namespace
 
@@ -50,8 +75,12 @@ void DemoMusic::start(bool& musicOn) {
     if (!musicOn) return;
     song = musicLoadSong(songPath);
     if (song == nullptr) {
-        std::snprintf(text, sizeof(text), "%s\n", soundErrorText(soundGetError()));
-        report(text, "Error");
+        // The sound layer's text, then the file and the cause.
+        const int code = soundGetError();
+        std::snprintf(text, sizeof(text), "%s\n", soundErrorText(code));
+        FileError error;
+        error.report(loadFailureCause(code, songPath));
+        report(fileMessage(text, songPath, error).c_str(), "Error");
         soundClose();
         endDialog = true;
         musicOn = false;

@@ -127,10 +127,15 @@ bool CameraPath::load(const char* dir, const char* name, FileError* error) {
     return true;
 }
 
-bool CameraPath::save(const char* dir, const char* name) {
+bool CameraPath::save(const char* dir, const char* name, FileError* error) {
     const std::string path = std::string(dir) + name;
+    errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        reportFileError(error, errno == ENOENT || errno == ENOTDIR ? std::string("its folder does not exist")
+                                                                   : openFailureCause(errno));
+        return false;
+    }
 
     const unsigned char closedByte = closed ? 1 : 0;
     bool ok = std::fwrite(&closedByte, 1, 1, file) == 1;
@@ -142,7 +147,9 @@ bool CameraPath::save(const char* dir, const char* name) {
              writeValue(file, key.orientation.y) && writeValue(file, key.orientation.z) && writeValue(file, key.time) &&
              ok;
     }
+    errno = 0;
     ok = std::fclose(file) == 0 && ok;
+    if (!ok) reportFileError(error, errno != 0 ? std::strerror(errno) : "the file could not be written");
     return ok;
 }
 

@@ -44,8 +44,9 @@ public:
     // its keys, values that are not numbers, times out of order), goes to
     // error if given.
     bool load(const char* dir, const char* name, FileError* error = nullptr);
-    // Writes the path to dir + name (dir ends in '/'); false if it cannot be written.
-    bool save(const char* dir, const char* name);
+    // Writes the path to dir + name (dir ends in '/'); false if it cannot be
+    // written, with the cause in error if given.
+    bool save(const char* dir, const char* name, FileError* error = nullptr);
     // Catmull-Rom tangents: half the difference of each key's neighbours.
     void computeTangents();
     // Keys before and after key i: the last/first key across the ends of a

@@ -54,6 +54,9 @@ public:
     virtual void renderPixel(int timeMs, int x, int y);
     // Keyboard camera control, key recording and debug toggles.
     virtual void handleInput(int timeMs);
+    // Writes recordedPath to paths/default.pth (making the folder when needed)
+    // and tells on standard error where the key went or why it was not saved.
+    void saveRecordedPath();
 
     void addSphere(ORV_primitiveSphere* sphere);
     void addPlane(ORV_primitivePlane* plane);
