@@ -5,6 +5,7 @@
 #include FT_GLYPH_H
 
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 #include "platform/fileerror.h"
@@ -38,6 +39,37 @@ const char* faceFailureCause(FT_Error error) {
         default:
             return CAUSE_DAMAGED_FONT;
     }
+}
+
+// True when the file is a TrueType or OpenType font whose table directory
+// points beyond the file's end: it was cut short (FreeType only says that it
+// does not know the format).
+bool fontFileIsCut(const char* path) {
+    constexpr long DIRECTORY = 12, RECORD = 16;
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return false;
+    std::vector<uint8_t> head(DIRECTORY);
+    bool cut = false;
+    if (std::fread(head.data(), 1, head.size(), f) == head.size() && std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        const uint32_t tag = (static_cast<uint32_t>(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+        const bool sfnt = tag == 0x00010000u || tag == 0x74727565u /* true */ || tag == 0x4F54544Fu /* OTTO */;
+        const long tables = (head[4] << 8) | head[5];
+        std::vector<uint8_t> records(static_cast<size_t>(tables * RECORD));
+        if (sfnt && DIRECTORY + tables * RECORD > size) {
+            cut = true;
+        } else if (sfnt && std::fseek(f, DIRECTORY, SEEK_SET) == 0 &&
+                   std::fread(records.data(), 1, records.size(), f) == records.size()) {
+            auto u32 = [&records](long at) {
+                return (static_cast<uint32_t>(records[at]) << 24) | (records[at + 1] << 16) | (records[at + 2] << 8) |
+                       records[at + 3];
+            };
+            for (long i = 0; i < tables && !cut; ++i)
+                cut = static_cast<long long>(u32(i * RECORD + 8)) + u32(i * RECORD + 12) > size;
+        }
+    }
+    std::fclose(f);
+    return cut;
 }
 
 // Why an image of w x h pixels may not be kept, or null when it may: larger
@@ -105,7 +137,8 @@ bool CFreetypeFont::load(const char* path, int pointSize, const GlyphLimit& limi
     FT_Face face = nullptr;
     const FT_Error opened = path != nullptr ? FT_New_Face(library, path, 0, &face) : FT_Err_Cannot_Open_Resource;
     if (opened != 0) {
-        reportFileError(error, faceFailureCause(opened));
+        const bool cut = opened != FT_Err_Cannot_Open_Resource && path != nullptr && fontFileIsCut(path);
+        reportFileError(error, cut ? CAUSE_TRUNCATED : faceFailureCause(opened));
         FT_Done_FreeType(library);
         return false;
     }

@@ -180,6 +180,14 @@ TEST(FreetypeFont, MissingOrInvalidFileFailsWithItsCause) {
     FileError garbled;
     EXPECT_FALSE(font.load(junk.c_str(), 18, GlyphLimit(), &garbled));
     EXPECT_EQ(garbled.cause, "not a font file");
+    // The show's font cut in half: its tables point beyond the end.
+    std::ifstream in(testsupport::showFontPath(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string half = ::testing::TempDir() + "orvanel_half_font.zdf";
+    std::ofstream(half, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    FileError cut;
+    EXPECT_FALSE(font.load(half.c_str(), 18, GlyphLimit(), &cut));
+    EXPECT_EQ(cut.cause, "file is truncated");
     // The show's font loads without a word.
     FileError none;
     EXPECT_TRUE(font.load(testsupport::showFontPath(), 70, GlyphLimit{640, 480}, &none));
