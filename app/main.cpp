@@ -1,10 +1,11 @@
-// Orvanel II: reads the command line, then runs the show or renders one
-// frame of it into a PNG file.
+// Orvanel II: reads the command line, then runs the show, renders one frame
+// of it into a PNG file, measures it or records it into a video file.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/benchmark.h"
+#include "app/capture.h"
 #include "app/demo.h"
 #include "app/dialog.h"
 #include "app/options.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     }
 
     if (options.benchmark) return runBenchmark(options);
+    if (!options.capturePath.empty()) return runCapture(options);
     if (options.screenshot) {
         // Headless: no window, no sound.
         setenv("SDL_VIDEODRIVER", "dummy", 1);

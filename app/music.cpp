@@ -1,9 +1,12 @@
 #include "app/music.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <string>
 
+#include "app/timeline.h"
 #include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "platform/sound.h"
@@ -11,9 +14,10 @@
 namespace {
 
 constexpr float REQUIRED_VERSION = 3.4f;
-constexpr int MIX_RATE = 44100;
+constexpr int MIX_RATE = OfflineMusic::SAMPLE_RATE;  // live and offline alike
 constexpr int CHANNELS = 32;
 constexpr unsigned int INIT_FLAGS = 1;
+constexpr int64_t MS_PER_SECOND = 1000;
 
 void showPlainMessage(const char* text, const char* caption) { showMessageBox(text, caption, MessageIcon::None); }
 
@@ -105,6 +109,60 @@ void DemoMusic::stop() {
     musicFreeSong(song);
     song = nullptr;
     soundClose();
+}
+
+OfflineMusic::OfflineMusic() : volumeAt(finalFadeVolume) {}
+
+OfflineMusic::~OfflineMusic() { musicFreeSong(song); }
+
+bool OfflineMusic::open(const char* path, int startMs, std::string& error) {
+    musicFreeSong(song);
+    song = musicLoadSong(path);
+    if (song == nullptr) {
+        error = soundErrorText(soundGetError());
+        return false;
+    }
+    // Seeking in a module only estimates where each voice would be, so the
+    // track is played from the beginning up to startMs (fast: far quicker than
+    // real time) and the blocks up to there are dropped. Blocks lie on a grid
+    // from the show's start: a capture of a part is the same part of a
+    // capture of the whole.
+    position = 0;
+    const int64_t startFrame = static_cast<int64_t>(startMs) * SAMPLE_RATE / MS_PER_SECOND;
+    while (position + BLOCK_FRAMES <= startFrame) decodeBlock();
+    blockUsed = BLOCK_FRAMES;
+    if (position < startFrame) {
+        decodeBlock();
+        blockUsed = static_cast<int>(startFrame - (position - BLOCK_FRAMES));
+    }
+    return true;
+}
+
+void OfflineMusic::decodeBlock() {
+    // The volume of a block is the one the show sets at its first frame.
+    const int64_t timeMs = position * MS_PER_SECOND / SAMPLE_RATE;
+    int got = 0;
+    if (song != nullptr) {
+        musicSetMasterVolume(song, volumeAt(static_cast<int>(std::min<int64_t>(timeMs, INT_MAX))));
+        got = musicRenderOffline(song, SAMPLE_RATE, block, BLOCK_FRAMES);
+    }
+    std::fill(block + 2 * got, block + 2 * BLOCK_FRAMES, int16_t{0});
+    blockUsed = 0;
+    position += BLOCK_FRAMES;
+}
+
+void OfflineMusic::render(int16_t* stereo, int frames) {
+    while (frames > 0) {
+        // The decoder's output depends a little on how much it is asked for at
+        // once, so it always renders whole blocks: the track is the same
+        // whatever pieces the caller takes.
+        if (blockUsed == BLOCK_FRAMES) decodeBlock();
+        const int count = std::min(frames, BLOCK_FRAMES - blockUsed);
+        std::copy(block + 2 * blockUsed, block + 2 * (blockUsed + count), stereo);
+        blockUsed += count;
+        stereo += 2 * count;
+        frames -= count;
+    }
 }
 
 void* musicFileOpen(const char* name) { return std::fopen(name, "rb"); }

@@ -3,7 +3,9 @@
 // sees when the sound fails.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 struct SoundModule;
 
@@ -32,6 +34,40 @@ public:
     const char* songPath = "data/9.zdf";
     Reporter report;
     float (*version)() = nullptr;  // the sound layer's version query
+};
+
+// The show's music rendered offline, for a capture: the module from a show
+// time on, with its master volume following the final fade at the show times
+// where the live show lowers it. The volume is set per block of BLOCK_FRAMES,
+// as the live mixer takes it per block. Needs the started sound layer.
+class OfflineMusic {
+public:
+    static constexpr int SAMPLE_RATE = 44100;  // the live show's mixing rate
+    static constexpr int BLOCK_FRAMES = 512;   // the mixer's block
+
+    OfflineMusic();
+    ~OfflineMusic();
+    OfflineMusic(const OfflineMusic&) = delete;
+    OfflineMusic& operator=(const OfflineMusic&) = delete;
+
+    // Loads the module at path and plays it silently up to startMs
+    // milliseconds of the show, to the sample. False, with the sound layer's
+    // text in error, when the module does not load.
+    bool open(const char* path, int startMs, std::string& error);
+    // The next frames as interleaved 16-bit stereo.
+    void render(int16_t* stereo, int frames);
+
+    // The master volume at a show time in milliseconds: the show's final fade.
+    int (*volumeAt)(int showMs);
+
+private:
+    // Decodes the next block at the volume of its show time.
+    void decodeBlock();
+
+    SoundModule* song = nullptr;
+    int64_t position = 0;             // frames decoded since the show's start
+    int16_t block[2 * BLOCK_FRAMES];  // the last block decoded
+    int blockUsed = BLOCK_FRAMES;     // frames of it handed out
 };
 
 // The file callbacks through which the sound layer reads the module: the

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <getopt.h>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr const char* VERSION_TEXT = "Orvanel II 2.0.0\n";
 constexpr int MAX_BENCHMARK_FRAMES = 10000;  // frames per scene window
+constexpr int MIN_CAPTURE_FPS = 1;
+constexpr int MAX_CAPTURE_FPS = 240;
 
 const char* const HELP_TEXT =
     "Usage: orvanel2 [options]\n"
@@ -39,6 +42,16 @@ const char* const HELP_TEXT =
     "  --reference               with --benchmark: also trace every pixel of the\n"
     "                            same frames and print the picture difference\n"
     "  --frames N                with --benchmark: N frames per scene (1..10000)\n"
+    "  --capture FILE            record the show without a window into a video\n"
+    "                            file with its music: FILE.mp4 or FILE.mkv\n"
+    "                            (H.264 and AAC), or a folder FOLDER/ of PNG\n"
+    "                            frames 000000.png, ... and music.wav\n"
+    "  --end MS                  with --capture: stop at MS milliseconds\n"
+    "                            (default 240000, the end of the show)\n"
+    "  --fps N                   with --capture: N frames per second (1..240,\n"
+    "                            default 60)\n"
+    "  --lossless                with --capture: FFV1 video and FLAC audio in .mkv,\n"
+    "                            decoding to exactly the rendered pixels\n"
     "\n"
     "The show reads data/ under the current directory.\n";
 
@@ -88,6 +101,10 @@ enum OptionId {
     OPT_BENCHMARK,
     OPT_REFERENCE,
     OPT_FRAMES,
+    OPT_CAPTURE,
+    OPT_END,
+    OPT_FPS,
+    OPT_LOSSLESS,
 };
 
 const option LONG_OPTIONS[] = {
@@ -103,6 +120,10 @@ const option LONG_OPTIONS[] = {
     {"benchmark", no_argument, nullptr, OPT_BENCHMARK},
     {"reference", no_argument, nullptr, OPT_REFERENCE},
     {"frames", required_argument, nullptr, OPT_FRAMES},
+    {"capture", required_argument, nullptr, OPT_CAPTURE},
+    {"end", required_argument, nullptr, OPT_END},
+    {"fps", required_argument, nullptr, OPT_FPS},
+    {"lossless", no_argument, nullptr, OPT_LOSSLESS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -123,6 +144,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
     opterr = 0;  // messages are ours
 
     bool hasFrames = false;
+    bool hasCaptureSetting = false;  // --end, --fps or --lossless
     for (;;) {
         const int id = getopt_long(argc, args.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
         if (id == -1) break;
@@ -189,6 +211,36 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 hasFrames = true;
                 break;
             }
+            case OPT_CAPTURE:
+                if (*value == '\0') {
+                    err = "orvanel2: --capture needs a file name\n";
+                    return ParseResult::Error;
+                }
+                options.capturePath = value;
+                break;
+            case OPT_END:
+                if (!readMilliseconds(value, options.endMs)) {
+                    err = "orvanel2: --end needs a number of milliseconds, not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                hasCaptureSetting = true;
+                break;
+            case OPT_FPS: {
+                // A whole number like the milliseconds, within the rates a video player takes.
+                int fps = 0;
+                if (!readMilliseconds(value, fps) || fps < MIN_CAPTURE_FPS || fps > MAX_CAPTURE_FPS) {
+                    err = "orvanel2: --fps needs a number of frames per second from 1 to 240, not " + quoted(value) +
+                          "\n";
+                    return ParseResult::Error;
+                }
+                options.captureFps = fps;
+                hasCaptureSetting = true;
+                break;
+            }
+            case OPT_LOSSLESS:
+                options.lossless = true;
+                hasCaptureSetting = true;
+                break;
             case ':':
                 err = std::string("orvanel2: ") + args[optind - 1] + " needs a value; see orvanel2 --help\n";
                 return ParseResult::Error;
@@ -209,6 +261,22 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
     }
     if (options.benchmark && options.screenshot) {
         err = "orvanel2: --benchmark and --screenshot cannot be combined\n";
+        return ParseResult::Error;
+    }
+
+    // The capture's own options likewise; it records a stretch of the show.
+    const bool capture = !options.capturePath.empty();
+    if (!capture && hasCaptureSetting) {
+        err = "orvanel2: --end, --fps and --lossless go with --capture\n";
+        return ParseResult::Error;
+    }
+    if (capture && (options.benchmark || options.screenshot)) {
+        err = "orvanel2: --capture cannot be combined with --benchmark or --screenshot\n";
+        return ParseResult::Error;
+    }
+    if (capture && options.endMs <= options.startMs) {
+        err = "orvanel2: --end (" + std::to_string(options.endMs) + ") must lie after --start (" +
+              std::to_string(options.startMs) + ")\n";
         return ParseResult::Error;
     }
     return ParseResult::Run;

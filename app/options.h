@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/show_table.h"
+
 // Screen sizes the show offers, as the dialog lists them.
 constexpr int RESOLUTION_COUNT = 7;
 extern const char* const RESOLUTIONS[RESOLUTION_COUNT];
@@ -22,6 +24,10 @@ struct DemoOptions {
     bool benchmark = false;      // measure the show headless and print the figures
     bool reference = false;      // with benchmark: also trace every pixel and compare
     int benchmarkFrames = 20;    // frames measured per scene window
+    std::string capturePath;     // record the show into this video file (or folder, ending in '/')
+    int endMs = SHOW_END_MS;     // with capture: the show time where the recording ends
+    int captureFps = 60;         // with capture: frames per second of the recording
+    bool lossless = false;       // with capture: FFV1 video and FLAC audio instead of H.264 and AAC
 };
 
 enum class ParseResult {

@@ -31,6 +31,9 @@ bool within(int t, int a, int b) { return a < t && t <= b; }
 float fadeIn(int t, int a) { return static_cast<float>((t - a) / static_cast<double>(RAMP_MS)); }
 float fadeOut(int t, int a) { return static_cast<float>(1.0 - (t - a) / static_cast<double>(RAMP_MS)); }
 
+// The final fade's level: 1 at its start, 0 at the end of the show.
+double finalFadeLevel(int t) { return 1.0 - (t - FINAL_FADE_START) / static_cast<double>(FINAL_FADE_MS); }
+
 void centred(const ShowScript& show, int slot, int size, const char* text, float alpha) {
     show.viewport->drawTextCentered(centerY(show.viewport, size), slot, text, WHITE, alpha);
 }
@@ -68,6 +71,12 @@ void drawLogo(const ShowScript& show, float alpha) {
     vp->drawText(x0, y, show.textFont, first, WHITE, alpha);
     vp->drawText(x1, y, show.textFont, third, RED, alpha);
     vp->drawText(x2, y, show.textFont, rest, WHITE, alpha);
+}
+
+int finalFadeVolume(int t) {
+    if (t <= FINAL_FADE_START) return DemoMusic::FULL_VOLUME;
+    if (t >= SHOW_END_MS) return 0;
+    return static_cast<int>(finalFadeLevel(t) * DemoMusic::FULL_VOLUME);
 }
 
 bool applyShowScript(const ShowScript& show, int t) {
@@ -125,10 +134,8 @@ bool applyShowScript(const ShowScript& show, int t) {
 
     // The final fade, the music with it.
     if (within(t, FINAL_FADE_START, SHOW_END_MS)) {
-        const double level = 1.0 - (t - FINAL_FADE_START) / static_cast<double>(FINAL_FADE_MS);
-        vp->fade(static_cast<float>(level));
-        if (show.musicOn && show.music != nullptr)
-            show.music->setVolume(static_cast<int>(level * DemoMusic::FULL_VOLUME));
+        vp->fade(static_cast<float>(finalFadeLevel(t)));
+        if (show.musicOn && show.music != nullptr) show.music->setVolume(finalFadeVolume(t));
     }
 
     // The end; this frame is still shown.

@@ -28,6 +28,10 @@ int centerY(const ORV_viewportBase* viewport, int size);
 int lineStep(int textSize);
 // Draws the maker's logo with its red third letter, centred.
 void drawLogo(const ShowScript& show, float alpha);
+// The music's master volume (0..128) at elapsed milliseconds t: full until
+// the final fade, then lowered with the picture, 0 from the end on. The live
+// show sets it every frame of the fade; a capture per block of its track.
+int finalFadeVolume(int t);
 // Applies the script for elapsed milliseconds t to the locked, cleared
 // screen; true once the show is over (t >= SHOW_END_MS).
 bool applyShowScript(const ShowScript& show, int t);

@@ -207,6 +207,32 @@ static inline Ray offsetRay(const Vector3& p, const Vector3& dir, float offset) 
     return r;
 }
 
+// Transmitted ray along dir from p, where ray met the primitive hit at
+// distance t. The intersection tests take ray directions to be unit vectors;
+// eye-ray directions are a few units in the last place longer or shorter (the
+// viewport's table turned by the camera and by the object's frame), and the
+// error this gives a hit grows with the square of its distance: at the bird of
+// Redud Izud, 14 to 17 units away, the point lies up to 1e-4 off the surface,
+// as far as TRANSMIT_OFFSET reaches, so the ray would start on the wrong side
+// and meet the surface it leaves once more (the glass showed grainy dots). The
+// surface is therefore found again from REFIND_DISTANCE back along the same
+// line, where that error vanishes, and the offset is taken from there. A hit
+// nearer than that is exact enough as it is (and searching back from it could
+// find the surface the ray came from); a search that meets another surface
+// keeps the first point.
+static inline Ray transmittedRay(ORV_primitiveBase* hit, const Ray& ray, float t, const Vector3& p,
+                                 const Vector3& dir) {
+    if (t <= REFIND_DISTANCE) return offsetRay(p, dir, TRANSMIT_OFFSET);
+    const Ray near = offsetRay(p, ray.direction, -REFIND_DISTANCE);
+    HitList hits;
+    reset(hits);
+    float again;
+    if (!hit->intersect(near, hits) || !firstPositiveHit(hits, again) ||
+        std::fabs(again - REFIND_DISTANCE) > REFIND_TOLERANCE)
+        return offsetRay(p, dir, TRANSMIT_OFFSET);
+    return offsetRay(offsetRay(near.origin, near.direction, again).origin, dir, TRANSMIT_OFFSET);
+}
+
 // Mirror direction 2(N.V)N - V.
 static inline Vector3 mirrorDirection(const Vector3& n, const Vector3& v) {
     const float c2 = 2.0f * dot(n, v);
@@ -292,7 +318,7 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
     // Transmitted ray, bent when the material refracts.
     if (m->hasTransparency) {
         const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
-        const ColorRGB c = traceSecondary(scene, offsetRay(p, dir, TRANSMIT_OFFSET));
+        const ColorRGB c = traceSecondary(scene, transmittedRay(hit, ray, t, p, dir));
         s.highlight.r += m->transparency * c.r;
         s.highlight.g += m->transparency * c.g;
         s.highlight.b += m->transparency * c.b;
@@ -371,7 +397,7 @@ ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
     // Transmitted ray; refused (black) beyond the nesting bound.
     if (m->hasTransparency && secondaryDepth < MAX_TRANSMIT_DEPTH) {
         const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
-        const ColorRGB c = traceSecondary(scene, offsetRay(p, dir, TRANSMIT_OFFSET));
+        const ColorRGB c = traceSecondary(scene, transmittedRay(hit, ray, t, p, dir));
         colour.r += m->transparency * c.r;
         colour.g += m->transparency * c.g;
         colour.b += m->transparency * c.b;

@@ -11,7 +11,12 @@ class ORV_primitiveBase;
 
 constexpr float REFLECT_OFFSET = 0.001f;    // start of reflected and shadow rays off the surface
 constexpr float TRANSMIT_OFFSET = 0.0001f;  // start of transmitted rays
-constexpr int MAX_REFLECT_DEPTH = 3;        // secondary depth up to which mirrors reflect
+// A transmitted ray starts from its hit point found again from this far back
+// along the incoming ray (hits farther away than this); a surface met more
+// than REFIND_TOLERANCE from there is another one and is not taken.
+constexpr float REFIND_DISTANCE = 0.01f;
+constexpr float REFIND_TOLERANCE = 0.005f;
+constexpr int MAX_REFLECT_DEPTH = 3;  // secondary depth up to which mirrors reflect
 // Secondary depth up to which transmitted rays nest. Stops rays trapped by
 // total internal reflection inside a closed refracting object; a refused ray adds black.
 constexpr int MAX_TRANSMIT_DEPTH = 10;

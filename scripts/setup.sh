@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake pkg-config
   libsdl1.2-dev libfreetype-dev libopenmpt-dev libfltk1.3-dev libpng-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   googletest libgtest-dev
   xvfb xauth imagemagick fonts-dejavu-core
+  ffmpeg
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/music.h"
+#include "app/timeline.h"
 #include "platform/sound.h"
 #include "tests/support/square_wave_module.h"
 
@@ -192,6 +194,91 @@ TEST(ShowModule, TheShowsModulePlaysAudibly) {
     for (int16_t s : samples) energy += static_cast<double>(s) * s;
     EXPECT_GT(energy / samples.size(), 1000.0);  // RMS above about -30 dBFS
     musicFreeSong(song);
+    soundClose();
+    soundSetOutput(SOUND_OUTPUT_WAVE);
+}
+
+TEST(OfflineMusic, FollowsTheFinalFadeBlockByBlock) {
+    std::FILE* f = std::fopen("data/9.zdf", "rb");
+    if (!f) GTEST_SKIP() << "data/9.zdf not present";
+    std::fclose(f);
+    ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_NONE));
+    ASSERT_TRUE(soundInit(OfflineMusic::SAMPLE_RATE, 32, 1));
+    soundSetFileCallbacks(musicFileOpen, musicFileClose, musicFileRead, musicFileSeek, musicFileTell);
+
+    // From a second before the fade to a second after the end, once faded and
+    // once at full volume.
+    constexpr int START = 233000;
+    constexpr int RATE = OfflineMusic::SAMPLE_RATE;
+    constexpr int FRAMES = 8 * RATE;
+    constexpr int PIECE = 1000;  // rendered in pieces that do not line up with the blocks
+    std::vector<int16_t> faded(2 * FRAMES), full(2 * FRAMES);
+    {
+        OfflineMusic music, reference;
+        reference.volumeAt = [](int) { return DemoMusic::FULL_VOLUME; };
+        std::string error;
+        ASSERT_TRUE(music.open("data/9.zdf", START, error)) << error;
+        ASSERT_TRUE(reference.open("data/9.zdf", START, error)) << error;
+        for (int at = 0; at < FRAMES; at += PIECE) music.render(&faded[2 * at], std::min(PIECE, FRAMES - at));
+        reference.render(full.data(), FRAMES);
+    }
+    soundClose();
+    soundSetOutput(SOUND_OUTPUT_WAVE);
+
+    // Every block of the show's grid carries the volume the show sets at the
+    // block's first frame.
+    const int64_t startFrame = static_cast<int64_t>(START) * RATE / 1000;
+    int wrong = 0, fadingBlocks = 0;
+    double fadeEnergy = 0.0;
+    for (int i = 0; i < FRAMES; ++i) {
+        const int64_t blockStart = (startFrame + i) / OfflineMusic::BLOCK_FRAMES * OfflineMusic::BLOCK_FRAMES;
+        const int volume = finalFadeVolume(static_cast<int>(blockStart * 1000 / RATE));
+        const bool fading = volume > 0 && volume < DemoMusic::FULL_VOLUME;
+        if (fading && blockStart == startFrame + i) ++fadingBlocks;
+        for (int channel = 0; channel < 2; ++channel) {
+            const int16_t sample = faded[2 * i + channel];
+            if (sample != static_cast<int16_t>(full[2 * i + channel] * volume / DemoMusic::FULL_VOLUME)) ++wrong;
+            if (fading) fadeEnergy += static_cast<double>(sample) * sample;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(fadingBlocks, 500);  // six seconds of 512-frame blocks
+    EXPECT_GT(fadeEnergy, 0.0);    // the music is heard while it fades
+    // A second before the fade it plays at full volume; after the end it is silent.
+    EXPECT_TRUE(std::equal(faded.begin(), faded.begin() + 2 * (RATE - OfflineMusic::BLOCK_FRAMES), full.begin()));
+    EXPECT_TRUE(std::all_of(faded.end() - 2 * (RATE - OfflineMusic::BLOCK_FRAMES), faded.end(),
+                            [](int16_t s) { return s == 0; }));
+}
+
+TEST(OfflineMusic, StartsAtTheSampleOfItsShowTime) {
+    std::FILE* f = std::fopen("data/9.zdf", "rb");
+    if (!f) GTEST_SKIP() << "data/9.zdf not present";
+    std::fclose(f);
+    ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_NONE));
+    ASSERT_TRUE(soundInit(OfflineMusic::SAMPLE_RATE, 32, 1));
+    soundSetFileCallbacks(musicFileOpen, musicFileClose, musicFileRead, musicFileSeek, musicFileTell);
+
+    // Three seconds from the start, and one second from starts inside it:
+    // the later tracks are the same frames as the longer one from there on.
+    constexpr int RATE = OfflineMusic::SAMPLE_RATE;
+    std::vector<int16_t> whole(2 * 3 * RATE);
+    {
+        OfflineMusic music;
+        std::string error;
+        ASSERT_TRUE(music.open("data/9.zdf", 0, error)) << error;
+        music.render(whole.data(), 3 * RATE);
+    }
+    for (int startMs : {10, 500, 1234, 2000}) {
+        std::vector<int16_t> part(2 * RATE);
+        OfflineMusic music;
+        std::string error;
+        ASSERT_TRUE(music.open("data/9.zdf", startMs, error)) << error;
+        music.render(part.data(), RATE);
+        const size_t offset = 2 * static_cast<size_t>(startMs) * RATE / 1000;
+        EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + static_cast<ptrdiff_t>(offset)))
+            << "from " << startMs << " ms";
+    }
+    EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [](int16_t s) { return s != 0; }));
     soundClose();
     soundSetOutput(SOUND_OUTPUT_WAVE);
 }

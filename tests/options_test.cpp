@@ -104,11 +104,60 @@ TEST(Options, RefusesMalformedCommandLines) {
     }
 }
 
+TEST(Options, ReadsTheCaptureOptions) {
+    DemoOptions o;
+    std::string out, err;
+    EXPECT_EQ(parse({"--capture", "show.mkv"}, o, out, err), ParseResult::Run);
+    EXPECT_EQ(o.capturePath, "show.mkv");
+    EXPECT_EQ(o.startMs, 0);
+    EXPECT_EQ(o.endMs, 240000);
+    EXPECT_EQ(o.captureFps, 60);
+    EXPECT_FALSE(o.lossless);
+
+    DemoOptions c;
+    EXPECT_EQ(parse({"--capture=frames/", "--start", "41000", "--end=78000", "--fps", "240", "--lossless", "--no-music",
+                     "--resolution", "640x480"},
+                    c, out, err),
+              ParseResult::Run)
+        << err;
+    EXPECT_EQ(c.capturePath, "frames/");
+    EXPECT_EQ(c.startMs, 41000);
+    EXPECT_EQ(c.endMs, 78000);
+    EXPECT_EQ(c.captureFps, 240);
+    EXPECT_TRUE(c.lossless);
+    EXPECT_FALSE(c.music);
+}
+
+TEST(Options, RefusesCaptureOptionsThatCannotWork) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--capture", "a.mkv", "--fps", "0"},
+        {"--capture", "a.mkv", "--fps", "241"},
+        {"--capture", "a.mkv", "--fps", "30fps"},
+        {"--capture", "a.mkv", "--end", "-1"},
+        {"--capture", "a.mkv", "--start", "5000", "--end", "5000"},  // nothing to record
+        {"--capture", "a.mkv", "--start", "6000", "--end", "5000"},
+        {"--capture="},
+        {"--capture"},
+        {"--end", "1000"},  // the capture's own options need the capture
+        {"--fps", "30"},
+        {"--lossless"},
+        {"--capture", "a.mkv", "--screenshot", "100", "a.png"},
+        {"--capture", "a.mkv", "--benchmark"},
+    };
+    for (const auto& c : cases) {
+        DemoOptions o;
+        std::string out, err;
+        EXPECT_EQ(parse(c, o, out, err), ParseResult::Error) << c[0] << " " << (c.size() > 2 ? c[2] : "");
+        EXPECT_FALSE(err.empty());
+    }
+}
+
 TEST(Options, HelpAndVersionExit) {
     DemoOptions o;
     std::string out, err;
     EXPECT_EQ(parse({"--help"}, o, out, err), ParseResult::Exit);
-    EXPECT_NE(out.find("--screenshot"), std::string::npos);
+    for (const char* option : {"--screenshot", "--capture FILE", "--end MS", "--fps N", "--lossless"})
+        EXPECT_NE(out.find(option), std::string::npos) << option;
     out.clear();
     EXPECT_EQ(parse({"--version"}, o, out, err), ParseResult::Exit);
     EXPECT_NE(out.find("Orvanel II"), std::string::npos);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "primitives/csgdiff.h"
 #include "primitives/plane.h"
 #include "raytracer/scene.h"
 #include "raytracer/shading.h"
@@ -566,4 +567,75 @@ TEST_F(ShadingTest, RaysTrappedByTotalInternalReflectionAreBounded) {
     EXPECT_EQ(secondaryDepth, 0);
     // Each level adds the surface colour once; the refused ray adds black.
     EXPECT_NEAR(c.r, 0.1f * MAX_TRANSMIT_DEPTH, 1e-5f);
+}
+
+TEST_F(ShadingTest, GlassFarFromTheEyeIsEnteredAndLeftOnce) {
+    // A glass ball about 17 units from the eye, as Redud Izud's bird is from
+    // its camera. The eye-ray directions of the show are a few units in the
+    // last place longer or shorter than 1 (the viewport's table turned by the
+    // camera and the object's frame; 4e-7 is what they are off there), which
+    // puts a hit this far away about 1e-4 off the surface. Every eye ray
+    // through the ball must still cross its surface twice, in and out, before
+    // it sees the target behind: a transmitted ray that starts on the wrong
+    // side of the surface meets it again at once and crosses it once more.
+    ORV_material glass = plainMaterial({0, 0, 0}, 0.0f);
+    glass.setTransparency(0.8f);
+    glass.setRefraction(true, 1.0f, 1.05f);
+    const Vector3 centre = {0.13f, 2.59f, 8.0f};
+    sphere(centre, 1.0f, glass);
+    ORV_primitiveSphere* target = sphere({40, 20, 0}, 30.0f, plainMaterial({0, 1, 0}, 1.0f));
+    target->shaded = false;
+    const Vector3 eye = {-9.27f, -7.5f, 11.79f};
+    prepare(eye);
+    for (int i = 0; i < scene.spheres.count; ++i) scene.spheres[i]->screenRectValid = false;
+
+    // Aim points over the ball's disc as the eye sees it, off its rim.
+    Vector3 view = {centre.x - eye.x, centre.y - eye.y, centre.z - eye.z};
+    normalize(view);
+    Vector3 side = {view.z, 0, -view.x};
+    normalize(side);
+    const Vector3 up = {view.y * side.z - view.z * side.y, view.z * side.x - view.x * side.z,
+                        view.x * side.y - view.y * side.x};
+    constexpr int STEPS = 12;
+    constexpr float REACH = 0.9f;           // of the radius
+    constexpr float LENGTH = 1.0f + 4e-7f;  // of an eye-ray direction
+    int crossedTwice = 0, aimed = 0;
+    for (int i = -STEPS; i <= STEPS; ++i) {
+        for (int j = -STEPS; j <= STEPS; ++j) {
+            const float a = REACH * static_cast<float>(i) / STEPS, b = REACH * static_cast<float>(j) / STEPS;
+            if (a * a + b * b > REACH * REACH) continue;
+            Vector3 dir = {centre.x + a * side.x + b * up.x - eye.x, centre.y + a * side.y + b * up.y - eye.y,
+                           centre.z + a * side.z + b * up.z - eye.z};
+            normalize(dir);
+            dir = {dir.x * LENGTH, dir.y * LENGTH, dir.z * LENGTH};
+            scene.rayCounters = RayCounters();
+            const PixelSample p = tracePrimary(scene, vp.width / 2, vp.height / 2, Ray{eye, dir});
+            ++aimed;
+            if (scene.rayCounters.secondary == 2 && std::fabs(p.highlight.g - 0.64f) < 1e-5f) ++crossedTwice;
+        }
+    }
+    EXPECT_EQ(crossedTwice, aimed);
+}
+
+TEST_F(ShadingTest, GlassThinnerThanTheRefindDistanceIsCrossedOnceEachWay) {
+    // A glass shell 0.004 thick: the ray that crosses its wall meets the
+    // inner surface nearer than REFIND_DISTANCE, so searching again from that
+    // far back would find the outer surface it has just left. Four crossings
+    // (wall in, wall out, across the hollow, wall in and out) and the target.
+    ORV_material glass = plainMaterial({0, 0, 0}, 0.0f);
+    glass.setTransparency(1.0f);
+    glass.setRefraction(true, 1.0f, 1.0f);
+    constexpr float WALL = 0.004f;
+    static_assert(WALL < REFIND_DISTANCE, "the wall must be thinner than the distance searched back");
+    auto* shell = new ORV_primitiveCSGDiff();
+    owned.emplace_back(shell);
+    shell->operandA = shell->activeOperand = makeSphere({0, 0, 0}, 1.0f, glass);
+    shell->operandB = makeSphere({0, 0, 0}, 1.0f - WALL, glass);
+    shell->setMaterial(glass);
+    scene.addObject(shell);
+    ORV_primitiveSphere* target = sphere({0, 0, 5}, 1.0f, plainMaterial({0, 1, 0}, 1.0f));
+    target->shaded = false;
+    const PixelSample p = traceEye({0.1f, 0.2f, -5}, {0, 0, 1});
+    EXPECT_EQ(scene.rayCounters.secondary, 4);
+    expectColor(p.highlight, 0, 1, 0);
 }

@@ -291,6 +291,8 @@ TEST_F(ShowScriptTest, MusicFadesOutWithThePicture) {
     for (const auto& r : ramp) {
         frame(r.t);
         EXPECT_EQ(musicGetMasterVolume(music.song), r.volume) << "t = " << r.t;
+        // A capture's offline music takes the same volume at the same time.
+        EXPECT_EQ(finalFadeVolume(r.t), r.volume) << "t = " << r.t;
     }
     music.stop();
     soundSetOutput(SOUND_OUTPUT_WAVE);

@@ -1,0 +1,406 @@
+// Capture: short recordings of the show read back with libavformat, the
+// folder form, the failures that must leave nothing behind, and SIGINT.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "app/capture.h"
+#include "app/demo.h"
+#include "app/mediafile.h"
+#include "app/music.h"
+#include "display/viewport_sdl.h"
+#include "platform/sound.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t RGB_MASK = 0x00ffffffu;
+
+// What a media file holds, decoded.
+struct DecodedMedia {
+    bool opened = false;
+    int videoStreams = 0;
+    int audioStreams = 0;
+    std::string videoCodec, audioCodec;
+    int width = 0, height = 0;
+    AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
+    int videoFrames = 0;
+    std::vector<std::vector<uint32_t>> pictures;  // 0x00RRGGBB, only for bgr0 video
+    int sampleRate = 0, channels = 0;
+    std::vector<int16_t> sound;  // interleaved, only for 16-bit audio
+    int64_t soundFrames = 0;
+};
+
+void keepFrame(const AVFrame* frame, bool isVideo, DecodedMedia& media) {
+    if (isVideo) {
+        ++media.videoFrames;
+        if (frame->format != AV_PIX_FMT_BGR0) return;
+        std::vector<uint32_t> picture(static_cast<size_t>(frame->width) * frame->height);
+        for (int y = 0; y < frame->height; ++y)
+            for (int x = 0; x < frame->width; ++x) {
+                uint32_t v = 0;
+                std::memcpy(&v, frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0] + 4 * x, 4);
+                picture[static_cast<size_t>(y) * frame->width + x] = v & RGB_MASK;
+            }
+        media.pictures.push_back(std::move(picture));
+        return;
+    }
+    media.soundFrames += frame->nb_samples;
+    if (frame->format != AV_SAMPLE_FMT_S16) return;
+    const auto* samples = reinterpret_cast<const int16_t*>(frame->data[0]);
+    media.sound.insert(media.sound.end(), samples, samples + static_cast<ptrdiff_t>(frame->nb_samples) * 2);
+}
+
+void drain(AVCodecContext* codec, AVFrame* frame, bool isVideo, DecodedMedia& media) {
+    while (avcodec_receive_frame(codec, frame) == 0) keepFrame(frame, isVideo, media);
+}
+
+DecodedMedia decode(const std::string& path) {
+    DecodedMedia media;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return media;
+    media.opened = avformat_find_stream_info(format, nullptr) >= 0;
+    std::vector<AVCodecContext*> codecs(format->nb_streams, nullptr);
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* p = format->streams[i]->codecpar;
+        const AVCodec* decoder = avcodec_find_decoder(p->codec_id);
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
+            ++media.videoStreams;
+            media.videoCodec = avcodec_get_name(p->codec_id);
+            media.width = p->width;
+            media.height = p->height;
+            media.pixelFormat = static_cast<AVPixelFormat>(p->format);
+        } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
+            ++media.audioStreams;
+            media.audioCodec = avcodec_get_name(p->codec_id);
+            media.sampleRate = p->sample_rate;
+            media.channels = p->ch_layout.nb_channels;
+        }
+        if (decoder == nullptr) continue;
+        codecs[i] = avcodec_alloc_context3(decoder);
+        avcodec_parameters_to_context(codecs[i], p);
+        if (avcodec_open2(codecs[i], decoder, nullptr) < 0) avcodec_free_context(&codecs[i]);
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    while (av_read_frame(format, packet) >= 0) {
+        AVCodecContext* c = codecs[static_cast<size_t>(packet->stream_index)];
+        if (c != nullptr && avcodec_send_packet(c, packet) >= 0)
+            drain(c, frame, c->codec_type == AVMEDIA_TYPE_VIDEO, media);
+        av_packet_unref(packet);
+    }
+    for (AVCodecContext*& c : codecs) {
+        if (c == nullptr) continue;
+        avcodec_send_packet(c, nullptr);
+        drain(c, frame, c->codec_type == AVMEDIA_TYPE_VIDEO, media);
+        avcodec_free_context(&c);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return media;
+}
+
+// The picture that --screenshot renders at elapsed milliseconds ms.
+std::vector<uint32_t> screenshotPixels(const std::string& resolution, int ms) {
+    DemoOptions o;
+    o.resolution = resolution;
+    o.music = false;
+    o.windowed = true;
+    o.showDialog = false;
+    o.startMs = ms;
+    DemoRun run(o);
+    run.clock = [] { return 0u; };
+    std::vector<uint32_t> pixels;
+    if (!run.startUp()) return pixels;
+    run.drawFrame();
+    ORV_viewportSDL& vp = *run.viewport;
+    vp.lock();
+    for (int y = 0; y < vp.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(vp.screen->pixels) +
+                                                            static_cast<ptrdiff_t>(y) * vp.screen->pitch);
+        for (int x = 0; x < vp.width; ++x) pixels.push_back(row[x] & RGB_MASK);
+    }
+    vp.unlock();
+    run.shutDown();
+    return pixels;
+}
+
+// The show's music from startMs as the capture renders it.
+std::vector<int16_t> offlineMusic(int startMs, int frames) {
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
+    soundSetOutput(SOUND_OUTPUT_NONE);
+    if (!soundInit(OfflineMusic::SAMPLE_RATE, 32, 1)) return {};
+    soundSetFileCallbacks(musicFileOpen, musicFileClose, musicFileRead, musicFileSeek, musicFileTell);
+    {
+        OfflineMusic music;
+        std::string error;
+        if (!music.open("data/9.zdf", startMs, error)) return {};
+        music.render(samples.data(), frames);
+    }
+    soundClose();
+    soundSetOutput(SOUND_OUTPUT_WAVE);
+    return samples;
+}
+
+DemoOptions captureOptions(const std::string& path, int startMs, int endMs, int fps) {
+    DemoOptions o;
+    o.capturePath = path;
+    o.resolution = "320x240";
+    o.startMs = startMs;
+    o.endMs = endMs;
+    o.captureFps = fps;
+    return o;
+}
+
+// Runs a capture with its messages kept out of the test's output.
+int capture(const DemoOptions& options, std::string* messages = nullptr,
+            std::function<void(int)> afterFrame = nullptr) {
+    CaptureRun run(options);
+    run.messages = std::tmpfile();
+    run.terminal = false;
+    run.afterFrame = std::move(afterFrame);
+    const int status = run.run();
+    if (messages != nullptr) {
+        std::rewind(run.messages);
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, run.messages)) > 0) messages->append(buffer, n);
+    }
+    std::fclose(run.messages);
+    return status;
+}
+
+bool h264Available() { return MediaFile::missingEncoder(MediaCodecs::H264Aac) == nullptr; }
+
+std::string scratch(const char* name) { return ::testing::TempDir() + name; }
+
+// No file, folder or .part of that name is left.
+void expectNothingLeft(const std::string& path) {
+    std::string base = path;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    EXPECT_FALSE(fs::exists(base)) << base;
+    EXPECT_FALSE(fs::exists(base + ".part")) << base;
+}
+
+}  // namespace
+
+TEST(CaptureTiming, FramesCoverTheStretchAtFloorTimes) {
+    struct Case {
+        int start, end, fps;
+        int frames;
+        int lastTime;  // show time of the last frame
+    };
+    const Case cases[] = {
+        {0, 240000, 30, 7200, 239966},  // the whole show at 30 fps
+        {0, 240000, 60, 14400, 239983}, {130000, 131500, 10, 15, 131400}, {0, 100, 60, 6, 83},  // 0, 16, 33, 50, 66, 83
+        {5000, 5001, 240, 1, 5000},  // one frame for a single millisecond
+        {0, 1000, 7, 7, 857},
+    };
+    for (const Case& c : cases) {
+        const int n = captureFrameCount(c.start, c.end, c.fps);
+        EXPECT_EQ(n, c.frames) << c.start << ".." << c.end << " @" << c.fps;
+        EXPECT_EQ(captureFrameTime(c.start, n - 1, c.fps), c.lastTime);
+        EXPECT_LT(captureFrameTime(c.start, n - 1, c.fps), c.end);
+        // Sound and pictures last the same within a sample.
+        const double pictureSeconds = static_cast<double>(n) / c.fps;
+        const double soundSeconds = static_cast<double>(captureSoundFrames(n, c.fps, 44100)) / 44100;
+        EXPECT_NEAR(soundSeconds, pictureSeconds, 1.0 / 44100);
+    }
+}
+
+TEST(CaptureFormat, FollowsTheName) {
+    const std::pair<const char*, CaptureFormat> cases[] = {
+        {"show.mp4", CaptureFormat::Mp4},     {"SHOW.MP4", CaptureFormat::Mp4},
+        {"a/b.mkv", CaptureFormat::Matroska}, {"frames/", CaptureFormat::Folder},
+        {"show.avi", CaptureFormat::Unknown}, {"show", CaptureFormat::Unknown},
+        {"mp4", CaptureFormat::Unknown},      {"show.mkv.txt", CaptureFormat::Unknown},
+    };
+    for (const auto& [name, format] : cases) EXPECT_EQ(captureFormatOf(name), format) << name;
+}
+
+TEST(Capture, LosslessFileDecodesToTheScreenshotPixelsWithMusicInStep) {
+    constexpr int START = 130000, END = 131500, FPS = 10, PROBE = 5;
+    const std::string path = scratch("lossless.mkv");
+    std::string messages;
+    DemoOptions o = captureOptions(path, START, END, FPS);
+    o.lossless = true;
+    ASSERT_EQ(capture(o, &messages), 0) << messages;
+    EXPECT_FALSE(fs::exists(path + ".part"));
+    EXPECT_NE(messages.find("15 frames, 1.500 s"), std::string::npos) << messages;
+
+    const DecodedMedia media = decode(path);
+    ASSERT_TRUE(media.opened);
+    EXPECT_EQ(media.videoStreams, 1);
+    EXPECT_EQ(media.videoCodec, "ffv1");
+    EXPECT_EQ(media.width, 320);
+    EXPECT_EQ(media.height, 240);
+    EXPECT_EQ(media.videoFrames, 15);
+    ASSERT_EQ(media.pictures.size(), 15u);
+    const std::vector<uint32_t> expected = screenshotPixels("320x240", captureFrameTime(START, PROBE, FPS));
+    ASSERT_EQ(expected.size(), media.pictures[PROBE].size());
+    EXPECT_TRUE(expected == media.pictures[PROBE]) << "frame 5 differs from the screenshot at 130500 ms";
+    EXPECT_FALSE(media.pictures[PROBE] == media.pictures[PROBE + 1]) << "the show moves between frames";
+
+    EXPECT_EQ(media.audioStreams, 1);
+    EXPECT_EQ(media.audioCodec, "flac");
+    EXPECT_EQ(media.sampleRate, 44100);
+    EXPECT_EQ(media.channels, 2);
+    const double pictureSeconds = static_cast<double>(media.videoFrames) / FPS;
+    EXPECT_NEAR(static_cast<double>(media.soundFrames) / 44100, pictureSeconds, 1.0 / FPS);
+    // The sound is the show's music from the capture's start, sample for sample.
+    const std::vector<int16_t> music = offlineMusic(START, static_cast<int>(media.soundFrames));
+    ASSERT_FALSE(music.empty());
+    EXPECT_TRUE(music == media.sound) << "the recorded music is not the music from 130000 ms";
+}
+
+TEST(Capture, NoMusicWritesNoSoundStream) {
+    const std::string path = scratch("silent.mkv");
+    DemoOptions o = captureOptions(path, 41000, 41500, 10);
+    o.lossless = true;
+    o.music = false;
+    ASSERT_EQ(capture(o), 0);
+    const DecodedMedia media = decode(path);
+    ASSERT_TRUE(media.opened);
+    EXPECT_EQ(media.videoFrames, 5);
+    EXPECT_EQ(media.audioStreams, 0);
+}
+
+TEST(Capture, DefaultFileIsH264AndAac) {
+    if (!h264Available()) GTEST_SKIP() << "this FFmpeg has no libx264";
+    const std::string path = scratch("show.mp4");
+    ASSERT_EQ(capture(captureOptions(path, 60000, 61000, 12)), 0);
+    const DecodedMedia media = decode(path);
+    ASSERT_TRUE(media.opened);
+    EXPECT_EQ(media.videoCodec, "h264");
+    EXPECT_EQ(media.pixelFormat, AV_PIX_FMT_YUV420P);
+    EXPECT_EQ(media.videoFrames, 12);
+    EXPECT_EQ(media.audioCodec, "aac");
+    EXPECT_EQ(media.sampleRate, 44100);
+    EXPECT_EQ(media.channels, 2);
+    // AAC rounds up to whole blocks of 1024 frames at most.
+    EXPECT_NEAR(static_cast<double>(media.soundFrames) / 44100, 1.0, 1.0 / 12);
+}
+
+TEST(Capture, FolderHoldsPngFramesAndTheMusicAsWav) {
+    // An empty folder of that name is taken over.
+    const std::string folder = scratch("frames/");
+    fs::create_directory(folder);
+    ASSERT_EQ(capture(captureOptions(folder, 201000, 202000, 8)), 0);
+    EXPECT_FALSE(fs::exists(scratch("frames.part")));
+    for (int i = 0; i < 8; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%06d.png", i);
+        EXPECT_TRUE(fs::is_regular_file(folder + name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(folder + "000008.png"));
+    const DecodedMedia wav = decode(folder + "music.wav");
+    ASSERT_TRUE(wav.opened);
+    EXPECT_EQ(wav.audioCodec, "pcm_s16le");
+    EXPECT_EQ(wav.sampleRate, 44100);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.soundFrames, 44100);  // one second
+}
+
+TEST(Capture, FailuresGiveStatusOneAndLeaveNothing) {
+    fs::create_directories(scratch("full/"));
+    std::ofstream(scratch("full/keep.txt")) << "mine";
+    struct Case {
+        std::string path;
+        bool lossless;
+        const char* says;
+    };
+    const Case cases[] = {
+        {scratch("show.avi"), false, "unknown kind of file"},
+        {scratch("show"), false, "unknown kind of file"},
+        {scratch("no-such-folder/show.mkv"), true, "cannot write"},
+        {scratch("no-such-folder/frames/"), false, "cannot create"},
+        {scratch("lossless.mp4"), true, "name the file .mkv"},
+    };
+    for (const Case& c : cases) {
+        DemoOptions o = captureOptions(c.path, 0, 500, 10);
+        o.lossless = c.lossless;
+        std::string messages;
+        EXPECT_EQ(capture(o, &messages), 1) << c.path;
+        EXPECT_NE(messages.find(c.says), std::string::npos) << messages;
+        expectNothingLeft(c.path);
+    }
+    // A folder that holds other files is not written into.
+    std::string messages;
+    EXPECT_EQ(capture(captureOptions(scratch("full/"), 0, 500, 10), &messages), 1);
+    EXPECT_NE(messages.find("not an empty folder"), std::string::npos) << messages;
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(scratch("full")), fs::directory_iterator()).size(), 1u);
+    EXPECT_FALSE(fs::exists(scratch("full.part")));
+}
+
+TEST(Capture, SigintStopsTheCaptureAndLeavesNothing) {
+    for (const char* name : {"stopped.mkv", "stopped/"}) {
+        const std::string path = scratch(name);
+        DemoOptions o = captureOptions(path, 0, 3000, 10);
+        o.lossless = true;
+        int lastFrame = -1;
+        std::string messages;
+        const int status = capture(o, &messages, [&lastFrame](int frame) {
+            lastFrame = frame;
+            if (frame == 2) std::raise(SIGINT);
+        });
+        EXPECT_EQ(status, 128 + SIGINT) << name;
+        EXPECT_EQ(lastFrame, 2) << "the capture goes on after the signal";
+        EXPECT_NE(messages.find("stopped after 3 of 30 frames"), std::string::npos) << messages;
+        expectNothingLeft(path);
+    }
+    // The handlers of before are back once the capture is over.
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST(CaptureProgress, PlainLinesComeEveryTenth) {
+    struct Case {
+        int total;
+        int lines;
+    };
+    const Case cases[] = {{100, 10}, {25, 10}, {5, 5}, {1, 1}};
+    for (const Case& c : cases) {
+        std::FILE* out = std::tmpfile();
+        CaptureProgress progress(out, false, c.total);
+        for (int done = 1; done <= c.total; ++done) progress.update(done, done * 0.1);
+        progress.end();
+        std::rewind(out);
+        int lines = 0;
+        std::string last;
+        char line[256];
+        while (std::fgets(line, sizeof line, out) != nullptr) {
+            ++lines;
+            last = line;
+        }
+        std::fclose(out);
+        EXPECT_EQ(lines, c.lines) << c.total;
+        EXPECT_NE(last.find("(100%)"), std::string::npos) << last;
+    }
+}
+
+TEST(CaptureProgress, BarShowsFramesPercentRateAndTimeLeft) {
+    const std::string bar = CaptureProgress::barText(300, 1200, 60.0);
+    EXPECT_NE(bar.find("300/1200 frames"), std::string::npos) << bar;
+    EXPECT_NE(bar.find(" 25%"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("5.0 fps"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("3:00 left"), std::string::npos) << bar;
+    EXPECT_NE(bar.find("[#######-"), std::string::npos) << bar;
+    EXPECT_NE(CaptureProgress::barText(10, 7200, 10.0).find("1:59:50 left"), std::string::npos);
+}
