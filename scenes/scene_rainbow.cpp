@@ -51,7 +51,7 @@ const ColorRGB BAR_COLORS[RAINBOW_BAR_COUNT] = {
 
 sceneRainbow::sceneRainbow() {}
 
-sceneRainbow::~sceneRainbow() {}
+sceneRainbow::~sceneRainbow() { delete water; }
 
 void sceneRainbow::build() {
     // Flare image, camera path.
@@ -59,8 +59,8 @@ void sceneRainbow::build() {
     loadPath(cameraPath, PATH_DIR, PATH_FILE);
 
     // The moving water: a mirroring half-space y >= 0 whose normals all
-    //      come from the generated waves (kept for the whole program).
-    ORV_bumpmapMovingWater* water = new ORV_bumpmapMovingWater();
+    //      come from the generated waves.
+    water = new ORV_bumpmapMovingWater();
     water->generate(WATER_MAP_SIZE, WATER_MAP_SIZE);
     ORV_material waterMaterial = makeMaterial({0.05f, 0.0f, 0.2f}, 0.2f);
     waterMaterial.setReflection(0.9f);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ struct DataFile {
     const char* firstLine;  // with %s: the file's path
     bool fatal;             // the run ends at start-up without it
 };
+
+// Shown by the test runner for a parameter: the file's number.
+void PrintTo(const DataFile& f, std::ostream* out) { *out << "data/" << f.number << ".zdf"; }
 
 const DataFile DATA_FILES[] = {
     {1, "executive-toy", "Error loading texture", false},

@@ -26,7 +26,7 @@ protected:
         const std::string path = dir + "/" + name;
         FILE* f = std::fopen(path.c_str(), "wb");
         if (f != nullptr) {
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);  // no null pointer for an empty file
             std::fclose(f);
         }
         return path;
