@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <vector>
@@ -137,8 +138,16 @@ bool CFreetypeFont::load(const char* path, int pointSize, const GlyphLimit& limi
     FT_Face face = nullptr;
     const FT_Error opened = path != nullptr ? FT_New_Face(library, path, 0, &face) : FT_Err_Cannot_Open_Resource;
     if (opened != 0) {
-        const bool cut = opened != FT_Err_Cannot_Open_Resource && path != nullptr && fontFileIsCut(path);
-        reportFileError(error, cut ? CAUSE_TRUNCATED : faceFailureCause(opened));
+        if (opened == FT_Err_Cannot_Open_Resource && path != nullptr) {
+            // Not found, or not readable: the system says which.
+            errno = 0;
+            std::FILE* f = std::fopen(path, "rb");
+            if (f != nullptr) std::fclose(f);
+            reportFileError(error, f == nullptr ? openFailureCause(errno) : CAUSE_DAMAGED_FONT);
+        } else {
+            const bool cut = path != nullptr && fontFileIsCut(path);
+            reportFileError(error, cut ? CAUSE_TRUNCATED : faceFailureCause(opened));
+        }
         FT_Done_FreeType(library);
         return false;
     }
