@@ -494,7 +494,7 @@ int CaptureRun::run() {
 
     OfflineMusic music;
     std::string error;
-    if (options.music && !music.open(demo.show->music.songPath, options.startMs, error)) {
+    if (options.music && !music.open(demo.show->music.songPath.c_str(), options.startMs, error)) {
         demo.shutDown();
         return fail(std::string("the music did not load (") + error + "); --no-music records without it");
     }

@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/pngwriter.h"
 #include "app/show.h"
+#include "display/keycodes.h"
 #include "display/viewport_sdl.h"
+#include "platform/datafolder.h"
 #include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
@@ -22,11 +26,24 @@ constexpr double TEXT_POINTS = 18.0;
 constexpr double CREDITS_POINTS = 12.0;
 constexpr double TITLE_POINTS = 35.0;
 const ColorRGB BLACK{0.0f, 0.0f, 0.0f};
-const ColorRGB WHITE{1.0f, 1.0f, 1.0f};  // the credits
-constexpr const char* FONT_PATH = "data/8.zdf";
+const ColorRGB WHITE{1.0f, 1.0f, 1.0f};      // the credits
+constexpr const char* FONT_FILE = "8.zdf";   // in the data folder
 constexpr double CREDITS_LINE_FACTOR = 1.2;  // credits line height in credits sizes
 constexpr float CREDITS_LINES_PER_SECOND = 2.1f;
 constexpr int SCENE_BLOCK_SIZE = 4;
+constexpr double FPS_RENEW_MS = 500.0;     // the readout changes at most this often
+constexpr double FPS_MARGIN_LINES = 0.25;  // the readout's distance from the corner, in credits sizes
+
+double msSince(std::chrono::steady_clock::time_point begin) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// Takes one press of key from the key table; false when none is waiting.
+bool takePress(int key) {
+    if (keyPressCount[key] <= 0) return false;
+    --keyPressCount[key];
+    return true;
+}
 
 }  // namespace
 
@@ -49,12 +66,14 @@ bool DemoRun::startUp() {
 
     // Sound system and music module.
     startSound();
+    if (stopSignalled()) return false;
 
     // Screen of the chosen size, black while the rest starts.
     int width = 0, height = 0;
     splitResolution(options.resolution, width, height);
     viewport = std::make_unique<ORV_viewportSDL>();
     viewport->configure(width, height, VIEW_SCALE, BITS_PER_PIXEL, !options.windowed);
+    viewport->windowScale = options.windowScale;
     if (width <= 0 || height <= 0 || !viewport->open()) {
         const std::string text = "Couldn't open the screen at " + options.resolution + " (" + SDL_GetError() + ")";
         showMessageBox(text.c_str(), "Error", MessageIcon::Error);
@@ -67,6 +86,7 @@ bool DemoRun::startUp() {
     viewport->clear(BLACK);
     viewport->unlock();
     viewport->flip();
+    if (stopSignalled()) return false;
 
     // Font sizes follow the screen height; fonts, scenes, credits, music.
     const double scale = height / BASE_HEIGHT;
@@ -78,36 +98,79 @@ bool DemoRun::startUp() {
         return false;
     }
 
-    // The clock starts; --start moves it ahead.
+    // The clock starts; --start moves it ahead. The music follows its pause and jumps.
     done = false;
-    startTick = clock() - static_cast<uint32_t>(options.startMs);
+    showClock.music = &show->music;
+    showClock.start(clock(), options.startMs);
     return true;
 }
 
 void DemoRun::drawFrame() {
+    const auto begin = std::chrono::steady_clock::now();
     viewport->lock();
     viewport->clear(BLACK);
     // No grid sample of an earlier frame or another scene may pass for one of this frame.
     std::memset(viewport->gridStamp, 0, sizeof(int) * static_cast<size_t>(viewport->gridPointCount()));
-    elapsed = static_cast<int>(clock() - startTick);
+    elapsed = showClock.elapsed(clock());
     applyTimeline(elapsed);
+    if (options.fpsCounter) drawFpsCounter();
     viewport->unlock();
     viewport->flip();
     ++framesShown;
+    frameTimes.add(msSince(begin));
+}
+
+void DemoRun::drawFpsCounter() {
+    // Nothing to show before the first frame has been timed.
+    if (frameTimes.count() == 0) return;
+    if (fpsText.empty() || msSince(fpsRenewed) >= FPS_RENEW_MS) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f fps", frameTimes.recentFramesPerSecond());
+        fpsText = text;
+        fpsRenewed = std::chrono::steady_clock::now();
+    }
+    const int margin = static_cast<int>(creditsSize * FPS_MARGIN_LINES);
+    viewport->drawText(margin, margin, creditsFont, fpsText.c_str(), WHITE, 1.0f);
+}
+
+bool DemoRun::stopSignalled() {
+    const int signal = StopSignals::received();
+    if (signal == 0) return false;
+    exitStatus = SIGNAL_EXIT_BASE + signal;
+    return true;
+}
+
+void DemoRun::viewerKeys() {
+    // The clock is read only when a press waits.
+    const bool pressed = keyPressCount[KEY_SPACE] > 0 || keyPressCount[KEY_PAGE_DOWN] > 0 ||
+                         keyPressCount[KEY_PAGE_UP] > 0 || keyPressCount[KEY_HOME] > 0;
+    if (!pressed) return;
+    const uint32_t now = clock();
+    while (takePress(KEY_SPACE)) showClock.togglePause(now);
+    while (takePress(KEY_PAGE_DOWN)) showClock.jumpBy(now, ShowClock::JUMP_MS);
+    while (takePress(KEY_PAGE_UP)) showClock.jumpBy(now, -ShowClock::JUMP_MS);
+    while (takePress(KEY_HOME)) showClock.jumpTo(now, 0);
 }
 
 void DemoRun::frameLoop() {
     for (;;) {
+        // SIGINT or SIGTERM: the same end as the Escape key, with the signal's status.
+        if (stopSignalled()) return;
         // Messages first; a frame only when none is waiting.
         PlatformMessage message;
         if (peekMessage(message)) {
             if (message == PlatformMessage::Quit) return;
             dispatchMessage(message);
             viewport->pollEvents();
+            viewerKeys();
             continue;
         }
         drawFrame();
-        if (done) return;
+        if (!done) continue;
+        if (!options.loop) return;
+        // The loop: the show starts again, the music with it.
+        showClock.restart(clock());
+        done = false;
     }
 }
 
@@ -137,15 +200,16 @@ bool DemoRun::buildShow() {
     const int sizes[3] = {textSize, creditsSize, titleSize};
     int* slots[3] = {&textFont, &creditsFont, &titleFont};
     // A font that loads with glyphs left out is reported once and used.
+    const std::string fontPath = dataFile(FONT_FILE);
     for (int i = 0; i < 3; ++i) {
-        *slots[i] = viewport->createFont(FONT_PATH, sizes[i], 0, 0, 0);
+        *slots[i] = viewport->createFont(fontPath.c_str(), sizes[i], 0, 0, 0);
         if (*slots[i] == -1) {
-            const std::string text = fileMessage("Couldn't create font", FONT_PATH, viewport->fontError);
+            const std::string text = fileMessage("Couldn't create font", fontPath.c_str(), viewport->fontError);
             showMessageBox(text.c_str(), "Error", MessageIcon::Error);
             return false;
         }
         if (viewport->fontError.failed()) {
-            const std::string text = fileMessage("Error loading font", FONT_PATH, viewport->fontError);
+            const std::string text = fileMessage("Error loading font", fontPath.c_str(), viewport->fontError);
             showMessageOnce(text.c_str(), "Error", MessageIcon::Error);
         }
     }
@@ -168,7 +232,12 @@ bool DemoRun::buildShow() {
     show->credits->linesPerSecond = CREDITS_LINES_PER_SECOND;
 
     // Building loads the images and paths: the slow part of the start-up.
-    for (std::unique_ptr<ORV_scene>& scene : show->scenes) scene->build();
+    // A stop signal meanwhile ends the run without building the rest.
+    for (std::unique_ptr<ORV_scene>& scene : show->scenes) {
+        if (stopSignalled()) return false;
+        scene->build();
+    }
+    if (stopSignalled()) return false;
 
     // What the script draws with, for every frame from now on.
     ShowScript& script = show->script;
@@ -192,8 +261,12 @@ void DemoRun::stopSound() {
 }
 
 int DemoRun::run() {
-    if (startUp()) frameLoop();
+    stopSignals.catchSignals();
+    const bool started = startUp();
+    if (started) frameLoop();
     shutDown();
+    stopSignals.release();
+    if (started) std::fprintf(stderr, "orvanel2: %s\n", frameTimes.summary().c_str());
     return exitStatus;
 }
 

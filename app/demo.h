@@ -2,11 +2,17 @@
 // and the orderly shutdown. Owns the viewport and the show's content.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include <string>
+
+#include "app/frame_times.h"
 #include "app/options.h"
+#include "app/show_clock.h"
+#include "platform/stopsignals.h"
 
 class ORV_viewportSDL;
 struct DemoShow;
@@ -21,8 +27,10 @@ public:
     DemoRun(const DemoRun&) = delete;
     DemoRun& operator=(const DemoRun&) = delete;
 
-    // The whole run: start-up, frame loop, shutdown. Returns the exit status:
-    // 0 after the show, non-zero when it could not start.
+    // The whole run: start-up, frame loop, shutdown, then the frame figures
+    // on standard error. Returns the exit status: 0 after the show, non-zero
+    // when it could not start, SIGNAL_EXIT_BASE + the signal when SIGINT or
+    // SIGTERM ended it.
     int run();
     // Start-up, the single frame at options.screenshotMs drawn by the frame
     // code of the loop, its pixels written to options.screenshotPath, shutdown.
@@ -30,10 +38,15 @@ public:
 
     // Start-up steps up to the start tick; false when the run must end at once.
     bool startUp();
-    // Pumps messages and draws frames until the time line is done or quit arrives.
+    // Pumps messages and draws frames until the time line is done (with loop:
+    // starts again), quit arrives or a stop signal was caught.
     void frameLoop();
-    // One frame: lock, clear, reset the grid stamps, elapsed, time line, unlock, flip.
+    // One frame: lock, clear, reset the grid stamps, elapsed, time line, the
+    // frames-per-second readout if wanted, unlock, flip.
     void drawFrame();
+    // The viewer's keys pressed since the last look: Space pauses and
+    // resumes, Page Down and Page Up jump, Home goes back to the start.
+    void viewerKeys();
     // Stops the music, closes the viewport, destroys the show, then the viewport.
     void shutDown();
 
@@ -60,11 +73,22 @@ public:
     int creditsSize = 0;
     int titleSize = 0;
     std::unique_ptr<DemoShow> show;  // scenes, credits and music; destroyed before the viewport
-    uint32_t startTick = 0;          // clock value at elapsed 0
+    ShowClock showClock;             // elapsed milliseconds from clock, with pause, jumps and loop
     int elapsed = 0;                 // milliseconds into the show of the current frame
     bool done = false;               // the time line has run out
     int framesShown = 0;             // frames flipped to the screen
+    FrameTimes frameTimes;           // drawing time of every frame shown
     int exitStatus = 0;              // what run returns
+
+private:
+    // Frames per second in the top left corner, renewed twice a second.
+    void drawFpsCounter();
+    // True once SIGINT or SIGTERM arrived during run; the exit status then tells which.
+    bool stopSignalled();
+
+    StopSignals stopSignals;  // SIGINT and SIGTERM while run runs
+    std::string fpsText;      // the readout as last renewed
+    std::chrono::steady_clock::time_point fpsRenewed;
 };
 
 // Runs the show with these options; the exit status of DemoRun::run.

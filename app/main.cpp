@@ -6,14 +6,18 @@
 
 #include "app/benchmark.h"
 #include "app/capture.h"
+#include "app/datasearch.h"
 #include "app/demo.h"
 #include "app/dialog.h"
 #include "app/options.h"
+#include "platform/datafolder.h"
+#include "platform/messagebox.h"
 #include "platform/windowsystem.h"
 
 namespace {
-constexpr int EXIT_USAGE = 2;  // bad command line
-}
+constexpr int EXIT_USAGE = 2;    // bad command line
+constexpr int EXIT_NO_DATA = 1;  // the show's data is nowhere to be found
+}  // namespace
 
 int main(int argc, char** argv) {
     DemoOptions options;
@@ -28,6 +32,17 @@ int main(int argc, char** argv) {
         case ParseResult::Run:
             break;
     }
+
+    // Every run reads the show's data: find it first.
+    std::string folder, message;
+    if (!locateData(options.dataFolder, dataSearchOrder(programFolder()), folder, message)) {
+        std::fputs(message.c_str(), stderr);
+        // Started from a desktop there may be no terminal to read it in.
+        if (options.showDialog && !options.screenshot && !options.benchmark && windowSystemAvailable())
+            showMessageBox(message.c_str(), "Error", MessageIcon::Error);
+        return EXIT_NO_DATA;
+    }
+    setDataFolder(folder);
 
     if (options.benchmark) return runBenchmark(options);
     if (!options.capturePath.empty()) return runCapture(options);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/timeline.h"
+#include "platform/datafolder.h"
 #include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "platform/sound.h"
@@ -17,6 +18,7 @@ constexpr float REQUIRED_VERSION = 3.4f;
 constexpr int MIX_RATE = OfflineMusic::SAMPLE_RATE;  // live and offline alike
 constexpr int CHANNELS = 32;
 constexpr unsigned int INIT_FLAGS = 1;
+constexpr const char* SONG_FILE = "9.zdf";  // in the data folder
 constexpr int64_t MS_PER_SECOND = 1000;
 
 void showPlainMessage(const char* text, const char* caption) { showMessageBox(text, caption, MessageIcon::None); }
@@ -45,7 +47,7 @@ std::string loadFailureCause(int code, const char* path) {
 
 }  // namespace
 
-DemoMusic::DemoMusic() : report(showPlainMessage), version(soundGetVersion) {}
+DemoMusic::DemoMusic() : songPath(dataFile(SONG_FILE)), report(showPlainMessage), version(soundGetVersion) {}
 
 void DemoMusic::start(bool& musicOn) {
     song = nullptr;
@@ -77,14 +79,14 @@ void DemoMusic::start(bool& musicOn) {
 
     // The module, only when music is wanted.
     if (!musicOn) return;
-    song = musicLoadSong(songPath);
+    song = musicLoadSong(songPath.c_str());
     if (song == nullptr) {
         // The sound layer's text, then the file and the cause.
         const int code = soundGetError();
         std::snprintf(text, sizeof(text), "%s\n", soundErrorText(code));
         FileError error;
-        error.report(loadFailureCause(code, songPath));
-        report(fileMessage(text, songPath, error).c_str(), "Error");
+        error.report(loadFailureCause(code, songPath.c_str()));
+        report(fileMessage(text, songPath.c_str(), error).c_str(), "Error");
         soundClose();
         endDialog = true;
         musicOn = false;
@@ -101,6 +103,20 @@ void DemoMusic::play(int startMs) {
 
 void DemoMusic::setVolume(int volume) {
     if (song != nullptr) musicSetMasterVolume(song, volume);
+}
+
+void DemoMusic::pause() {
+    if (song != nullptr) musicStopSong(song);
+}
+
+void DemoMusic::resume() {
+    if (song != nullptr) musicPlaySong(song);
+}
+
+void DemoMusic::seek(int ms) {
+    if (song == nullptr) return;
+    musicSetPosition(song, ms);
+    musicSetMasterVolume(song, FULL_VOLUME);
 }
 
 void DemoMusic::stop() {

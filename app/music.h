@@ -26,12 +26,18 @@ public:
     void play(int startMs);
     // Master volume 0..FULL_VOLUME.
     void setVolume(int volume);
+    // Holds the music where it is; resume plays on from there.
+    void pause();
+    void resume();
+    // Moves the music to ms milliseconds into the module at full volume (a
+    // jump out of the final fade; the time line lowers it again inside).
+    void seek(int ms);
     // Stops and frees the module and closes the sound system.
     void stop();
 
     SoundModule* song = nullptr;  // the loaded module, null until loaded
     bool endDialog = false;       // a failure asked the dialog to end after the run
-    const char* songPath = "data/9.zdf";
+    std::string songPath;         // the module; 9.zdf of the data folder by default
     Reporter report;
     float (*version)() = nullptr;  // the sound layer's version query
 };

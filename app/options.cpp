@@ -18,6 +18,8 @@ constexpr int MAX_BENCHMARK_FRAMES = 10000;  // frames per scene window
 constexpr int MIN_CAPTURE_FPS = 1;
 constexpr int MAX_CAPTURE_FPS = 240;
 
+// Also the source of the manual page (cmake/manpage.cmake): a line ending in
+// ':' opens a section, "  TERM  text" is an entry, deeper lines continue it.
 const char* const HELP_TEXT =
     "Usage: orvanel2 [options]\n"
     "A four-minute real-time ray-tracing show. Without options the options\n"
@@ -26,15 +28,22 @@ const char* const HELP_TEXT =
     "Every option that takes a value accepts it as the next word or after '='\n"
     "(--resolution=640x480).\n"
     "\n"
+    "Options:\n"
     "  --help                    show this text and exit\n"
     "  --version                 show the version and exit\n"
-    "  --resolution WxH          screen size: 320x240 (default), 512x384, 640x480,\n"
-    "                            800x600, 1024x768, 1152x864 or 1280x1024\n"
+    "  --resolution WxH          size of the picture: 320x240 (default), 512x384,\n"
+    "                            640x480, 800x600, 1024x768, 1152x864 or 1280x1024;\n"
+    "                            full screen scales it up to fill the display\n"
     "  --windowed                show in a window\n"
     "  --fullscreen              show full screen (default)\n"
+    "  --scale N                 open the window N times larger, 1..8 (pixels\n"
+    "                            repeated); full screen always fills the display\n"
     "  --no-music                no music\n"
     "  --no-dialog               start the show at once with these options\n"
     "  --start MS                start the show clock at MS milliseconds\n"
+    "  --loop                    start the show again at its end instead of exiting\n"
+    "  --fps-counter             show frames per second in a corner\n"
+    "  --data DIR                read the show's data from DIR\n"
     "  --screenshot MS FILE.png  render the frame at MS milliseconds into a PNG\n"
     "                            file, without a window, and exit\n"
     "  --benchmark               render 20 frames of every scene without a window\n"
@@ -53,10 +62,28 @@ const char* const HELP_TEXT =
     "  --lossless                with --capture: FFV1 video and FLAC audio in .mkv,\n"
     "                            decoding to exactly the rendered pixels\n"
     "\n"
-    "The show reads data/ under the current directory.\n";
+    "Keys during the show:\n"
+    "  Escape                    end the show (when released)\n"
+    "  Space                     pause and resume the picture and the music\n"
+    "  Page Down, Page Up        jump 10 seconds forward, back\n"
+    "  Home                      back to the start of the show\n"
+    "  arrows, W A S D R F Q E   steer the camera in Rarav Ovuvazuzi and Redud Izud\n"
+    "  P, L, F1                  in those scenes: record a camera key into\n"
+    "                            paths/default.pth, pause their animation, show\n"
+    "                            where the renderer traced its samples\n"
+    "\n"
+    "Files:\n"
+    "  The show's data is read from data/ in the current folder, else from data/\n"
+    "  next to the program, else from the installed data folder\n"
+    "  (share/orvanel2 beside the program's bin folder); --data DIR chooses the\n"
+    "  folder. Recorded camera keys go to paths/ in the current folder.\n"
+    "\n"
+    "Exit status:\n"
+    "  0 after the show, 1 when it cannot start, 2 for a bad command line,\n"
+    "  130 and 143 when SIGINT or SIGTERM ended it.\n";
 
-// A whole decimal number of milliseconds, 0 .. 2^31 - 1.
-bool readMilliseconds(const char* text, int& value) {
+// A whole decimal number, 0 .. 2^31 - 1 (milliseconds, frames, a scale).
+bool readWholeNumber(const char* text, int& value) {
     if (text == nullptr || *text < '0' || *text > '9') return false;
     errno = 0;
     char* end = nullptr;
@@ -101,6 +128,10 @@ enum OptionId {
     OPT_BENCHMARK,
     OPT_REFERENCE,
     OPT_FRAMES,
+    OPT_SCALE,
+    OPT_LOOP,
+    OPT_FPS_COUNTER,
+    OPT_DATA,
     OPT_CAPTURE,
     OPT_END,
     OPT_FPS,
@@ -120,6 +151,10 @@ const option LONG_OPTIONS[] = {
     {"benchmark", no_argument, nullptr, OPT_BENCHMARK},
     {"reference", no_argument, nullptr, OPT_REFERENCE},
     {"frames", required_argument, nullptr, OPT_FRAMES},
+    {"scale", required_argument, nullptr, OPT_SCALE},
+    {"loop", no_argument, nullptr, OPT_LOOP},
+    {"fps-counter", no_argument, nullptr, OPT_FPS_COUNTER},
+    {"data", required_argument, nullptr, OPT_DATA},
     {"capture", required_argument, nullptr, OPT_CAPTURE},
     {"end", required_argument, nullptr, OPT_END},
     {"fps", required_argument, nullptr, OPT_FPS},
@@ -177,7 +212,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 options.showDialog = false;
                 break;
             case OPT_START:
-                if (!readMilliseconds(value, options.startMs)) {
+                if (!readWholeNumber(value, options.startMs)) {
                     err = "orvanel2: --start needs a number of milliseconds, not " + quoted(value) + "\n";
                     return ParseResult::Error;
                 }
@@ -185,7 +220,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
             case OPT_SCREENSHOT: {
                 // Two values: the milliseconds, then the file as the next word.
                 const char* file = optind < argc ? argv[optind] : nullptr;
-                if (!readMilliseconds(value, options.screenshotMs) || file == nullptr || *file == '\0') {
+                if (!readWholeNumber(value, options.screenshotMs) || file == nullptr || *file == '\0') {
                     err = "orvanel2: --screenshot needs a number of milliseconds and a PNG file name\n";
                     return ParseResult::Error;
                 }
@@ -201,9 +236,9 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 options.reference = true;
                 break;
             case OPT_FRAMES: {
-                // A whole number like the milliseconds, within the frame limits.
+                // A whole number within the frame limits.
                 int frames = 0;
-                if (!readMilliseconds(value, frames) || frames < 1 || frames > MAX_BENCHMARK_FRAMES) {
+                if (!readWholeNumber(value, frames) || frames < 1 || frames > MAX_BENCHMARK_FRAMES) {
                     err = "orvanel2: --frames needs a number of frames from 1 to 10000, not " + quoted(value) + "\n";
                     return ParseResult::Error;
                 }
@@ -211,6 +246,29 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 hasFrames = true;
                 break;
             }
+            case OPT_SCALE: {
+                int scale = 0;
+                if (!readWholeNumber(value, scale) || scale < 1 || scale > MAX_WINDOW_SCALE) {
+                    err = "orvanel2: --scale needs a whole number from 1 to " + std::to_string(MAX_WINDOW_SCALE) +
+                          ", not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                options.windowScale = scale;
+                break;
+            }
+            case OPT_LOOP:
+                options.loop = true;
+                break;
+            case OPT_FPS_COUNTER:
+                options.fpsCounter = true;
+                break;
+            case OPT_DATA:
+                if (*value == '\0') {
+                    err = "orvanel2: --data needs a folder\n";
+                    return ParseResult::Error;
+                }
+                options.dataFolder = value;
+                break;
             case OPT_CAPTURE:
                 if (*value == '\0') {
                     err = "orvanel2: --capture needs a file name\n";
@@ -219,7 +277,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 options.capturePath = value;
                 break;
             case OPT_END:
-                if (!readMilliseconds(value, options.endMs)) {
+                if (!readWholeNumber(value, options.endMs)) {
                     err = "orvanel2: --end needs a number of milliseconds, not " + quoted(value) + "\n";
                     return ParseResult::Error;
                 }
@@ -228,7 +286,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
             case OPT_FPS: {
                 // A whole number like the milliseconds, within the rates a video player takes.
                 int fps = 0;
-                if (!readMilliseconds(value, fps) || fps < MIN_CAPTURE_FPS || fps > MAX_CAPTURE_FPS) {
+                if (!readWholeNumber(value, fps) || fps < MIN_CAPTURE_FPS || fps > MAX_CAPTURE_FPS) {
                     err = "orvanel2: --fps needs a number of frames per second from 1 to 240, not " + quoted(value) +
                           "\n";
                     return ParseResult::Error;

@@ -24,11 +24,18 @@ struct DemoOptions {
     bool benchmark = false;      // measure the show headless and print the figures
     bool reference = false;      // with benchmark: also trace every pixel and compare
     int benchmarkFrames = 20;    // frames measured per scene window
+    int windowScale = 1;         // a window opens this many times larger, pixels repeated
+    bool loop = false;           // start the show again at its end instead of ending the run
+    bool fpsCounter = false;     // draw frames per second in a corner
+    std::string dataFolder;      // --data: the folder holding the show's data; empty to search
     std::string capturePath;     // record the show into this video file (or folder, ending in '/')
     int endMs = SHOW_END_MS;     // with capture: the show time where the recording ends
     int captureFps = 60;         // with capture: frames per second of the recording
     bool lossless = false;       // with capture: FFV1 video and FLAC audio instead of H.264 and AAC
 };
+
+// Largest --scale.
+constexpr int MAX_WINDOW_SCALE = 8;
 
 enum class ParseResult {
     Run,    // options read; run the show

@@ -11,7 +11,12 @@ constexpr ColorRGB SHADOW_COLOR = {0.2f, 0.2f, 0.2f};
 constexpr float SHADOW_ALPHA = 0.8f;
 
 // The column, top to bottom; null entries are empty lines. Twenty empty lines
-// start it below the screen, thirty-two let it scroll out completely.
+// start it below the screen, thirty-two let it scroll out completely. The
+// libraries and the font the show uses fill the gap before the farewell, so
+// the column keeps its length and its last text leaves the screen before the
+// show ends; the last line points to the README, the project's own home.
+// The last scene is the team's model of a scene concept it did not invent;
+// nothing in the show was made in another renderer.
 // clang-format off
 const char* const CREDIT_LINES[] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,   // 0-9
@@ -23,8 +28,8 @@ const char* const CREDIT_LINES[] = {
     "Code, Scenes & Music:",                                                                   // 32
     "the Orvanel II team",                                                                     // 33
     nullptr,                                                                                   // 34
-    "Last Scene (Cliche) concept:",                                                            // 35
-    "the Orvanel II team (PovRay)",                                                            // 36
+    "Last Scene (Cliche):",                                                                    // 35
+    "modelled after a scene concept",                                                          // 36
     nullptr,                                                                                   // 37
     "Sound System:",                                                                           // 38
     "libopenmpt by OpenMPT",                                                                   // 39
@@ -36,10 +41,17 @@ const char* const CREDIT_LINES[] = {
     nullptr,                                                                                   // 45
     "Textures:",                                                                               // 46
     "Made by the Orvanel II tools",                                                            // 47
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,                     // 48-55
+    nullptr,                                                                                   // 48
+    "Also built with:",                                                                        // 49
+    "FreeType, FLTK, libpng",                                                                  // 50
+    "libavcodec, libavformat",                                                                 // 51
+    "from FFmpeg",                                                                             // 52
+    nullptr,                                                                                   // 53
+    "Font: DejaVu Sans Bold",                                                                  // 54
+    nullptr,                                                                                   // 55
     "Thank you for watching",                                                                  // 56
     nullptr,                                                                                   // 57
-    "Visit the Orvanel II project",                                                            // 58
+    "Source and notes: README.md",                                                             // 58
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,   // 59-68
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,   // 69-78
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,   // 79-88

@@ -3,6 +3,10 @@
 // its capital's character code.
 #pragma once
 
+constexpr int KEY_SPACE = 32;
+constexpr int KEY_PAGE_UP = 33;
+constexpr int KEY_PAGE_DOWN = 34;
+constexpr int KEY_HOME = 36;
 constexpr int KEY_LEFT = 37;
 constexpr int KEY_UP = 38;
 constexpr int KEY_RIGHT = 39;

@@ -14,6 +14,18 @@ constexpr float FIXED_ONE = 65535.0f;  // 16.16 fixed point of the fade factor
 
 constexpr int LOWER_TO_UPPER = 32;  // 'a' - 'A': a letter's virtual-key code is its capital
 
+// The off-screen picture: 32-bit 0x00RRGGBB like every pixel writer expects.
+constexpr int PICTURE_BITS = 32;
+constexpr Uint32 RED_MASK = 0x00FF0000u;
+constexpr Uint32 GREEN_MASK = 0x0000FF00u;
+constexpr Uint32 BLUE_MASK = 0x000000FFu;
+
+// The run's own keys (pause, jumps): held state, and every press counted.
+void viewerKey(int key, bool down) {
+    keyDown[key] = down;
+    if (down) keyPressCount[key] += 1;
+}
+
 }  // namespace
 
 ORV_viewportSDL::ORV_viewportSDL() {
@@ -23,16 +35,61 @@ ORV_viewportSDL::ORV_viewportSDL() {
 
 ORV_viewportSDL::~ORV_viewportSDL() {
     for (int slot = 0; slot < FONT_SLOTS; ++slot) deleteFont(slot);
-    if (isOpen) SDL_Quit();
+    if (isOpen) {
+        freePicture();
+        SDL_Quit();
+    }
+}
+
+void ORV_viewportSDL::displaySize(int& displayWidth, int& displayHeight) const {
+    displayWidth = width;
+    displayHeight = height;
+    if (!fullScreen) {
+        displayWidth *= windowScale;
+        displayHeight *= windowScale;
+        return;
+    }
+    // Before the first video mode SDL reports the desktop's size (0 when it
+    // cannot know it); a smaller desktop keeps the picture's own mode.
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info == nullptr || info->current_w <= 0 || info->current_h <= 0) return;
+    const ScaleRect fit = fitPicture(width, height, info->current_w, info->current_h);
+    if (fit.width <= width || fit.height <= height) return;
+    displayWidth = info->current_w;
+    displayHeight = info->current_h;
+}
+
+bool ORV_viewportSDL::makePicture() {
+    if (display->w == width && display->h == height) {
+        screen = display;
+        return true;
+    }
+    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, PICTURE_BITS, RED_MASK, GREEN_MASK, BLUE_MASK, 0);
+    if (screen == nullptr) return false;
+    scaler.configure(width, height, display->w, display->h);
+    return true;
+}
+
+void ORV_viewportSDL::freePicture() {
+    if (scaled()) SDL_FreeSurface(screen);
+    screen = nullptr;
+    display = nullptr;
 }
 
 bool ORV_viewportSDL::open() {
-    // Video subsystem, then a software video mode of the configured size.
+    // Video subsystem, then a software video mode: the picture's size, or
+    // larger when the picture is to be scaled up.
     if (SDL_Init(SDL_INIT_VIDEO) == -1) return false;
-    screen = SDL_SetVideoMode(width, height, bitsPerPixel, fullScreen ? SDL_FULLSCREEN : 0);
+    const Uint32 flags = fullScreen ? SDL_FULLSCREEN : 0;
+    int displayWidth = 0, displayHeight = 0;
+    displaySize(displayWidth, displayHeight);
+    display = SDL_SetVideoMode(displayWidth, displayHeight, bitsPerPixel, flags);
+    if (display == nullptr && (displayWidth != width || displayHeight != height))
+        display = SDL_SetVideoMode(width, height, bitsPerPixel, flags);
     SDL_WM_SetCaption(WINDOW_CAPTION, nullptr);
-    if (screen == nullptr) {
+    if (display == nullptr || !makePicture()) {
         // Leave the video subsystem as it was found (the sound system may still run).
+        display = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -57,13 +114,20 @@ int ORV_viewportSDL::lock() { return SDL_LockSurface(screen); }
 
 void ORV_viewportSDL::unlock() { SDL_UnlockSurface(screen); }
 
-void ORV_viewportSDL::flip() { SDL_Flip(screen); }
+void ORV_viewportSDL::flip() {
+    if (scaled() && SDL_LockSurface(display) == 0) {
+        scaler.scale(static_cast<const uint32_t*>(screen->pixels), screen->pitch,
+                     static_cast<uint32_t*>(display->pixels), display->pitch);
+        SDL_UnlockSurface(display);
+    }
+    SDL_Flip(display);
+}
 
 void ORV_viewportSDL::close() {
     if (!isOpen) return;
+    freePicture();
     SDL_Quit();
     isOpen = false;
-    screen = nullptr;
 }
 
 void ORV_viewportSDL::beginFrame() {}
@@ -92,6 +156,18 @@ void ORV_viewportSDL::pollEvents() {
                 break;
             case SDLK_F1:
                 if (down) keyPressCount[KEY_F1] += 1;
+                break;
+            case SDLK_SPACE:
+                viewerKey(KEY_SPACE, down);
+                break;
+            case SDLK_PAGEUP:
+                viewerKey(KEY_PAGE_UP, down);
+                break;
+            case SDLK_PAGEDOWN:
+                viewerKey(KEY_PAGE_DOWN, down);
+                break;
+            case SDLK_HOME:
+                viewerKey(KEY_HOME, down);
                 break;
             case SDLK_ESCAPE:
                 // Release ends the show; the remaining events stay queued.

@@ -1,8 +1,11 @@
 // The viewport on SDL 1.2: a 32-bit software surface in a window or full
 // screen, SDL key events mapped into the key tables, block fills, image
-// blits and text drawing.
+// blits and text drawing. Full screen opens at the desktop's size when that
+// is larger and shows the picture scaled up between black bars; a window
+// may open a whole number of times larger.
 #pragma once
 
+#include "display/picture_scaler.h"
 #include "display/viewport.h"
 #include "platform/fileerror.h"
 
@@ -53,14 +56,28 @@ public:
     // Composites one glyph with its pen at x and its line box top at y, clipped to the screen.
     virtual void drawGlyph(int x, int y, const CGlyphTexture* glyph, ColorRGB color, float alpha);
 
-    SDL_Surface* screen = nullptr;              // surface of the video mode
+    SDL_Surface* screen = nullptr;              // the picture at width x height: everything draws here
+    SDL_Surface* display = nullptr;             // surface of the video mode; screen itself when not scaled
+    int windowScale = 1;                        // set before open: a window opens this many times larger
+    PictureScaler scaler;                       // screen onto display when they differ
     bool isOpen = false;                        // SDL started by open and not yet shut down
     CFreetypeFont* fonts[FONT_SLOTS] = {};      // font slots, empty until createFont
     FileError fontError;                        // why the last createFont failed or left glyphs out
     int blendMode = 0;                          // drawImage: 0 replace, 1 add
     float reciprocal[RECIPROCAL_ENTRIES] = {};  // step factors of the square block fills
 
+    // True when the picture is scaled onto a display of another size.
+    bool scaled() const { return screen != nullptr && screen != display; }
+
 private:
+    // Size of the video mode: the desktop's in full screen when it is larger
+    // than the picture, the picture's times windowScale in a window.
+    void displaySize(int& displayWidth, int& displayHeight) const;
+    // The off-screen picture when the display is larger; false when it cannot be made.
+    bool makePicture();
+    // Frees the off-screen picture, if any.
+    void freePicture();
+
     // Start of row y of the locked surface.
     uint32_t* row(int y) const;
     // Fills (w - 1) x (h - 1) pixels from the corner colours, stepping sx along

@@ -335,6 +335,9 @@ SoundModule* musicLoadSong(const char* name) {
     openmpt_module_set_repeat_count(decoder, REPEAT_FOREVER);
     // Plain 16-bit output without random dither, so a rendering can be repeated exactly.
     openmpt_module_ctl_set_integer(decoder, "dither", 0);
+    // After a seek, notes already sounding at the new place go on sounding
+    // instead of waiting for the next note of their channel.
+    openmpt_module_ctl_set_boolean(decoder, "seek.sync_samples", 1);
     SoundModule* module = new SoundModule;
     module->decoder = decoder;
     state.error = SOUND_ERR_NONE;

@@ -3,6 +3,7 @@
 #include "raytracer/scene.h"
 
 #include "display/viewport.h"
+#include "platform/datafolder.h"
 #include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "primitives/plane.h"
@@ -14,7 +15,7 @@
 #include "surface/bumpmap.h"
 #include "surface/texture.h"
 
-static const char* const FLARE_IMAGE_PATH = "data/7.zdf";
+static const char* const FLARE_IMAGE = "7.zdf";  // in the data folder
 
 // Several scenes share files: a message about one is shown once per start-up.
 static void showErrorBox(const char* text) { showMessageOnce(text, "Error", MessageIcon::Error); }
@@ -44,9 +45,10 @@ void ORV_scene::build() {
         return;
     }
     flareTexture = new ORV_textureBitmap();
+    const std::string path = dataFile(FLARE_IMAGE);
     FileError error;
-    if (!flareTexture->loadImage(FLARE_IMAGE_PATH, &error)) {
-        sceneErrorReporter(fileMessage("Error loading light texture file!", FLARE_IMAGE_PATH, error).c_str());
+    if (!flareTexture->loadImage(path.c_str(), &error)) {
+        sceneErrorReporter(fileMessage("Error loading light texture file!", path.c_str(), error).c_str());
         delete flareTexture;
         flareTexture = nullptr;
     }

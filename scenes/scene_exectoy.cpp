@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "platform/datafolder.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csgunion.h"
 #include "primitives/plane.h"
@@ -55,8 +56,7 @@ constexpr float LIGHT_ATTENUATION = 0.002f;
 constexpr float LIGHT_RANGE = 80.0f;
 constexpr float FLOOR_TEXTURE_SCALE = 0.2f;  // the floor image repeats every 5 units
 
-const char* const FLOOR_IMAGE = "data/1.zdf";
-const char* const PATH_DIR = "data";
+const char* const FLOOR_IMAGE = "1.zdf";
 const char* const PATH_FILE = "10.zdf";
 
 ORV_primitiveSphere* makeBall(const ORV_material& m, float radius, const Vector3& position) {
@@ -78,7 +78,7 @@ void sceneExectoy::build() {
 
     // Flare image, camera path.
     ORV_scene::build();
-    loadPath(cameraPath, PATH_DIR, PATH_FILE);
+    loadPath(cameraPath, PATH_FILE);
 
     // Floor image.
     floorTexture = loadRegistered(viewport, FLOOR_IMAGE);

@@ -1,7 +1,9 @@
 #include "scenes/scene_lollypop.h"
 
 #include <cmath>
+#include <string>
 
+#include "platform/datafolder.h"
 #include "platform/fileerror.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csginter.h"
@@ -21,10 +23,10 @@ using sceneparts::makeMaterial;
 
 namespace {
 
-constexpr const char* FLOOR_IMAGE = "data/2.zdf";
-constexpr const char* STICK_IMAGE = "data/1.zdf";
-constexpr const char* CANDY_IMAGE = "data/3.zdf";
-constexpr const char* CANDY_HEIGHTS = "data/4.zdf";
+constexpr const char* FLOOR_IMAGE = "2.zdf";
+constexpr const char* STICK_IMAGE = "1.zdf";
+constexpr const char* CANDY_IMAGE = "3.zdf";
+constexpr const char* CANDY_HEIGHTS = "4.zdf";
 
 constexpr float STICK_TILT = -0.1396263f;    // -8 degrees: the ball end raised
 constexpr float PIECE_D_TURN = -0.1570796f;  // -9 degrees
@@ -67,7 +69,7 @@ sceneLollypop::~sceneLollypop() {
 void sceneLollypop::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    loadPath(cameraPath, "data", "11.zdf");
+    loadPath(cameraPath, "11.zdf");
 
     // The floor: the solid y >= 2, facing up.
     floorTexture = loadRegistered(viewport, FLOOR_IMAGE);
@@ -103,11 +105,12 @@ void sceneLollypop::build() {
     candy.setSpecular(1.0f);
     candy.setTexture(candyTexture, 2.0f, 2.0f, 0.0f, 0.0f);
     candyBumpmap = new ORV_bumpmapBitmap();
+    const std::string heightsPath = dataFile(CANDY_HEIGHTS);
     FileError bumpError;
-    if (candyBumpmap->load(CANDY_HEIGHTS, &bumpError))
+    if (candyBumpmap->load(heightsPath.c_str(), &bumpError))
         candy.setBumpmap(candyBumpmap, 2.0f, 2.0f, 0.0f, 0.0f);
     else
-        sceneErrorReporter(fileMessage("Error loading bumpmap", CANDY_HEIGHTS, bumpError).c_str());
+        sceneErrorReporter(fileMessage("Error loading bumpmap", heightsPath.c_str(), bumpError).c_str());
 
     // Piece D: the ball minus the cut sphere, on the end of the stick.
     ORV_primitiveSphere* a1 = makeBallSphere(candy);

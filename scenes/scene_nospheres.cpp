@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/viewport.h"
+#include "platform/datafolder.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csginter.h"
 #include "primitives/csgunion.h"
@@ -80,8 +81,7 @@ constexpr float LIGHT_ATTENUATION = 0.002f;
 constexpr float LIGHT_RANGE = 80.0f;
 constexpr float FOG_DISTANCE = 60.0f;
 
-const char* const SIGN_IMAGE = "data/5.zdf";
-const char* const PATH_DIR = "data";
+const char* const SIGN_IMAGE = "5.zdf";
 const char* const PATH_FILE = "13.zdf";
 
 ORV_primitiveSphere* makeSphere(float radius, const ORV_material& m) {
@@ -121,7 +121,7 @@ void sceneNoSpheres::build() {
 
     // Flare image, camera path.
     ORV_scene::build();
-    loadPath(cameraPath, PATH_DIR, PATH_FILE);
+    loadPath(cameraPath, PATH_FILE);
 
     // The checker: black and pale squares. The packed values are copied
     //    unchanged, so the texels read blue as red: the pale squares look warm.

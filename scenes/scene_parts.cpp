@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/viewport.h"
+#include "platform/datafolder.h"
 #include "platform/fileerror.h"
 #include "primitives/csgunion.h"
 #include "raytracer/camera.h"
@@ -37,26 +38,27 @@ ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b) {
     return u;
 }
 
-bool loadTexture(ORV_textureBitmap* texture, const char* path) {
+bool loadTexture(ORV_textureBitmap* texture, const char* name) {
+    const std::string path = dataFile(name);
     FileError error;
-    if (texture->loadImage(path, &error)) return true;
-    sceneErrorReporter(fileMessage("Error loading texture", path, error).c_str());
+    if (texture->loadImage(path.c_str(), &error)) return true;
+    sceneErrorReporter(fileMessage("Error loading texture", path.c_str(), error).c_str());
     return false;
 }
 
-ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* path) {
+ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* name) {
     ORV_textureBitmap* texture = new ORV_textureBitmap();
-    loadTexture(texture, path);
+    loadTexture(texture, name);
     if (viewport != nullptr) viewport->registerTexture(texture);
     return texture;
 }
 
-void loadPath(CameraPath& path, const char* dir, const char* name) {
+void loadPath(CameraPath& path, const char* name) {
     FileError error;
-    path.load(dir, name, &error);
+    path.load(dataFolder().c_str(), name, &error);
     path.computeTangents();
     if (!error.failed()) return;
-    const std::string file = std::string(dir) + "/" + name;
+    const std::string file = dataFile(name);
     const std::string firstLine = "Error reading file '" + file + "'";
     sceneErrorReporter(fileMessage(firstLine.c_str(), file.c_str(), error).c_str());
 }

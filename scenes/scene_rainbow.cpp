@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/datafolder.h"
 #include "primitives/csgdiff.h"
 #include "primitives/plane.h"
 #include "raytracer/light.h"
@@ -34,7 +35,6 @@ constexpr float LIGHT_Z_CENTRE = -3.0f;
 constexpr float LIGHT_ATTENUATION = 0.002f;
 constexpr float LIGHT_RANGE = 80.0f;
 
-const char* const PATH_DIR = "data";
 const char* const PATH_FILE = "14.zdf";
 
 // The bars' colours in the order of the rainbow.
@@ -56,7 +56,7 @@ sceneRainbow::~sceneRainbow() { delete water; }
 void sceneRainbow::build() {
     // Flare image, camera path.
     ORV_scene::build();
-    loadPath(cameraPath, PATH_DIR, PATH_FILE);
+    loadPath(cameraPath, PATH_FILE);
 
     // The moving water: a mirroring half-space y >= 0 whose normals all
     //      come from the generated waves.

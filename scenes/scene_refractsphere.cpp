@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/viewport.h"
+#include "platform/datafolder.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csgunion.h"
 #include "primitives/plane.h"
@@ -24,7 +25,7 @@ using sceneparts::makeMaterial;
 
 namespace {
 
-constexpr const char* LEAF_IMAGE = "data/6.zdf";
+constexpr const char* LEAF_IMAGE = "6.zdf";
 
 constexpr double WING_SWING = 0.6283185307179586;  // pi/5: +-36 degrees of wing beat
 
@@ -84,7 +85,7 @@ sceneRefractSphere::~sceneRefractSphere() {}
 void sceneRefractSphere::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    loadPath(cameraPath, "data", "15.zdf");
+    loadPath(cameraPath, "15.zdf");
 
     // The checker image: four 64-pixel squares, white and green.
     const std::vector<uint32_t> pixels =

@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (only those missing), then
-# configures and builds into build/.
+# Installs the Debian packages that are missing, configures the build in
+# build/ and builds:
+#   scripts/setup.sh run    what building and running the show needs; builds the program only
+#   scripts/setup.sh test   that and what the tests and tools need; builds everything
 set -euo pipefail
 cd "$(dirname "$0")/.."
+PURPOSE="${1:-test}"
 
-PACKAGES=(
+# What building and running the show needs.
+RUN_PACKAGES=(
   build-essential cmake pkg-config
   libsdl1.2-dev libfreetype-dev libopenmpt-dev libfltk1.3-dev libpng-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+)
+# What the tests, the tools and the data scripts need besides.
+TEST_PACKAGES=(
   googletest libgtest-dev
   xvfb xauth imagemagick fonts-dejavu-core
   ffmpeg
 )
+
+case "$PURPOSE" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: scripts/setup.sh run|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -28,4 +44,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)"
+if [ "$PURPOSE" = run ]; then
+  cmake --build build -j"$(nproc)" --target orvanel2
+else
+  cmake --build build -j"$(nproc)"
+fi

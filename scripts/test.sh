@@ -3,7 +3,7 @@
 # dialog and message-box tests get a virtual X server when xvfb-run exists.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd build
 if command -v xvfb-run >/dev/null 2>&1; then

@@ -51,7 +51,7 @@ TEST(CreditScroller, DefaultsAndLines) {
         {20, "THE END"},
         {29, "CREDITS"},
         {32, "Code, Scenes & Music:"},
-        {35, "Last Scene (Cliche) concept:"},
+        {35, "Last Scene (Cliche):"},
         {38, "Sound System:"},
         {42, "32BPP Gfx Mode:"},
         {43, "Simple Direct Media Layer"},
@@ -61,11 +61,9 @@ TEST(CreditScroller, DefaultsAndLines) {
     for (const Case& c : fixed) EXPECT_STREQ(credits.lines[c.index], c.text) << "line " << c.index;
     EXPECT_STREQ(credits.lines[40], "https://lib.openmpt.org/");
     EXPECT_NE(std::strstr(credits.lines[39], "libopenmpt"), nullptr);
-    EXPECT_NE(std::strstr(credits.lines[36], " (PovRay)"), nullptr);
-    EXPECT_EQ(std::strncmp(credits.lines[58], "Visit ", 6), 0);
 
     // Exactly the lines that carry text are non-empty.
-    const int texts[] = {20, 29, 32, 33, 35, 36, 38, 39, 40, 42, 43, 44, 46, 47, 56, 58};
+    const int texts[] = {20, 29, 32, 33, 35, 36, 38, 39, 40, 42, 43, 44, 46, 47, 49, 50, 51, 52, 54, 56, 58};
     int nonEmpty = 0;
     for (int i = 0; i < credits.lineCount; ++i) {
         nonEmpty += credits.lines[i][0] != '\0';
@@ -74,6 +72,16 @@ TEST(CreditScroller, DefaultsAndLines) {
     }
     EXPECT_EQ(nonEmpty, static_cast<int>(sizeof(texts) / sizeof(texts[0])));
     for (int i : texts) EXPECT_NE(credits.lines[i][0], '\0') << "line " << i;
+
+    // Every library the program links, and the font, is credited.
+    const char* used[] = {
+        "libopenmpt",  "Simple Direct Media Layer", "FreeType", "FLTK", "libpng", "FFmpeg", "libavcodec",
+        "libavformat", "DejaVu Sans Bold"};
+    for (const char* name : used) {
+        bool found = false;
+        for (int i = 0; i < credits.lineCount; ++i) found = found || std::strstr(credits.lines[i], name) != nullptr;
+        EXPECT_TRUE(found) << name;
+    }
 
     // A second build appends.
     credits.build();
@@ -120,12 +128,12 @@ TEST(CreditScroller, PositionsAndShadow) {
     credits->draw(&late, 30000);
     EXPECT_TRUE(visibleLines(late).empty());
 
-    // "Visit ..." (line 58) is still at the top edge at ms 27200 (x = 57.12).
-    TextRecordingViewport visit(640, 480);
-    credits->draw(&visit, 27200);
-    auto shown = visibleLines(visit);
+    // The last text (line 58) is still at the top edge at ms 27200 (x = 57.12).
+    TextRecordingViewport last(640, 480);
+    credits->draw(&last, 27200);
+    auto shown = visibleLines(last);
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(std::string(shown.back().text).rfind("Visit ", 0), 0u);
+    EXPECT_EQ(shown.back().text, credits->lines[58]);
     EXPECT_EQ(shown.back().y, -3 + 28);  // line 57 at -(int)(0.12 x 28) = -3, then line 58
 }
 

@@ -30,18 +30,18 @@ struct GoldenFrame {
 const GoldenFrame GOLDEN_FRAMES[] = {
     {19000, "intro, caption fading in", 0xc4fc30e2dee46b06ull},
     {30000, "intro, the show's title", 0x3b30fb8e69341344ull},
-    {42500, "Rarav Ovuvazuzi fading in under its title", 0x7b2e70942441a24bull},
-    {55000, "Rarav Ovuvazuzi", 0x6ffd59c14e62e8efull},
-    {70000, "Rarav Ovuvazuzi", 0x101f9e08e3ee92d4ull},
-    {95000, "Redud Izud", 0x923db64b1546832eull},
-    {104000, "Redud Izud, the glass bird near", 0xc10a38ae695896a3ull},
+    {42500, "Rarav Ovuvazuzi fading in under its title", 0xc66edcfb31105947ull},
+    {55000, "Rarav Ovuvazuzi", 0x30f7f21f5d58543full},
+    {70000, "Rarav Ovuvazuzi", 0x3b92bc5071e82a03ull},
+    {95000, "Redud Izud", 0x21342c83c768b469ull},
+    {104000, "Redud Izud, the glass bird near", 0x9960531c34178971ull},
     {135000, "Executive Toy", 0xad3dbb2aa830fd2dull},
     {150000, "Executive Toy", 0x369161d83c33c748ull},
     {175000, "Divevaz Odazodi", 0xbd380c5ab2cdedf5ull},
     {190000, "Divevaz Odazodi", 0x9f484c5c5584e6bbull},
-    {206000, "Cliche, its title fading out", 0xac105c9bd034a238ull},
-    {208500, "Cliche", 0xaabd0b1bbc8058d6ull},
-    {225000, "Cliche under the credits", 0x621f1e79d1864435ull},
+    {206000, "Cliche, its title fading out", 0x01e55559aef323f9ull},
+    {208500, "Cliche", 0xbe15f657779ce429ull},
+    {225000, "Cliche under the credits", 0x01de02005dc03dabull},
 };
 
 constexpr int WIDTH = 320;
@@ -83,7 +83,7 @@ TEST(GoldenFrames, EveryFrameOfTheTableHasItsHash) {
     const char* pngDir = std::getenv("ORVANEL_GOLDEN_PNG");
     for (const GoldenFrame& frame : GOLDEN_FRAMES) {
         SCOPED_TRACE(frame.what);
-        now = run.startTick + static_cast<uint32_t>(frame.elapsedMs);
+        now = static_cast<uint32_t>(frame.elapsedMs);  // the show started at clock 0
         run.drawFrame();
         ASSERT_EQ(run.elapsed, frame.elapsedMs);
         SDL_Surface* screen = run.viewport->screen;

@@ -24,6 +24,10 @@ TEST(Options, DefaultsMatchTheDialog) {
     EXPECT_TRUE(o.showDialog);
     EXPECT_EQ(o.startMs, 0);
     EXPECT_FALSE(o.screenshot);
+    EXPECT_EQ(o.windowScale, 1);
+    EXPECT_FALSE(o.loop);
+    EXPECT_FALSE(o.fpsCounter);
+    EXPECT_EQ(o.dataFolder, "");
 }
 
 TEST(Options, ReadsEveryOption) {
@@ -45,6 +49,14 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_TRUE(s.screenshot);
     EXPECT_EQ(s.screenshotMs, 5000);
     EXPECT_EQ(s.screenshotPath, "/tmp/x.png");
+
+    DemoOptions v;
+    EXPECT_EQ(parse({"--scale", "3", "--loop", "--fps-counter", "--data", "/opt/show data"}, v, out, err),
+              ParseResult::Run);
+    EXPECT_EQ(v.windowScale, 3);
+    EXPECT_TRUE(v.loop);
+    EXPECT_TRUE(v.fpsCounter);
+    EXPECT_EQ(v.dataFolder, "/opt/show data");
 }
 
 TEST(Options, ValuesMayFollowAnEqualsSign) {
@@ -57,6 +69,11 @@ TEST(Options, ValuesMayFollowAnEqualsSign) {
     EXPECT_TRUE(o.screenshot);
     EXPECT_EQ(o.screenshotMs, 5000);
     EXPECT_EQ(o.screenshotPath, "/tmp/x.png");
+
+    DemoOptions v;
+    EXPECT_EQ(parse({"--scale=8", "--data=../share/orvanel2"}, v, out, err), ParseResult::Run);
+    EXPECT_EQ(v.windowScale, 8);
+    EXPECT_EQ(v.dataFolder, "../share/orvanel2");
 
     // A second parse in the same process starts from the first word again.
     DemoOptions again;
@@ -95,6 +112,13 @@ TEST(Options, RefusesMalformedCommandLines) {
         {"--windowed", "extra"},
         {"--start="},
         {"--resolution=640x480x"},
+        {"--scale", "0"},
+        {"--scale", "9"},
+        {"--scale", "2x"},
+        {"--scale"},
+        {"--data"},
+        {"--data="},
+        {"--loop=yes"},
     };
     for (const auto& c : cases) {
         DemoOptions o;
@@ -156,7 +180,8 @@ TEST(Options, HelpAndVersionExit) {
     DemoOptions o;
     std::string out, err;
     EXPECT_EQ(parse({"--help"}, o, out, err), ParseResult::Exit);
-    for (const char* option : {"--screenshot", "--capture FILE", "--end MS", "--fps N", "--lossless"})
+    for (const char* option : {"--screenshot", "--scale", "--loop", "--fps-counter", "--data", "Page Down", "Space",
+                               "--capture FILE", "--end MS", "--fps N", "--lossless"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
     out.clear();
     EXPECT_EQ(parse({"--version"}, o, out, err), ParseResult::Exit);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "tools/lib/path_check.h"
@@ -85,7 +86,7 @@ TEST(PathCheck, MeasureReadsSpeedClearanceAndFraming) {
     spec.solids = {pathcheck::floorAt("floor", 0, 0.5f)};
     // The origin, 10 ahead, drifts left as the eye moves right. With a frame
     // box of |sx| <= 0.4711 it is out from x = 2.3555 on: 2360 ms onwards.
-    spec.subjects = {{"origin", {{0, 0, 0}}, 0.4711f, 1.0f, true, {}}};
+    spec.subjects = {{"origin", pathcheck::still({{0, 0, 0}}), 0.4711f, 1.0f, pathcheck::ALWAYS}};
     const pathcheck::Figures f = pathcheck::measure(path, spec, STRAIGHT_WINDOW_MS);
 
     EXPECT_EQ(f.steps, STRAIGHT_WINDOW_MS / pathcheck::STEP_MS + 1);
@@ -97,6 +98,8 @@ TEST(PathCheck, MeasureReadsSpeedClearanceAndFraming) {
     ASSERT_EQ(f.subjects.size(), 1u);
     EXPECT_EQ(f.subjects[0].firstOutMs, 2360);
     EXPECT_EQ(f.subjects[0].outSteps, (STRAIGHT_WINDOW_MS - 2360) / pathcheck::STEP_MS + 1);
+    ASSERT_EQ(f.subjects[0].out.size(), 1u);
+    EXPECT_EQ(f.subjects[0].out[0], std::make_pair(2360, STRAIGHT_WINDOW_MS));
     EXPECT_NEAR(f.subjects[0].widestX, 2.0f, 1e-4f);  // at the end: 10 to the side at depth 10
 }
 
@@ -106,26 +109,71 @@ TEST(PathCheck, LimitsBreakOnlyWhereTheSpecAsksForThem) {
     struct LimitCase {
         const char* what;
         float floorKeep;
-        bool subjectRequired;
+        pathcheck::Window required;
         float maxSpeed;
         bool within;
     };
+    // The origin is out of a frame box of |sx| <= 0.5 from 2510 ms on.
     const LimitCase cases[] = {
-        {"all kept", 0.5f, false, pathcheck::NO_LIMIT, true},
-        {"too close to the floor", 1.5f, false, pathcheck::NO_LIMIT, false},
-        {"a required subject leaves", 0.5f, true, pathcheck::NO_LIMIT, false},
-        {"too fast", 0.5f, false, 0.5f, false},
+        {"all kept", 0.5f, pathcheck::NEVER, pathcheck::NO_LIMIT, true},
+        {"too close to the floor", 1.5f, pathcheck::NEVER, pathcheck::NO_LIMIT, false},
+        {"a required subject leaves", 0.5f, pathcheck::ALWAYS, pathcheck::NO_LIMIT, false},
+        {"a subject leaves after it is required", 0.5f, {0, 2500}, pathcheck::NO_LIMIT, true},
+        {"a subject leaves while it is required", 0.5f, {2000, 3000}, pathcheck::NO_LIMIT, false},
+        {"too fast", 0.5f, pathcheck::NEVER, 0.5f, false},
     };
     for (const LimitCase& c : cases) {
         pathcheck::PathSpec spec;
         spec.key = c.what;
         spec.file = "none";
         spec.solids = {pathcheck::floorAt("floor", 0, c.floorKeep)};
-        spec.subjects = {{"origin", {{0, 0, 0}}, 0.5f, 1.0f, c.subjectRequired, {}}};
+        spec.subjects = {{"origin", pathcheck::still({{0, 0, 0}}), 0.5f, 1.0f, c.required}};
         spec.limits.maxSpeed = c.maxSpeed;
         EXPECT_EQ(pathcheck::withinLimits(spec, pathcheck::measure(path, spec, STRAIGHT_WINDOW_MS)), c.within)
             << c.what;
     }
+}
+
+TEST(PathCheck, OutlinesMoveWithTheirSubjectAndSolidsHideThem) {
+    CameraPath path;
+    buildStraightPath(path);
+    pathcheck::PathSpec spec;
+    spec.key = "test";
+    spec.file = "none";
+    // A ball halfway to the origin on the sight line from x = 10 (the eye's
+    // end): it hides the origin at the end of the path, not at its start.
+    spec.solids = {pathcheck::sphere("ball", {5, -0.5f, -5}, 0.5f, 0)};
+    const pathcheck::Motion alongTheEye = [](float s) { return Vector3{s, 0, 0}; };
+    spec.subjects = {
+        {"origin", pathcheck::still({{0, 0, 0}}), 1.0f, 1.0f, pathcheck::NEVER},
+        // Keeps pace with the eye (x = t in seconds from 1 s to 9 s): in frame throughout.
+        {"companion", pathcheck::moving(pathcheck::sphereExtent({0, -1, 0}, 0.5f), alongTheEye), 1.0f, 1.0f,
+         pathcheck::ALWAYS},
+        // Inside the ball: the ball does not hide what it holds.
+        {"inside", pathcheck::still({{5, -0.5f, -5}}), 1.0f, 1.0f, pathcheck::NEVER},
+    };
+    const pathcheck::Figures f = pathcheck::measure(path, spec, STRAIGHT_WINDOW_MS);
+    ASSERT_EQ(f.subjects.size(), 3u);
+    EXPECT_GT(f.subjects[0].hiddenSteps, 0);
+    EXPECT_LT(f.subjects[0].hiddenSteps, f.steps / 4);
+    EXPECT_EQ(f.subjects[1].outSteps, 0);
+    EXPECT_EQ(f.subjects[1].points, 26);
+    EXPECT_EQ(f.subjects[2].hiddenSteps, 0);
+    EXPECT_TRUE(pathcheck::withinLimits(spec, f));
+}
+
+TEST(PathCheck, SphereExtentLiesOnTheSphereAndReachesItsAxes) {
+    const Vector3 centre = {1, 2, 3};
+    const std::vector<Vector3> points = pathcheck::sphereExtent(centre, 2.0f);
+    ASSERT_EQ(points.size(), 26u);
+    int axisEnds = 0;
+    for (const Vector3& p : points) {
+        const Vector3 d = camkeys::sub(p, centre);
+        EXPECT_NEAR(camkeys::length(d), 2.0f, 1e-5f);
+        const int zeros = (d.x == 0.0f) + (d.y == 0.0f) + (d.z == 0.0f);
+        if (zeros == 2) ++axisEnds;
+    }
+    EXPECT_EQ(axisEnds, 6);
 }
 
 }  // namespace

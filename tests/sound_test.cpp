@@ -2,6 +2,9 @@
 // volume, offline rendering and playback on SDL's (dummy) audio output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <cmath>
@@ -150,6 +153,35 @@ TEST_F(SoundTest, SetPositionSkipsIntoTheModule) {
     EXPECT_TRUE(musicSetPosition(song, 1500));
     EXPECT_NEAR(musicGetPosition(song), 1500, 200);  // rows are the position's grain
     musicFreeSong(song);
+}
+
+TEST_F(SoundTest, NotesSoundingAtTheNewPlaceSoundAfterASeek) {
+    // The test module starts its one looping note on the first row; a seek
+    // past that row must not leave the channel silent until a next note.
+    initSilent();
+    constexpr int RATE = 44100;
+    constexpr int FRAMES = 4410;
+    auto level = [](const std::vector<int16_t>& v) {
+        double sum = 0.0;
+        for (int16_t x : v) sum += static_cast<double>(x) * x;
+        return std::sqrt(sum / static_cast<double>(v.size()));
+    };
+    for (int ms : {1234, 1500, 2750}) {
+        SoundModule* through = musicLoadSong(MEMORY_NAME);
+        SoundModule* seeked = musicLoadSong(MEMORY_NAME);
+        ASSERT_NE(through, nullptr);
+        ASSERT_NE(seeked, nullptr);
+        std::vector<int16_t> skipped(static_cast<size_t>(ms) * RATE / 1000 * 2);
+        ASSERT_EQ(musicRenderOffline(through, RATE, skipped.data(), ms * RATE / 1000), ms * RATE / 1000);
+        ASSERT_TRUE(musicSetPosition(seeked, ms));
+        std::vector<int16_t> a(FRAMES * 2), b(FRAMES * 2);
+        ASSERT_EQ(musicRenderOffline(through, RATE, a.data(), FRAMES), FRAMES);
+        ASSERT_EQ(musicRenderOffline(seeked, RATE, b.data(), FRAMES), FRAMES);
+        EXPECT_GT(level(a), 1000.0) << ms << " ms";
+        EXPECT_NEAR(level(b), level(a), 0.1 * level(a)) << ms << " ms";
+        musicFreeSong(through);
+        musicFreeSong(seeked);
+    }
 }
 
 TEST_F(SoundTest, LoadFailuresSetTheirErrorCodes) {

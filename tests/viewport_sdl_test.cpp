@@ -260,10 +260,21 @@ TEST_F(OpenViewport, KeyEventsFillTheKeyTablesByVirtualKeyCode) {
         bool held;    // keyDown follows the key
     };
     const Case cases[] = {
-        {SDLK_UP, 38, false, true},   {SDLK_DOWN, 40, false, true}, {SDLK_RIGHT, 39, false, true},
-        {SDLK_LEFT, 37, false, true}, {SDLK_a, 'Q', true, true},    {SDLK_q, 'A', true, true},
-        {SDLK_z, 'W', true, true},    {SDLK_w, 'Z', true, true},    {SDLK_p, 'P', true, true},
+        {SDLK_UP, 38, false, true},
+        {SDLK_DOWN, 40, false, true},
+        {SDLK_RIGHT, 39, false, true},
+        {SDLK_LEFT, 37, false, true},
+        {SDLK_a, 'Q', true, true},
+        {SDLK_q, 'A', true, true},
+        {SDLK_z, 'W', true, true},
+        {SDLK_w, 'Z', true, true},
+        {SDLK_p, 'P', true, true},
         {SDLK_F1, 112, true, false},
+        // The run's own keys: Space, Page Up, Page Down, Home.
+        {SDLK_SPACE, 32, true, true},
+        {SDLK_PAGEUP, 33, true, true},
+        {SDLK_PAGEDOWN, 34, true, true},
+        {SDLK_HOME, 36, true, true},
     };
     for (const Case& c : cases) {
         pushKey(c.key, true);
@@ -280,10 +291,10 @@ TEST_F(OpenViewport, KeyEventsFillTheKeyTablesByVirtualKeyCode) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     pushKey(SDLK_1, true);
-    pushKey(SDLK_SPACE, true);
+    pushKey(SDLK_TAB, true);
     v.pollEvents();
     EXPECT_EQ(keyDown['1'], 0);
-    EXPECT_EQ(keyDown[' '], 0);
+    EXPECT_EQ(keyDown[SDLK_TAB], 0);
     PlatformMessage m;
     EXPECT_FALSE(peekMessage(m));
 }
@@ -318,6 +329,53 @@ TEST(ViewportSDL, CloseIsSafeWhenNotOpenAndOpenReportsFailure) {
     EXPECT_FALSE(v.isOpen);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
+TEST(ViewportSDL, ScaledWindowShowsThePictureWithRepeatedPixels) {
+    // The picture stays 32 x 24 (everything draws there); the window is
+    // three times larger and shows it on flip.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ORV_viewportSDL v;
+    v.configure(32, 24, 0.8f, 32, false);
+    v.windowScale = 3;
+    ASSERT_TRUE(v.open()) << SDL_GetError();
+    ASSERT_TRUE(v.scaled());
+    EXPECT_EQ(v.screen->w, 32);
+    EXPECT_EQ(v.screen->h, 24);
+    EXPECT_EQ(v.display->w, 96);
+    EXPECT_EQ(v.display->h, 72);
+    v.lock();
+    v.clear({0.0f, 0.0f, 0.0f});
+    v.putPixelValue(5, 7, 0x00FF8000u);
+    v.unlock();
+    v.flip();
+    const uint32_t* shown = static_cast<const uint32_t*>(v.display->pixels);
+    const int stride = v.display->pitch / 4;
+    int lit = 0;
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const bool inPixel = x / 3 == 5 && y / 3 == 7;
+            EXPECT_EQ(shown[y * stride + x], inPixel ? 0x00FF8000u : 0u) << x << "," << y;
+            lit += inPixel;
+        }
+    EXPECT_EQ(lit, 9);
+    v.close();
+    EXPECT_EQ(v.screen, nullptr);
+    EXPECT_EQ(v.display, nullptr);
+}
+
+TEST(ViewportSDL, FullScreenWithoutAKnownDesktopSizeOpensThePicturesOwnMode) {
+    // SDL's dummy driver reports no desktop size: no scaling, as before.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ORV_viewportSDL v;
+    v.configure(32, 24, 0.8f, 32, true);
+    v.windowScale = 3;  // for windows only
+    ASSERT_TRUE(v.open()) << SDL_GetError();
+    EXPECT_FALSE(v.scaled());
+    EXPECT_EQ(v.display, v.screen);
+    EXPECT_EQ(v.screen->w, 32);
+    EXPECT_EQ(v.screen->h, 24);
+    v.close();
 }
 
 namespace {

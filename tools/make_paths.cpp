@@ -1,23 +1,28 @@
 // Writes the camera paths of the six scenes into a data directory and checks
 // each written file by playing it back through the engine (lib/path_check.h):
 //
-//   make_paths <data directory>
+//   make_paths [--check] <data directory>
+//
+// With --check it writes nothing and checks the paths already in the
+// directory against what this program asks of them.
 //
 //   12.zdf  intro: a slow orbit round the ring and the figure
-//   11.zdf  rarav-ovuvazuzi: close round the broken lollipop ball, up to an overview, down again
-//   15.zdf  redud-izud: establishing view of the glass bird's tree, a chase behind the bird, a high view
+//   11.zdf  rarav-ovuvazuzi: round the whole lollipop, up to an overview, down close to the broken ball
+//   15.zdf  redud-izud: establishing view of the glass bird's tree, a calm chase round it, a wide view
 //   10.zdf  executive-toy: a slow orbit round the toy, over it and in to the gimbal
 //   14.zdf  divevaz-odazodi: wide round the rainbow bars above the water, once high over them
-//   13.zdf  cliche: down to the ball's face, round to the sign, on behind the ball
+//   13.zdf  cliche: down in front of the ball and the sign, round and on behind the ball
 //
 // The first three are flights, smooth functions of scene time sampled once a
 // second into shots; the other three are lists of shots four seconds apart.
 // Each path comes with what its check needs: the scene's solids with the
 // clearance the eye keeps from them and the subjects that should be in
-// frame. The scene windows come from the show table. Exit status 1 when a
-// path cannot be written or breaks a limit.
+// frame, and the limits of its motion (every path turns at most 20 degrees
+// a second). The scene windows come from the show table. Exit status 1
+// when a path cannot be written or breaks a limit.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,13 +37,22 @@ using camkeys::add;
 using camkeys::scaled;
 using camkeys::Shot;
 using camkeys::sub;
+using pathcheck::ALWAYS;
 using pathcheck::floorAt;
+using pathcheck::moving;
+using pathcheck::NEVER;
 using pathcheck::PathSpec;
 using pathcheck::ring;
 using pathcheck::rod;
 using pathcheck::sphere;
+using pathcheck::still;
 
 constexpr int FLIGHT_SHOT_STEP_MS = 1000;  // a flight becomes one shot per second
+
+// Every path turns at most 20 degrees a second: about one degree a frame at
+// the show's 20 frames a second, beyond which a turn judders.
+constexpr float MAX_TURN = 20.0f;
+const pathcheck::Limits CALM = {0.5f, pathcheck::NO_LIMIT, MAX_TURN};
 
 const Vector3 WORLD_Y = {0.0f, 1.0f, 0.0f};
 
@@ -97,31 +111,34 @@ std::vector<Vector3> introRingPoints() {
 // (its joints reach 2.53 from the middle); the figure's swept extent must
 // stay on screen, the ring should.
 PathSpec introSpec() {
-    return {
-        "intro",
-        "12.zdf",
-        {ring("ring", {0, 0, 0}, WORLD_Y, 4.0f, 0.15f, 1.0f), sphere("figure", {0, 0, 0}, 2.55f, 1.0f)},
-        {{"figure", {{0, 0, 2.2f}, {0, 0, -2.2f}, {1.4f, 0, 0}, {-1.4f, 0, 0}, {0, -1.4f, 0}}, 1.0f, 1.0f, true, {}},
-         {"ring", introRingPoints(), 1.0f, 1.0f, false, {}}},
-        {},
-        {}};
+    return {"intro",
+            "12.zdf",
+            {ring("ring", {0, 0, 0}, WORLD_Y, 4.0f, 0.15f, 1.0f), sphere("figure", {0, 0, 0}, 2.55f, 1.0f)},
+            {{"figure", still({{0, 0, 2.2f}, {0, 0, -2.2f}, {1.4f, 0, 0}, {-1.4f, 0, 0}, {0, -1.4f, 0}}), 1.0f, 1.0f,
+              ALWAYS},
+             {"ring", still(introRingPoints()), 1.0f, 1.0f, NEVER}},
+            CALM,
+            {}};
 }
 
 // Rarav Ovuvazuzi: floor y = 2, lollipop stick along z at y about 1.25, ball
-// pieces round (0, 0.7, 4) and (-2, 0.7, 4). Starts close to the ball from
-// the scene's first camera side, circles it, pulls up and back for the whole
-// lollipop and the floor, comes down again on the far side.
-const Vector3 BALL_VIEW = {-0.9f, 0.8f, 3.9f};   // between the two pieces
-const Vector3 WHOLE_VIEW = {-0.7f, 1.0f, 1.6f};  // the stick and the ball together
+// pieces round (0, 0.7, 4) and (-2, 0.7, 4). Starts from the scene's first
+// camera side far enough out for the whole lollipop, stick end and both
+// pieces, circles it while rising to an overview of the lollipop and the
+// floor, and comes down close round the broken ball on the far side.
+const Vector3 BALL_VIEW = {-0.9f, 0.8f, 3.9f};                     // between the two pieces
+const Vector3 WHOLE_VIEW = {-0.7f, 1.0f, 1.6f};                    // the stick and the ball together
+constexpr float RARAV_CLOSE_FROM = 21.0f, RARAV_CLOSE_IN = 34.0f;  // s: from the whole lollipop in to the ball
 
 View raravOvuvazuziFlight(float s, float windowSeconds) {
     const float u = s / windowSeconds;
-    const float wide = std::pow(std::sin(HALF_TURN * u), 2.0f);  // 0 close, 1 overview
-    const Vector3 centre = mix(BALL_VIEW, WHOLE_VIEW, wide);
-    const float a0 = std::atan2(-2.27275f - BALL_VIEW.x, -0.436177f - BALL_VIEW.z);  // first camera's side
+    const float close = smooth(RARAV_CLOSE_FROM, RARAV_CLOSE_IN, s);  // 0 the whole lollipop, 1 the ball
+    const float high = std::pow(std::sin(HALF_TURN * smooth(8.0f, 30.0f, s)), 2.0f);  // the overview
+    const Vector3 centre = mix(WHOLE_VIEW, BALL_VIEW, close);
+    const float a0 = std::atan2(-2.27275f - WHOLE_VIEW.x, -0.436177f - WHOLE_VIEW.z);  // first camera's side
     const float azimuth = a0 - 4.2f * u;
-    const float radius = mix(mix(4.6f, 6.5f, u), 8.5f, wide);
-    const float height = mix(-0.5f, -4.2f, wide);
+    const float radius = mix(10.5f, 5.0f, close) + 1.0f * high;
+    const float height = mix(-1.5f, -0.6f, close) - 2.5f * high;
     View v;
     v.eye = orbitEye(centre, azimuth, radius, height);
     v.target = centre;
@@ -129,20 +146,30 @@ View raravOvuvazuziFlight(float s, float windowSeconds) {
     return v;
 }
 
+// The stick's lower end (a disc of radius 0.3 round the end of its axis),
+// the far sides of both ball pieces and the ball's top.
+const Vector3 STICK_END = {0.0f, 1.668f, -2.971f};
+constexpr float STICK_RADIUS = 0.3f;
+
+std::vector<Vector3> lollipopExtent() {
+    std::vector<Vector3> points = pathcheck::sphereExtent(STICK_END, STICK_RADIUS);
+    points.insert(points.end(), {{1.3f, 0.7f, 4}, {-3, 1.5f, 4.5f}, {0, 0.7f, 5.3f}, {0, -0.6f, 4}});
+    return points;
+}
+
+// The whole lollipop, stick end included, stays in frame until the camera
+// comes in to the ball; the close view of the broken ball may cut it.
+constexpr int LOLLIPOP_WHOLE_UNTIL_MS = static_cast<int>(RARAV_CLOSE_FROM * pathcheck::MS_PER_SECOND);
+
 PathSpec raravOvuvazuziSpec() {
     return {"rarav-ovuvazuzi",
             "11.zdf",
             {floorAt("floor", 2.0f, 0.6f), sphere("right ball piece", {0, 0.7f, 4}, 1.3f, 0.6f),
              sphere("left ball piece", {-2, 0.7f, 4}, 1.3f, 0.6f),
              rod("stick", {0, 1.668f, -2.971f}, {0, 0.832f, 2.971f}, 0.3f, 0.6f)},
-            {{"ball", {{0, 0.7f, 4}, {-2, 0.7f, 4}}, 1.0f, 1.0f, true, {}},
-             {"lollipop",
-              {{0, 1.6f, -2.9f}, {0, 1.25f, 0}, {1.3f, 0.7f, 4}, {-3, 1.5f, 4.5f}, {0, 0.7f, 5.3f}},
-              1.0f,
-              1.0f,
-              false,
-              {}}},
-            {},
+            {{"ball", still({{0, 0.7f, 4}, {-2, 0.7f, 4}}), 1.0f, 1.0f, ALWAYS},
+             {"lollipop", still(lollipopExtent()), 1.0f, 1.0f, {0, LOLLIPOP_WHOLE_UNTIL_MS}}},
+            CALM,
             {}};
 }
 
@@ -156,33 +183,101 @@ Vector3 birdAt(float s) {
     return {8.0f * std::sin(b), 3.0f * std::sin(0.4f * s), 8.0f * std::cos(b)};
 }
 
+// The integral of smooth(e0, e1, x) from before e0 up to x.
+float smoothIntegral(float e0, float e1, float x) {
+    if (x <= e0) return 0.0f;
+    const float w = e1 - e0;
+    if (x >= e1) return 0.5f * w + (x - e1);
+    const float t = (x - e0) / w;
+    return w * (t * t * t - 0.5f * t * t * t * t);
+}
+
+// One movement of the flight: the eye circles the tree at rate (radians a
+// second) on a circle of radius and height; it looks at the point share of
+// the way from (0, anchorY, 0) to the bird.
+struct Movement {
+    float rate, radius, height, anchorY, share;
+};
+
+// The establishing view from the front, the chase and the wide view to
+// close, and the times (s) of the blends between them. A camera that kept
+// pace with the bird would turn with it at 34 degrees a second; the chase
+// goes round at 0.24 rad/s (14 degrees a second) and follows the bird with
+// half its aim, so the view turns at most 18 degrees a second and the eye
+// moves at most 4.4 units a second, while the bird pulls ahead, goes round
+// behind the tree and comes past the camera again at 11 units.
+constexpr Movement REDUD_FRONT = {0.03f, 25.0f, -4.0f, -2.0f, 0.3f};
+constexpr Movement REDUD_CHASE = {0.24f, 16.0f, -4.0f, 1.0f, 0.5f};
+constexpr Movement REDUD_CLOSE = {0.1f, 24.0f, -7.0f, -2.0f, 0.35f};
+constexpr float REDUD_CHASE_FROM = 6.0f, REDUD_CHASE_IN = 12.0f;
+// The front view starts on the side of the scene's first camera (-z), a
+// little off the line through the trunk to where the bird starts.
+constexpr float REDUD_START_AZIMUTH = HALF_TURN - 0.15f;
+constexpr float REDUD_CLOSE_FROM = 26.0f, REDUD_CLOSE_IN = 31.0f;
+
 View redudIzudFlight(float s, float /*windowSeconds*/) {
     // Three movements: the establishing view from the front (the side of the
-    // scene's first camera), a chase outside the bird's circle, trailing it
-    // and looking down on it so that the floor shows through the glass, and
-    // a wide view to close. Azimuth, radius and height blend between them,
-    // so the eye never cuts across the circle.
-    const float intoChase = smooth(5.0f, 12.0f, s);
-    const float outOfChase = smooth(24.0f, 31.0f, s);
-    const float chase = intoChase * (1.0f - outOfChase);
-    const float frontAzimuth = HALF_TURN + 0.04f * s;
-    const float chaseAzimuth = BIRD_RATE * s - 0.7f;
-    const float closeAzimuth = BIRD_RATE * 27.0f - 0.7f + 0.15f * (s - 27.0f);
-    float azimuth = mix(frontAzimuth, chaseAzimuth, intoChase);
-    azimuth = mix(azimuth, closeAzimuth, outOfChase);
-    const float radius = mix(mix(24.0f, 15.0f, intoChase), 23.0f, outOfChase);
-    const float height = mix(mix(-5.0f, -7.5f, intoChase), -8.0f, outOfChase);
-
-    const Vector3 bird = birdAt(s);
-    const Vector3 chaseTarget = mix(Vector3{0.0f, -2.0f, 0.0f}, bird, 0.6f);
-    Vector3 target = mix(Vector3{0.0f, -5.0f, 0.0f}, chaseTarget, intoChase);
-    target = mix(target, Vector3{0.0f, -4.0f, 0.0f}, outOfChase);
+    // scene's first camera), a chase round the tree outside the bird's
+    // circle, looking down on the bird so that the floor shows through the
+    // glass, and a wide view to close. Every quantity blends between the
+    // movements; the azimuth is the integral of the blended rate, so the eye
+    // never jumps ahead or cuts across the circle.
+    const float in = smooth(REDUD_CHASE_FROM, REDUD_CHASE_IN, s);
+    const float out = smooth(REDUD_CLOSE_FROM, REDUD_CLOSE_IN, s);
+    const auto blend = [in, out](float front, float chase, float close) {
+        return mix(mix(front, chase, in), close, out);
+    };
+    const float azimuth = REDUD_START_AZIMUTH + REDUD_FRONT.rate * s +
+                          (REDUD_CHASE.rate - REDUD_FRONT.rate) * smoothIntegral(REDUD_CHASE_FROM, REDUD_CHASE_IN, s) +
+                          (REDUD_CLOSE.rate - REDUD_CHASE.rate) * smoothIntegral(REDUD_CLOSE_FROM, REDUD_CLOSE_IN, s);
+    const float radius = blend(REDUD_FRONT.radius, REDUD_CHASE.radius, REDUD_CLOSE.radius);
+    const float height = blend(REDUD_FRONT.height, REDUD_CHASE.height, REDUD_CLOSE.height);
+    const Vector3 anchor = {0.0f, blend(REDUD_FRONT.anchorY, REDUD_CHASE.anchorY, REDUD_CLOSE.anchorY), 0.0f};
+    const float share = blend(REDUD_FRONT.share, REDUD_CHASE.share, REDUD_CLOSE.share);
     View v;
     v.eye = orbitEye({0, 0, 0}, azimuth, radius, height);
-    v.target = target;
-    v.roll = 4.0f * chase * std::sin(BIRD_RATE * s);
+    v.target = mix(anchor, birdAt(s), share);
+    v.roll = 0.0f;
     return v;
 }
+
+// The bird as the scene poses it: its heading turns local -x along the
+// flight, the wings beat +-36 degrees about their rest angles.
+constexpr float WING_SWING = 0.6283185f;  // radians
+
+Vector3 birdPlaced(const Vector3& local, float s) {
+    const float b = BIRD_RATE * s;
+    return add(transform(rotationY(HALF_TURN - b), local), birdAt(s));
+}
+
+// A point of a wing (its half disc of radius 0.7, y < 0 in the wing's frame)
+// in the bird's frame at scene time s; side -1 is the left wing, +1 the right.
+Vector3 wingPoint(const Vector3& point, float side, float s) {
+    const float angle = side * (QUARTER_TURN - std::sin(2.0f * s) * WING_SWING);
+    return add(transform(rotationX(angle), point), {0.0f, -0.3f, 0.8f * side});
+}
+
+// The bird's outline at scene time s: the ends of the body's and the head's
+// axes, the beak's tip, and the rim of each wing's half disc (front, back,
+// tip and the two between) as the wing beats.
+std::vector<Vector3> birdOutline(float s) {
+    std::vector<Vector3> local = pathcheck::sphereExtent({0, 0, 0}, 1.0f);
+    const std::vector<Vector3> head = pathcheck::sphereExtent({-1.1f, -1.0f, 0}, 0.7f);
+    local.insert(local.end(), head.begin(), head.end());
+    local.push_back({-2.06f, -1.0f, 0});
+    const float r = 0.7f, d = 0.495f;
+    for (float side : {-1.0f, 1.0f})
+        for (const Vector3& p :
+             {Vector3{r, 0, 0}, Vector3{-r, 0, 0}, Vector3{0, -r, 0}, Vector3{d, -d, 0}, Vector3{-d, -d, 0}})
+            local.push_back(wingPoint(p, side, s));
+    std::vector<Vector3> world;
+    for (const Vector3& p : local) world.push_back(birdPlaced(p, s));
+    return world;
+}
+
+// The eye moves at most 6 units a second, a little faster than the bird
+// flies (4.8), so that the bird stays readable.
+const pathcheck::Limits REDUD_IZUD_LIMITS = {0.5f, 6.0f, MAX_TURN};
 
 // The bird counts as a solid with room for its wings.
 PathSpec redudIzudSpec() {
@@ -192,10 +287,10 @@ PathSpec redudIzudSpec() {
              sphere("crown -x", {-2.5f, -8, -2.5f}, 4, 1.0f), sphere("crown +z", {0, -8, 2.5f}, 4, 1.0f),
              sphere("crown top", {0, -12, 0}, 4, 1.0f), rod("trunk", {0, -5, 0}, {0, 5, 0}, 1.5f, 1.0f),
              sphere("bird", {0, 0, 0}, 2.0f, 1.0f, birdAt)},
-            {{"trunk", {{0, 0, 0}}, 1.0f, 1.0f, true, {}},
-             {"tree", {{0, 4.9f, 0}, {0, -15, 0}, {5.5f, -8, 0}, {-5.5f, -8, 0}}, 1.0f, 1.0f, false, {}},
-             {"bird", {{0, 0, 0}}, 1.0f, 1.0f, false, birdAt}},
-            {},
+            {{"trunk", still({{0, 0, 0}}), 1.0f, 1.0f, ALWAYS},
+             {"tree", still({{0, 4.9f, 0}, {0, -15, 0}, {5.5f, -8, 0}, {-5.5f, -8, 0}}), 1.0f, 1.0f, NEVER},
+             {"bird", birdOutline, 1.0f, 1.0f, ALWAYS}},
+            REDUD_IZUD_LIMITS,
             {}};
 }
 
@@ -238,8 +333,8 @@ PathSpec executiveToySpec() {
              rod("right post", {6.3f, 0, 0}, {6.3f, -7, 0}, 0.5f, 0.5f),
              rod("left rod", {-6.8f, -6.5f, 0}, {-5.3f, -6.5f, 0}, 0.1f, 0.5f),
              rod("right rod", {6.8f, -6.5f, 0}, {5.3f, -6.5f, 0}, 0.1f, 0.5f)},
-            {{"toy", {TOY}, 0.5f, 0.5f, true, {}}},
-            {},
+            {{"toy", still({TOY}), 0.5f, 0.5f, ALWAYS}},
+            CALM,
             {}};
 }
 
@@ -267,24 +362,24 @@ PathSpec divevazOdazodiSpec() {
     return {"divevaz-odazodi",
             "14.zdf",
             {floorAt("water", 0.0f, 1.0f), sphere("bars", BARS, 7.08f, 2.0f)},
-            {{"bars", {BARS}, 0.5f, 0.5f, true, {}}},
-            {},
+            {{"bars", still({BARS}), 0.5f, 0.5f, ALWAYS}},
+            CALM,
             {}};
 }
 
-// Cliche: from the opening view down to the floor in front of the ball,
-// where its mouth and tongue face the sign, then up and round to the side of
-// the sign's picture and on behind the ball, higher and calmer while the
+// Cliche: from the opening view down to the floor in front of the ball and
+// the sign, far enough back to keep both whole in frame while the ball's
+// mouth and tongue face the sign's picture, then up and round to the side
+// of the picture and on behind the ball, higher and calmer while the
 // credits run.
 std::vector<Shot> clicheShots() {
-    const Vector3 mouth = {0.6f, 0.2f, 0.0f};
     const Vector3 pair = {1.3f, 0.0f, 0.0f};  // between the ball and the sign
     return {
-        {{-2.0f, -1.0f, -6.5f}, {1.0f, -0.1f, 0.0f}, 0.0f, 0},
-        {{0.8f, 0.2f, -5.8f}, {0.8f, 0.1f, 0.0f}, 0.0f, 4000},
-        {{2.8f, 0.8f, -4.2f}, mouth, 0.0f, 8000},
-        {{2.7f, 0.7f, -3.4f}, mouth, 0.0f, 12000},
-        {{0.6f, -0.6f, -4.8f}, {1.0f, 0.0f, 0.0f}, 0.0f, 16000},
+        {{-2.0f, -1.0f, -6.5f}, {1.2f, -0.1f, 0.0f}, 0.0f, 0},
+        {{0.0f, -0.2f, -6.6f}, {1.3f, 0.1f, 0.0f}, 0.0f, 4000},
+        {{1.8f, 0.6f, -6.6f}, {1.5f, 0.2f, 0.0f}, 0.0f, 8000},
+        {{2.3f, 0.7f, -6.2f}, {1.6f, 0.2f, 0.0f}, 0.0f, 12000},
+        {{0.6f, -0.6f, -6.2f}, {1.4f, 0.0f, 0.0f}, 0.0f, 16000},
         {{-2.6f, -1.8f, -4.6f}, pair, 0.0f, 20000},
         {{-5.0f, -2.5f, -2.2f}, pair, 0.0f, 24000},
         {{-5.6f, -3.0f, 1.6f}, pair, 0.0f, 28000},
@@ -294,7 +389,19 @@ std::vector<Shot> clicheShots() {
     };
 }
 
+// The sign's board: a plate 1.7 square at x = 3.87 whose corners the sphere
+// of radius 1.1 round (3.8, 0, 0) rounds off; the outline of its face to
+// the ball. It is the subject with the ball from 1.2 s to 18.6 s.
+std::vector<Vector3> signExtent() {
+    constexpr float FACE_X = 3.845f, HALF = 0.85f, CORNER = 0.776f;
+    return {{FACE_X, HALF, 0},        {FACE_X, -HALF, 0},        {FACE_X, 0, HALF},         {FACE_X, 0, -HALF},
+            {FACE_X, CORNER, CORNER}, {FACE_X, CORNER, -CORNER}, {FACE_X, -CORNER, CORNER}, {FACE_X, -CORNER, -CORNER}};
+}
+constexpr int SIGN_FROM_MS = 1200;
+constexpr int SIGN_TO_MS = 18600;
+
 // The ball bobs 0.3 up and down at 2 rad/s about the middle.
+constexpr float BALL_RADIUS = 1.0f;
 Vector3 clicheBob(float s) { return {0.0f, 0.3f * std::sin(2.0f * s), 0.0f}; }
 
 // The floor at y = 2; the ball with its rings and crescent inside a sphere
@@ -305,8 +412,9 @@ PathSpec clicheSpec() {
             "13.zdf",
             {floorAt("floor", 2.0f, 0.8f), sphere("ball", {0, 0, 0}, 1.45f, 1.25f, clicheBob),
              rod("post", {4.0f, 2.0f, 0}, {4.0f, -1.0f, 0}, 0.1f, 0.5f), sphere("sign", {3.8f, 0, 0}, 1.1f, 0.5f)},
-            {{"ball", {{0, 0, 0}}, 0.7f, 0.6f, true, clicheBob}, {"sign", {{3.87f, 0, 0}}, 1.0f, 1.0f, false, {}}},
-            {},
+            {{"ball", moving(pathcheck::sphereExtent({0, 0, 0}, BALL_RADIUS), clicheBob), 1.0f, 1.0f, ALWAYS},
+             {"sign", still(signExtent()), 1.0f, 1.0f, {SIGN_FROM_MS, SIGN_TO_MS}}},
+            CALM,
             {}};
 }
 
@@ -334,11 +442,12 @@ AuthoredPath fromFlight(PathSpec spec, Flight flight) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <data directory>\n", argv[0]);
+    const bool checkOnly = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 2 && !checkOnly) {
+        std::fprintf(stderr, "usage: %s [--check] <data directory>\n", argv[0]);
         return 2;
     }
-    const std::string dir = argv[1];
+    const std::string dir = argv[argc - 1];
     const std::string prefix = dir + "/";
 
     const AuthoredPath paths[] = {
@@ -352,7 +461,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: no such scene in the show table\n", path.spec.key);
             return 1;
         }
-        if (!camkeys::writePath(path.shots, prefix.c_str(), path.spec.file)) return 1;
+        if (!checkOnly && !camkeys::writePath(path.shots, prefix.c_str(), path.spec.file)) return 1;
         ok = pathcheck::checkFile(dir, path.spec) && ok;
     }
     return ok ? 0 : 1;

@@ -1,17 +1,20 @@
 // The check of a written camera path: plays the path back through the engine
 // every STEP_MS over its scene's window (from the show table) and measures
 // what a path author needs: how fast the camera turns and moves, how close
-// the eye comes to each solid, how upright the view stays and how long each
+// the eye comes to each solid, how upright the view stays and when each
 // subject is out of frame. Then it holds those figures against the limits of
 // the path: the clearance each solid asks for, the subjects that must stay
-// in frame, the least uprightness and, where set, the largest speed and turn.
+// in frame (over the whole window or a part of it), the least uprightness
+// and, where set, the largest speed and turn.
 //
 // A path is described by a PathSpec: its solids (floors, spheres, rods and
-// rings, any of them moving), its subjects (points that count as in frame
-// when all of them are inside a box on the screen) and its limits.
+// rings, any of them moving), its subjects (each declared by points on its
+// outline, moved and turned with it; in frame when all of them are inside a
+// box on the screen) and its limits.
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -88,15 +91,58 @@ inline float clearance(const Solid& solid, const Vector3& eye, float seconds) {
     return NO_LIMIT;
 }
 
-// What should be on the screen. In frame at a step when every point is in
-// front of the camera and inside the frame box.
+// The points that mark a subject's extent (on its outline), in the world at
+// scene time seconds; always the same number of points.
+using Outline = std::function<std::vector<Vector3>(float seconds)>;
+
+// An outline that stays where it is.
+inline Outline still(std::vector<Vector3> points) {
+    return [points](float) { return points; };
+}
+
+// An outline that moves by motion without turning.
+inline Outline moving(std::vector<Vector3> points, Motion motion) {
+    return [points, motion](float seconds) {
+        std::vector<Vector3> moved = points;
+        const Vector3 shift = motion(seconds);
+        for (Vector3& p : moved) p = camkeys::add(p, shift);
+        return moved;
+    };
+}
+
+// Scene times (ms, both ends included) in which a subject must be in frame.
+struct Window {
+    int fromMs;
+    int toMs;
+    bool contains(int ms) const { return ms >= fromMs && ms <= toMs; }
+};
+constexpr Window ALWAYS = {0, INT_MAX};
+constexpr Window NEVER = {0, -1};
+
+// Points that mark the extent of a sphere: 26 points of its surface, in the
+// directions of the faces, edges and corners of a cube round it, so that
+// its outline seen from any side lies within a few hundredths of the
+// radius outside them.
+inline std::vector<Vector3> sphereExtent(const Vector3& centre, float radius) {
+    std::vector<Vector3> points;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                if (x == 0 && y == 0 && z == 0) continue;
+                const Vector3 d = camkeys::unit({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+                points.push_back(camkeys::add(centre, camkeys::scaled(d, radius)));
+            }
+    return points;
+}
+
+// What should be on the screen. In frame at a step when every point of its
+// outline is in front of the camera and inside the frame box.
 struct Subject {
     const char* name;
-    std::vector<Vector3> points;
-    float boxX;     // |sx| limit, in half screen widths (1: the screen's edge)
-    float boxY;     // |sy| limit, in half screen heights
-    bool required;  // out of frame at any step breaks the check
-    Motion motion;  // moves every point when set
+    Outline outline;
+    float boxX;       // |sx| limit, in half screen widths (1: the screen's edge)
+    float boxY;       // |sy| limit, in half screen heights
+    Window required;  // out of frame in this window breaks the check
 };
 
 struct Limits {
@@ -121,11 +167,16 @@ struct Extreme {
 };
 
 struct SubjectFigures {
-    int outSteps = 0;        // steps out of frame
-    int firstOutMs = -1;     // first time out of frame; -1 when never
-    float leastShareIn = 1;  // least share of the points in frame at one step
-    float widestX = 0.0f;    // largest |sx| of a point in front of the camera
-    float widestY = 0.0f;    // largest |sy| of a point in front of the camera
+    int outSteps = 0;                      // steps out of frame
+    int firstOutMs = -1;                   // first time out of frame; -1 when never
+    int requiredOutSteps = 0;              // steps out of frame while it is required
+    int firstRequiredOutMs = -1;           // first of those; -1 when none
+    std::vector<std::pair<int, int>> out;  // the spans out of frame, first and last step (ms)
+    int hiddenSteps = 0;                   // steps its middle is behind a solid (in frame or not)
+    int points = 0;                        // points of the outline
+    float leastShareIn = 1;                // least share of the points in frame at one step
+    float widestX = 0.0f;                  // largest |sx| of a point in front of the camera
+    float widestY = 0.0f;                  // largest |sy| of a point in front of the camera
 };
 
 struct Figures {
@@ -154,6 +205,22 @@ inline double turnBetween(const Matrix3& m0, const Matrix3& m1) {
     const double twoCos = r[0][0] + r[1][1] + r[2][2] - 1.0;
     const double sx = r[2][1] - r[1][2], sy = r[0][2] - r[2][0], sz = r[1][0] - r[0][1];
     return std::atan2(std::sqrt(sx * sx + sy * sy + sz * sz), twoCos);
+}
+
+// True when the sight line from the eye to point passes through a solid
+// other than a floor and other than one that holds point itself: the
+// subject there is hidden (or seen through glass). Sampled along the line.
+inline bool hiddenFrom(const std::vector<Solid>& solids, const Vector3& eye, const Vector3& point, float seconds) {
+    constexpr int SAMPLES = 64;
+    for (const Solid& solid : solids) {
+        if (solid.kind == Solid::FLOOR || clearance(solid, point, seconds) <= 0.0f) continue;
+        for (int k = 1; k < SAMPLES; ++k) {
+            const float w = static_cast<float>(k) / SAMPLES;
+            if (clearance(solid, camkeys::add(eye, camkeys::scaled(camkeys::sub(point, eye), w)), seconds) < 0.0f)
+                return true;
+        }
+    }
+    return false;
 }
 
 // Plays path back over [0, windowMs] every STEP_MS (and at windowMs) and
@@ -198,21 +265,35 @@ inline Figures measure(CameraPath& path, const PathSpec& spec, int windowMs) {
         // Framing of each subject.
         for (size_t i = 0; i < spec.subjects.size(); ++i) {
             const Subject& subject = spec.subjects[i];
-            const Vector3 shift = subject.motion ? subject.motion(seconds) : Vector3{0.0f, 0.0f, 0.0f};
             SubjectFigures& s = f.subjects[i];
+            const std::vector<Vector3> points = subject.outline(seconds);
+            s.points = static_cast<int>(points.size());
+            Vector3 middle = {0.0f, 0.0f, 0.0f};
+            for (const Vector3& point : points)
+                middle = camkeys::add(middle, camkeys::scaled(point, 1.0f / static_cast<float>(points.size())));
+            if (hiddenFrom(spec.solids, eye, middle, seconds)) ++s.hiddenSteps;
             int in = 0;
-            for (const Vector3& point : subject.points) {
-                const camkeys::ScreenPoint p = camkeys::project(pose, camkeys::add(point, shift));
+            for (const Vector3& point : points) {
+                const camkeys::ScreenPoint p = camkeys::project(pose, point);
                 if (p.depth <= 0.0f) continue;
                 s.widestX = std::max(s.widestX, std::fabs(p.sx));
                 s.widestY = std::max(s.widestY, std::fabs(p.sy));
                 if (std::fabs(p.sx) <= subject.boxX && std::fabs(p.sy) <= subject.boxY) ++in;
             }
-            const float share = static_cast<float>(in) / static_cast<float>(subject.points.size());
+            const float share = static_cast<float>(in) / static_cast<float>(points.size());
             s.leastShareIn = std::min(s.leastShareIn, share);
-            if (in < static_cast<int>(subject.points.size())) {
+            if (in < s.points) {
                 ++s.outSteps;
                 if (s.firstOutMs < 0) s.firstOutMs = t;
+                if (subject.required.contains(t)) {
+                    ++s.requiredOutSteps;
+                    if (s.firstRequiredOutMs < 0) s.firstRequiredOutMs = t;
+                }
+                // A new span unless the previous step was out too.
+                if (s.out.empty() || s.out.back().second != previousMs)
+                    s.out.push_back({t, t});
+                else
+                    s.out.back().second = t;
             }
         }
 
@@ -265,15 +346,35 @@ inline void print(const PathSpec& spec, const Figures& f) {
     std::printf("  upright   >= %7.3f          at %6d ms\n", f.upright.value, f.upright.atMs);
     if (spec.authoredEye) std::printf("  drift     <= %7.3f          at %6d ms\n", f.drift.value, f.drift.atMs);
     for (size_t i = 0; i < spec.subjects.size(); ++i) {
+        const Subject& subject = spec.subjects[i];
         const SubjectFigures& s = f.subjects[i];
         const int outMs = std::min(s.outSteps * STEP_MS, f.windowMs);
-        std::printf("  %-9s out of frame %6d ms (%5.1f%%)", spec.subjects[i].name, outMs,
+        std::printf("  %-9s out of frame %6d ms (%5.1f%%)", subject.name, outMs,
                     100.0f * static_cast<float>(s.outSteps) / static_cast<float>(f.steps));
         std::printf("; reaches |sx| %s |sy| %s", reach(s.widestX).c_str(), reach(s.widestY).c_str());
-        if (s.firstOutMs >= 0) std::printf("; out first at %d ms", s.firstOutMs);
-        if (s.outSteps > 0 && spec.subjects[i].points.size() > 1)
-            std::printf("; at least %.0f%% of its points in", 100.0f * s.leastShareIn);
+        if (s.outSteps > 0 && s.points > 1)
+            std::printf("; at least %.0f%% of its %d points in", 100.0f * s.leastShareIn, s.points);
+        if (s.hiddenSteps > 0) std::printf("; behind a solid %d ms", s.hiddenSteps * STEP_MS);
         std::printf("\n");
+        if (subject.required.toMs >= subject.required.fromMs) {
+            std::printf("  %-9s required ", "");
+            if (subject.required.fromMs == ALWAYS.fromMs && subject.required.toMs == ALWAYS.toMs)
+                std::printf("throughout");
+            else
+                std::printf("%.2f-%.2f s", subject.required.fromMs * MS_TO_SECONDS,
+                            std::min(subject.required.toMs, f.windowMs) * MS_TO_SECONDS);
+            std::printf(", out then %d ms\n", s.requiredOutSteps * STEP_MS);
+        }
+        // The spans out of frame, the first few of them.
+        constexpr size_t SPANS_SHOWN = 6;
+        if (!s.out.empty()) {
+            std::printf("  %-9s out", "");
+            for (size_t k = 0; k < s.out.size() && k < SPANS_SHOWN; ++k)
+                std::printf("%s %.2f-%.2f s", k == 0 ? "" : ",", s.out[k].first * MS_TO_SECONDS,
+                            s.out[k].second * MS_TO_SECONDS);
+            if (s.out.size() > SPANS_SHOWN) std::printf(" and %zu more", s.out.size() - SPANS_SHOWN);
+            std::printf("\n");
+        }
     }
 }
 
@@ -287,9 +388,9 @@ inline bool withinLimits(const PathSpec& spec, const Figures& f) {
             ok = false;
         }
     for (size_t i = 0; i < spec.subjects.size(); ++i)
-        if (spec.subjects[i].required && f.subjects[i].firstOutMs >= 0) {
+        if (f.subjects[i].firstRequiredOutMs >= 0) {
             std::fprintf(stderr, "%s: the %s leaves the frame at %d ms\n", spec.key, spec.subjects[i].name,
-                         f.subjects[i].firstOutMs);
+                         f.subjects[i].firstRequiredOutMs);
             ok = false;
         }
     if (f.upright.value < spec.limits.minUpright) {

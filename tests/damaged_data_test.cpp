@@ -1,6 +1,6 @@
 // The show against a damaged data folder: each file of data/ missing, cut in
 // half or filled with random bytes in turn (and each camera path replaced by
-// one key far out of the world). The show starts in a copy of data/, draws a
+// one key far out of the world). The show reads a copy of data/, draws a
 // frame of the scene that uses the file, then its last seconds, and must say
 // what went wrong exactly once, naming the file and the cause.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 
 #include "app/demo.h"
 #include "app/show_table.h"
+#include "platform/datafolder.h"
 #include "platform/messagebox.h"
 
 namespace fs = std::filesystem;
@@ -102,29 +103,31 @@ void writeFile(const fs::path& path, const std::vector<char>& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs in a copy of data/ with every message recorded instead of shown.
-class DataFolder : public ::testing::TestWithParam<DataFile> {
+// Reads from a copy of data/ (the data folder setting) with every message
+// recorded instead of shown.
+class DamagedDataFolder : public ::testing::TestWithParam<DataFile> {
 protected:
     void SetUp() override {
-        home = fs::current_path();
-        folder = fs::path(::testing::TempDir()) / "data_folder_test";
-        fs::remove_all(folder);
-        fs::create_directories(folder / "data");
-        for (const fs::directory_entry& entry : fs::directory_iterator(home / "data"))
-            fs::copy_file(entry.path(), folder / "data" / entry.path().filename());
-        fs::current_path(folder);
+        previous = dataFolder();
+        const fs::path copy = fs::path(::testing::TempDir()) / "damaged_data_test";
+        fs::remove_all(copy);
+        fs::create_directories(copy);
+        for (const fs::directory_entry& entry : fs::directory_iterator(previous))
+            fs::copy_file(entry.path(), copy / entry.path().filename());
+        setDataFolder(copy.string());
         messages.clear();
         setMessageHandler(recordMessage);
     }
     void TearDown() override {
         setMessageHandler(nullptr);
-        fs::current_path(home);
-        fs::remove_all(folder);
+        const std::string copy = dataFolder();
+        setDataFolder(previous);
+        fs::remove_all(copy);
     }
 
-    // Damages data/N.zdf (from its intact bytes) as asked.
+    // Damages N.zdf of the data folder (from its intact bytes) as asked.
     static void damage(int number, Damage how, const std::vector<char>& intact) {
-        const fs::path file = fs::path("data") / (std::to_string(number) + ".zdf");
+        const fs::path file = dataFile((std::to_string(number) + ".zdf").c_str());
         std::vector<char> bytes = intact;
         switch (how) {
             case Damage::Missing:
@@ -176,7 +179,7 @@ protected:
         return started;
     }
 
-    fs::path home, folder;
+    std::string previous;  // the data folder before the test
 };
 
 // Middle of the scene window of the table row with this key.
@@ -187,9 +190,9 @@ int sceneMiddle(const char* key) {
 
 }  // namespace
 
-TEST_P(DataFolder, EachDamageIsReportedOnceWithTheFileAndTheShowGoesOn) {
+TEST_P(DamagedDataFolder, EachDamageIsReportedOnceWithTheFileAndTheShowGoesOn) {
     const DataFile& f = GetParam();
-    const std::string path = "data/" + std::to_string(f.number) + ".zdf";
+    const std::string path = dataFile((std::to_string(f.number) + ".zdf").c_str());
     const std::vector<char> intact = readFile(path);
     ASSERT_FALSE(intact.empty()) << path;
     const bool isPath = f.number >= 10;
@@ -229,12 +232,12 @@ TEST_P(DataFolder, EachDamageIsReportedOnceWithTheFileAndTheShowGoesOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFile, DataFolder, ::testing::ValuesIn(DATA_FILES),
+INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedDataFolder, ::testing::ValuesIn(DATA_FILES),
                          [](const ::testing::TestParamInfo<DataFile>& info) {
                              return "File" + std::to_string(info.param.number);
                          });
 
-TEST_F(DataFolder, TheIntactFolderSaysNothing) {
+TEST_F(DamagedDataFolder, TheIntactFolderSaysNothing) {
     bool done = false;
     EXPECT_TRUE(runShow(sceneMiddle("intro"), done));
     EXPECT_TRUE(done);
