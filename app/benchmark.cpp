@@ -12,6 +12,7 @@
 #include "app/demo.h"
 #include "app/show.h"
 #include "display/viewport_sdl.h"
+#include "raytracer/renderpool.h"
 #include "raytracer/scene.h"
 
 namespace {
@@ -22,11 +23,12 @@ constexpr double MS_PER_SECOND = 1000.0;
 constexpr int CHANNEL_MASK = 0xff;
 constexpr const char* BACKDROP_NAME = "Intro";
 
-// Processor time of the calling thread in milliseconds: unlike the wall
-// clock it does not grow while other programs share the processors.
-double threadCpuMs() {
+// Processor time of the whole process in milliseconds, every tracing thread
+// included: unlike the wall clock it does not grow while other programs share
+// the processors.
+double processCpuMs() {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * MS_PER_SECOND + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
@@ -44,6 +46,17 @@ std::string figuresRow(const char* name, const FrameFigures& f) {
     std::snprintf(line, sizeof line, "%-18s %6zu %9.2f %9.2f %8.2f %9.2f %10.0f %10.0f %10.0f\n", name,
                   f.frameMs.size(), percentile(f.frameMs, MEDIAN), percentile(f.frameMs, HIGH_PERCENTILE),
                   f.framesPerSecond(), percentile(f.cpuMs, MEDIAN), f.primary / n, f.secondary / n, f.shadow / n);
+    return line;
+}
+
+// One comma-separated row: scene, frames, threads, median and 95th-percentile
+// wall time, frames per second, median processor time, rays per frame.
+std::string csvRow(const char* name, const FrameFigures& f, int threads) {
+    const double n = f.frameMs.empty() ? 1.0 : static_cast<double>(f.frameMs.size());
+    char line[200];
+    std::snprintf(line, sizeof line, "%s,%zu,%d,%.3f,%.3f,%.3f,%.3f,%.0f,%.0f,%.0f\n", name, f.frameMs.size(), threads,
+                  percentile(f.frameMs, MEDIAN), percentile(f.frameMs, HIGH_PERCENTILE), f.framesPerSecond(),
+                  percentile(f.cpuMs, MEDIAN), f.primary / n, f.secondary / n, f.shadow / n);
     return line;
 }
 
@@ -148,11 +161,11 @@ ShowBenchmark::ShowBenchmark(const DemoOptions& options_) : options(options_) {}
 
 void ShowBenchmark::measureFrame(DemoRun& demo, int elapsed, ORV_scene* scene, FrameFigures& figures) {
     now = static_cast<uint32_t>(elapsed);
-    const double cpuBegin = threadCpuMs();
+    const double cpuBegin = processCpuMs();
     const auto begin = std::chrono::steady_clock::now();
     demo.drawFrame();
     const auto end = std::chrono::steady_clock::now();
-    figures.cpuMs.push_back(threadCpuMs() - cpuBegin);
+    figures.cpuMs.push_back(processCpuMs() - cpuBegin);
     figures.frameMs.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     // The frame set-up resets the counters, so they hold this frame's rays.
     if (scene != nullptr) {
@@ -189,6 +202,7 @@ int ShowBenchmark::run() {
         demo.shutDown();
         return demo.exitStatus != 0 ? demo.exitStatus : 1;
     }
+    threads = demo.pool->threads();
 
     // A started run has built every scene of the table.
     auto& scenes = demo.show->scenes;
@@ -214,11 +228,23 @@ int ShowBenchmark::run() {
 }
 
 std::string ShowBenchmark::report() const {
-    char head[200];
+    if (options.benchmarkCsv) {
+        std::string text = CSV_HEADER;
+        text += "\n";
+        FrameFigures show;
+        for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+            text += csvRow(benchmarkName(SHOW_SCENES[i]), adaptive[i], threads);
+            show.add(adaptive[i]);
+        }
+        text += csvRow("Whole show", show, threads);
+        return text;
+    }
+    char head[300];
     std::snprintf(head, sizeof head,
-                  "Orvanel II benchmark: %s, frames per scene: %d\n"
-                  "machine load (1-minute average): %.2f before, %.2f after\n\n",
-                  options.resolution.c_str(), options.benchmarkFrames, loadBefore, loadAfter);
+                  "Orvanel II benchmark: %s, frames per scene: %d, threads: %d\n"
+                  "machine load (1-minute average): %.2f before, %.2f after\n"
+                  "median and p95: wall time of a frame; cpu: processor time of all threads for it\n\n",
+                  options.resolution.c_str(), options.benchmarkFrames, threads, loadBefore, loadAfter);
     std::string text = head;
     text += figuresTable("Adaptive renderer", adaptive);
     if (!options.reference) return text;

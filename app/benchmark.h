@@ -29,10 +29,14 @@ std::vector<int> benchmarkTimes(const ShowScene& window, int frames);
 // linearly between neighbours after sorting; 0 for no values.
 double percentile(std::vector<double> values, double p);
 
+// The first line of --format csv; one line per scene follows, then "Whole show".
+constexpr const char* CSV_HEADER =
+    "scene,frames,threads,wall_median_ms,wall_p95_ms,fps,cpu_median_ms,primary,secondary,shadow";
+
 // Frame times and rays of a set of measured frames.
 struct FrameFigures {
     std::vector<double> frameMs;  // drawing time of each frame (wall clock)
-    std::vector<double> cpuMs;    // processor time the drawing thread spent on each frame
+    std::vector<double> cpuMs;    // processor time of the whole process (every tracing thread) for each frame
     double primary = 0.0;         // rays summed over the frames
     double secondary = 0.0;
     double shadow = 0.0;
@@ -66,13 +70,15 @@ public:
     // the exit status (non-zero when the show could not start).
     int run();
     // The figures as text: a table per renderer, one line per scene and a
-    // line for the whole show, and the picture differences with reference frames.
+    // line for the whole show, and the picture differences with reference
+    // frames; with benchmarkCsv the adaptive figures as comma-separated lines.
     std::string report() const;
 
     DemoOptions options;
     FrameFigures adaptive[SHOW_SCENE_COUNT];
     FrameFigures reference[SHOW_SCENE_COUNT];
     PictureDifference difference[SHOW_SCENE_COUNT];
+    int threads = 1;  // threads that traced the frames
 
 private:
     // Draws the frame at elapsed through the run's frame code; adds its time and the rays of scene.

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/pngwriter.h"
@@ -15,6 +14,7 @@
 #include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
+#include "raytracer/renderpool.h"
 #include "surface/randomgenerator.h"
 
 namespace {
@@ -51,7 +51,7 @@ DemoRun::DemoRun(const DemoOptions& options_) : options(options_), clock(tickCou
 
 DemoRun::~DemoRun() {
     // A run that was left half way still tears down in order.
-    if (viewport != nullptr || show != nullptr) shutDown();
+    if (viewport != nullptr || show != nullptr || pool != nullptr) shutDown();
 }
 
 bool DemoRun::startUp() {
@@ -67,6 +67,9 @@ bool DemoRun::startUp() {
     // Sound system and music module.
     startSound();
     if (stopSignalled()) return false;
+
+    // The tracing threads, started once for every frame of the run.
+    pool = std::make_unique<RenderPool>(options.threads > 0 ? options.threads : onlineProcessors());
 
     // Screen of the chosen size, black while the rest starts.
     int width = 0, height = 0;
@@ -110,7 +113,7 @@ void DemoRun::drawFrame() {
     viewport->lock();
     viewport->clear(BLACK);
     // No grid sample of an earlier frame or another scene may pass for one of this frame.
-    std::memset(viewport->gridStamp, 0, sizeof(int) * static_cast<size_t>(viewport->gridPointCount()));
+    viewport->samples.forget();
     elapsed = showClock.elapsed(clock());
     applyTimeline(elapsed);
     if (options.fpsCounter) drawFpsCounter();
@@ -181,6 +184,7 @@ void DemoRun::shutDown() {
     // viewport still exists for the scenes' textures.
     show.reset();
     viewport.reset();
+    pool.reset();
 }
 
 void DemoRun::applyTimeline(int elapsed_) {
@@ -220,6 +224,7 @@ bool DemoRun::buildShow() {
         ORV_scene& scene = *show->scenes[i];
         scene.viewport = viewport.get();
         scene.blockSize = SCENE_BLOCK_SIZE;
+        scene.pool = pool.get();
         scene.flaresEnabled = true;
     }
 

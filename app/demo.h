@@ -15,6 +15,7 @@
 #include "platform/stopsignals.h"
 
 class ORV_viewportSDL;
+class RenderPool;
 struct DemoShow;
 
 // The show clock: milliseconds, wrapping at 2^32.
@@ -66,6 +67,7 @@ public:
     TickSource clock;                           // the show clock, tickCount by default
     bool musicOn = false;                       // music wanted and the sound system usable
     std::unique_ptr<ORV_viewportSDL> viewport;  // the output surface
+    std::unique_ptr<RenderPool> pool;           // the threads that trace, for the whole run
     int textFont = -1;                          // font slots and their point sizes
     int creditsFont = -1;
     int titleFont = -1;

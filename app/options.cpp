@@ -8,6 +8,8 @@
 
 #include <getopt.h>
 
+#include "raytracer/renderpool.h"
+
 const char* const RESOLUTIONS[RESOLUTION_COUNT] = {"320x240",  "512x384",  "640x480",  "800x600",
                                                    "1024x768", "1152x864", "1280x1024"};
 
@@ -51,6 +53,10 @@ const char* const HELP_TEXT =
     "  --reference               with --benchmark: also trace every pixel of the\n"
     "                            same frames and print the picture difference\n"
     "  --frames N                with --benchmark: N frames per scene (1..10000)\n"
+    "  --format text|csv         with --benchmark: the tables (default) or one\n"
+    "                            comma-separated line per scene\n"
+    "  --threads N               trace with N threads (1..64); the default is one\n"
+    "                            per online processor, 1 traces on the main thread\n"
     "  --capture FILE            record the show without a window into a video\n"
     "                            file with its music: FILE.mp4 or FILE.mkv\n"
     "                            (H.264 and AAC), or a folder FOLDER/ of PNG\n"
@@ -128,6 +134,8 @@ enum OptionId {
     OPT_BENCHMARK,
     OPT_REFERENCE,
     OPT_FRAMES,
+    OPT_THREADS,
+    OPT_FORMAT,
     OPT_SCALE,
     OPT_LOOP,
     OPT_FPS_COUNTER,
@@ -151,6 +159,8 @@ const option LONG_OPTIONS[] = {
     {"benchmark", no_argument, nullptr, OPT_BENCHMARK},
     {"reference", no_argument, nullptr, OPT_REFERENCE},
     {"frames", required_argument, nullptr, OPT_FRAMES},
+    {"threads", required_argument, nullptr, OPT_THREADS},
+    {"format", required_argument, nullptr, OPT_FORMAT},
     {"scale", required_argument, nullptr, OPT_SCALE},
     {"loop", no_argument, nullptr, OPT_LOOP},
     {"fps-counter", no_argument, nullptr, OPT_FPS_COUNTER},
@@ -179,6 +189,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
     opterr = 0;  // messages are ours
 
     bool hasFrames = false;
+    bool hasFormat = false;
     bool hasCaptureSetting = false;  // --end, --fps or --lossless
     for (;;) {
         const int id = getopt_long(argc, args.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
@@ -246,6 +257,23 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 hasFrames = true;
                 break;
             }
+            case OPT_THREADS: {
+                int threads = 0;
+                if (!readWholeNumber(value, threads) || threads < 1 || threads > MAX_RENDER_THREADS) {
+                    err = "orvanel2: --threads needs a number of threads from 1 to 64, not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                options.threads = threads;
+                break;
+            }
+            case OPT_FORMAT:
+                if (std::strcmp(value, "csv") != 0 && std::strcmp(value, "text") != 0) {
+                    err = "orvanel2: --format is text or csv, not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                options.benchmarkCsv = std::strcmp(value, "csv") == 0;
+                hasFormat = true;
+                break;
             case OPT_SCALE: {
                 int scale = 0;
                 if (!readWholeNumber(value, scale) || scale < 1 || scale > MAX_WINDOW_SCALE) {
@@ -313,8 +341,8 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
     }
 
     // The benchmark's own options make sense only with it, and it is no screenshot.
-    if (!options.benchmark && (options.reference || hasFrames)) {
-        err = "orvanel2: --reference and --frames go with --benchmark\n";
+    if (!options.benchmark && (options.reference || hasFrames || hasFormat)) {
+        err = "orvanel2: --reference, --frames and --format go with --benchmark\n";
         return ParseResult::Error;
     }
     if (options.benchmark && options.screenshot) {

@@ -24,6 +24,8 @@ struct DemoOptions {
     bool benchmark = false;      // measure the show headless and print the figures
     bool reference = false;      // with benchmark: also trace every pixel and compare
     int benchmarkFrames = 20;    // frames measured per scene window
+    int threads = 0;             // threads that trace the frames; 0: one per online processor
+    bool benchmarkCsv = false;   // with benchmark: print comma-separated values instead of the table
     int windowScale = 1;         // a window opens this many times larger, pixels repeated
     bool loop = false;           // start the show again at its end instead of ending the run
     bool fpsCounter = false;     // draw frames per second in a corner

@@ -11,11 +11,7 @@ ORV_viewportBase::ORV_viewportBase() {
     std::memset(keyPressCount, 0, sizeof(keyPressCount));
 }
 
-ORV_viewportBase::~ORV_viewportBase() {
-    delete[] gridStamp;
-    delete[] rayDirection;
-    delete[] gridSample;
-}
+ORV_viewportBase::~ORV_viewportBase() {}
 
 void ORV_viewportBase::configure(int width_, int height_, float viewScale_, int bitsPerPixel_, bool fullScreen_) {
     width = width_;
@@ -25,30 +21,18 @@ void ORV_viewportBase::configure(int width_, int height_, float viewScale_, int 
     fullScreen = fullScreen_;
 
     // A second call replaces the tables of the first.
-    delete[] gridStamp;
-    delete[] rayDirection;
-    delete[] gridSample;
-    gridStamp = nullptr;
-    rayDirection = nullptr;
-    gridSample = nullptr;
+    columnSlope.reset();
+    rowSlope.reset();
+    samples.configure(width, height);
     if (width <= 0 || height <= 0) return;  // no grid for an empty screen
 
-    const int count = gridPointCount();
-    gridStamp = new int[count]();
-    rayDirection = new Vector3[count];
-    gridSample = new PixelSample[count];
-
-    // Primary directions through the view plane at distance 1: x spans
-    // -0.5..0.5, y spans -viewScale/2..viewScale/2, y growing downwards.
-    for (int y = 0; y <= height; ++y) {
-        const float b = static_cast<float>((static_cast<double>(y) / height - 0.5) * viewScale);
-        for (int x = 0; x <= width; ++x) {
-            const float a = static_cast<float>(static_cast<double>(x) / width - 0.5);
-            const float n =
-                static_cast<float>(1.0 / std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b + 1.0));
-            rayDirection[gridIndex(x, y)] = {a * n, b * n, n};
-        }
-    }
+    // The view plane at distance 1: x spans -0.5..0.5, y spans
+    // -viewScale/2..viewScale/2, y growing downwards.
+    columnSlope.reset(new float[static_cast<size_t>(width) + 1]);
+    rowSlope.reset(new float[static_cast<size_t>(height) + 1]);
+    for (int x = 0; x <= width; ++x) columnSlope[x] = static_cast<float>(static_cast<double>(x) / width - 0.5);
+    for (int y = 0; y <= height; ++y)
+        rowSlope[y] = static_cast<float>((static_cast<double>(y) / height - 0.5) * viewScale);
 }
 
 void ORV_viewportBase::setShowSamples(bool show) { showSamples = show; }

@@ -1,11 +1,14 @@
 // The output surface interface: pixel output, the renderer's block fills,
 // image blits for flares, fades, texture registration, event polling and
-// text. Also owns the per-grid-point tables of the block renderer.
+// text. Also gives the block renderer its eye-ray directions and sample cache.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
+#include "display/samplecache.h"
 #include "raytracer/vecmath.h"
 
 class ORV_textureBitmap;
@@ -37,10 +40,9 @@ inline uint32_t toPixelValue(const ColorRGB& c) {
 class ORV_viewportBase {
 public:
     ORV_viewportBase();
-    // Releases the three grid tables.
     virtual ~ORV_viewportBase();
 
-    // Stores the settings and allocates the grid tables; called once by the run loop.
+    // Stores the settings and sizes the eye-ray tables and the sample cache; called once by the run loop.
     virtual void configure(int width, int height, float viewScale, int bitsPerPixel, bool fullScreen);
     // Starts the window system and sets the video mode; false on failure.
     virtual bool open() = 0;
@@ -102,18 +104,25 @@ public:
     // Sum of the glyph advances of text in pixels.
     virtual int textWidth(int slot, const char* text) = 0;
 
-    // Grid points of the screen: one per pixel corner, (width + 1) x (height + 1).
-    int gridPointCount() const { return (width + 1) * (height + 1); }
-    // Index of grid point (x, y) in the grid tables, row by row.
-    int gridIndex(int x, int y) const { return y * (width + 1) + x; }
+    // Unit camera-space direction of the eye ray through grid point (x, y)
+    // (one per pixel corner, 0 <= x <= width, 0 <= y <= height): (a, b, 1)
+    // normalised, a spanning -0.5..0.5 across the screen and b
+    // -viewScale/2..viewScale/2 down it. Computed on demand from one value per
+    // column and per row, which keeps the memory off the grid.
+    Vector3 rayDirectionAt(int x, int y) const {
+        const float a = columnSlope[x], b = rowSlope[y];
+        const float n =
+            static_cast<float>(1.0 / std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b + 1.0));
+        return {a * n, b * n, n};
+    }
 
-    int width = 0;                      // screen width in pixels
-    int height = 0;                     // screen height in pixels
-    float viewScale = 0.0f;             // vertical extent of the view plane at distance 1
-    int bitsPerPixel = 0;               // colour depth asked of the video mode
-    bool fullScreen = false;            // full screen instead of a window
-    bool showSamples = false;           // sample view of the block renderer
-    int* gridStamp = nullptr;           // frame that traced each grid point; 0 = none
-    Vector3* rayDirection = nullptr;    // camera-space primary direction per grid point
-    PixelSample* gridSample = nullptr;  // traced sample per grid point
+    int width = 0;                         // screen width in pixels
+    int height = 0;                        // screen height in pixels
+    float viewScale = 0.0f;                // vertical extent of the view plane at distance 1
+    int bitsPerPixel = 0;                  // colour depth asked of the video mode
+    bool fullScreen = false;               // full screen instead of a window
+    bool showSamples = false;              // sample view of the block renderer
+    std::unique_ptr<float[]> columnSlope;  // a of each grid column: x / width - 0.5
+    std::unique_ptr<float[]> rowSlope;     // b of each grid row: (y / height - 0.5) * viewScale
+    SampleCache samples;                   // grid points traced in the current frame
 };

@@ -1,11 +1,15 @@
 #include "primitives/csgbase.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "display/viewport.h"
+#include "primitives/cylinder.h"
+#include "primitives/plane.h"
 #include "primitives/sphere.h"
 
-ORV_primitiveCSGBase::ORV_primitiveCSGBase() {
-    hitsA.count = 0;
-    hitsB.count = 0;
-}
+ORV_primitiveCSGBase::ORV_primitiveCSGBase() {}
 
 ORV_primitiveCSGBase::~ORV_primitiveCSGBase() {
     delete operandA;
@@ -14,7 +18,8 @@ ORV_primitiveCSGBase::~ORV_primitiveCSGBase() {
 }
 
 ORV_material* ORV_primitiveCSGBase::getMaterial() {
-    return activeOperand != nullptr ? activeOperand->getMaterial() : &material;
+    ORV_primitiveBase* a = active();
+    return a != nullptr ? a->getMaterial() : &material;
 }
 
 void ORV_primitiveCSGBase::updateGeometry() {
@@ -25,7 +30,8 @@ void ORV_primitiveCSGBase::updateGeometry() {
 
 void ORV_primitiveCSGBase::getColor(ColorRGB& color, float uv[2], bool& seam) {
     seam = false;
-    if (activeOperand != nullptr) activeOperand->getColor(color, uv, seam);
+    ORV_primitiveBase* a = active();
+    if (a != nullptr) a->getColor(color, uv, seam);
 }
 
 void ORV_primitiveCSGBase::activeNormal(const Vector3& point, Vector3& normal, bool reverseRemoved) {
@@ -34,11 +40,12 @@ void ORV_primitiveCSGBase::activeNormal(const Vector3& point, Vector3& normal, b
     if (orientationApplied) p = toLocal(point);
 
     Vector3 n = {0.0f, 0.0f, 0.0f};
-    if (activeOperand != nullptr) activeOperand->getNormal(p, n);
+    ORV_primitiveBase* a = active();
+    if (a != nullptr) a->getNormal(p, n);
 
     // A surface of the removed solid is seen from inside it: its outward normal
     // points into the kept solid.
-    if (reverseRemoved && activeOperand == operandB) n = {-n.x, -n.y, -n.z};
+    if (reverseRemoved && a == operandB) n = {-n.x, -n.y, -n.z};
 
     // Back to the caller's frame.
     normal = orientationApplied ? transform(orientation, n) : n;
@@ -50,6 +57,15 @@ void ORV_primitiveCSGBase::prepareOrigin(const Vector3& origin, int originIndex)
     Vector3 local = origin;
     if (orientationApplied) local = toLocal(origin);
     localOrigin[originIndex] = local;
+    if (bound.valid) {
+        bound.originOffset[originIndex][0] = static_cast<double>(local.x) - bound.centre[0];
+        bound.originOffset[originIndex][1] = static_cast<double>(local.y) - bound.centre[1];
+        bound.originOffset[originIndex][2] = static_cast<double>(local.z) - bound.centre[2];
+        const double* l = bound.originOffset[originIndex];
+        bound.originDistance2[originIndex] = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
+        const double reach = boundReach(l, 1.0);
+        bound.originReach2[originIndex] = reach * reach;
+    }
     if (operandA != nullptr) operandA->prepareOrigin(local, originIndex);
     if (operandB != nullptr) operandB->prepareOrigin(local, originIndex);
     if (boundingSphere != nullptr) boundingSphere->prepareOrigin(local, originIndex);
@@ -88,33 +104,426 @@ void ORV_primitiveCSGBase::insertSorted(HitList& list, float entry, float exit, 
 }
 
 void ORV_primitiveCSGBase::selectActiveOperand(const HitList& list) {
-    activeOperand = operandA;
+    ORV_primitiveBase*& a = active();
+    a = operandA;
     for (int i = 0; i < list.count; ++i) {
         const HitEntry& e = list.entries[i];
         if (e.entry > 0.0f) {
-            activeOperand = e.entryPrimitive;
+            a = e.entryPrimitive;
             return;
         }
         if (e.exit > 0.0f) {
-            activeOperand = e.exitPrimitive;
+            a = e.exitPrimitive;
             return;
         }
     }
 }
 
-Ray ORV_primitiveCSGBase::localRay(const Ray& ray) const {
-    if (!orientationApplied) return ray;
-    return {toLocal(ray.origin), transform(inverseOrientation, ray.direction)};
+// ---------------------------------------------------------------------------
+// Engine bounds.
+
+namespace {
+
+constexpr double UNBOUNDED = std::numeric_limits<double>::infinity();
+// The bound sphere is widened by this share of its radius and this distance,
+// and a line counts as missing it only when it passes farther than the
+// radius plus this share of the origin's distance: far beyond what single
+// precision rounding in the operands' queries can move an interval.
+constexpr double BOUND_GROWTH = 0.01;
+constexpr double BOUND_MARGIN = 0.001;
+constexpr double ROUNDING_SLACK = 0.001;
+// For directions with |d|^2 <= 1 + BOUND_NEAR_UNIT twice sqrt(|d|^2 - 1)
+// stays below NEAR_UNIT_STRETCH.
+constexpr double NEAR_UNIT_STRETCH = 0.002;
+// sqrt(|d|^2 - 1) for an eye ray direction d, with room to spare.
+constexpr double EYE_STRETCH = 0.003;
+// A bound inside a tested one is tested only below this share of its radius.
+constexpr double NESTED_BOUND_SHARE = 0.75;
+// Grid points added around a screen rectangle.
+constexpr int RECT_MARGIN = 2;
+
+struct Box {
+    double lo[3] = {-UNBOUNDED, -UNBOUNDED, -UNBOUNDED};
+    double hi[3] = {UNBOUNDED, UNBOUNDED, UNBOUNDED};
+
+    bool finite(int axis) const { return std::isfinite(lo[axis]) && std::isfinite(hi[axis]); }
+    bool finite() const { return finite(0) && finite(1) && finite(2); }
+};
+
+// A region holding every interval a primitive's queries report, in one frame.
+struct Ball {
+    double centre[3] = {0.0, 0.0, 0.0};
+    double radius = UNBOUNDED;
+};
+
+// The smallest ball around two balls.
+Ball enclose(const Ball& a, const Ball& b) {
+    if (!std::isfinite(a.radius) || !std::isfinite(b.radius)) return Ball();
+    double d[3], dist2 = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        d[i] = b.centre[i] - a.centre[i];
+        dist2 += d[i] * d[i];
+    }
+    const double dist = std::sqrt(dist2);
+    if (dist + b.radius <= a.radius) return a;
+    if (dist + a.radius <= b.radius) return b;
+    Ball out;
+    out.radius = 0.5 * (dist + a.radius + b.radius);
+    const double k = dist > 0.0 ? (out.radius - a.radius) / dist : 0.0;
+    for (int i = 0; i < 3; ++i) out.centre[i] = a.centre[i] + k * d[i];
+    return out;
 }
 
-Ray ORV_primitiveCSGBase::localRayFromOrigin(const Ray& ray, int originIndex) const {
-    return {localOrigin[originIndex],
-            orientationApplied ? transform(inverseOrientation, ray.direction) : ray.direction};
+const Ball& smaller(const Ball& a, const Ball& b) { return b.radius < a.radius ? b : a; }
+
+struct Region {
+    Box box;
+    Ball ball;                                  // a second bound, kept where it is tighter than the box
+    std::vector<BoundCut> cuts;                 // planes the region relies on (see BoundCut)
+    const ORV_primitivePlane* plane = nullptr;  // the region is this plane's solid half-space
+    double normal[3] = {0.0, 0.0, 0.0};         // that half-space: normal . q >= offset
+    double offset = 0.0;
+};
+
+// The inverse of a primitive's world-to-local rotation, in double precision.
+void localToParent(const Matrix3& inverse, double m[9]) {
+    const float* a = inverse.m;
+    const double det =
+        static_cast<double>(a[0]) * (static_cast<double>(a[4]) * a[8] - static_cast<double>(a[7]) * a[5]) -
+        static_cast<double>(a[1]) * (static_cast<double>(a[3]) * a[8] - static_cast<double>(a[6]) * a[5]) +
+        static_cast<double>(a[2]) * (static_cast<double>(a[3]) * a[7] - static_cast<double>(a[6]) * a[4]);
+    const double k = 1.0 / det;
+    m[0] = (static_cast<double>(a[4]) * a[8] - static_cast<double>(a[5]) * a[7]) * k;
+    m[1] = (static_cast<double>(a[2]) * a[7] - static_cast<double>(a[1]) * a[8]) * k;
+    m[2] = (static_cast<double>(a[1]) * a[5] - static_cast<double>(a[2]) * a[4]) * k;
+    m[3] = (static_cast<double>(a[5]) * a[6] - static_cast<double>(a[3]) * a[8]) * k;
+    m[4] = (static_cast<double>(a[0]) * a[8] - static_cast<double>(a[2]) * a[6]) * k;
+    m[5] = (static_cast<double>(a[2]) * a[3] - static_cast<double>(a[0]) * a[5]) * k;
+    m[6] = (static_cast<double>(a[3]) * a[7] - static_cast<double>(a[4]) * a[6]) * k;
+    m[7] = (static_cast<double>(a[1]) * a[6] - static_cast<double>(a[0]) * a[7]) * k;
+    m[8] = (static_cast<double>(a[0]) * a[4] - static_cast<double>(a[1]) * a[3]) * k;
 }
 
-void ORV_primitiveCSGBase::startQuery(HitList& hits) {
-    activeOperand = operandA;
-    reset(hits);
-    reset(hitsA);
-    reset(hitsB);
+// The box around a finite box placed by rotation m and offset p.
+Box placeBox(const Box& b, const double m[9], const Vector3& p) {
+    Box out;
+    for (int r = 0; r < 3; ++r) {
+        double lo = 0.0, hi = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            const double e1 = m[3 * r + c] * b.lo[c], e2 = m[3 * r + c] * b.hi[c];
+            lo += std::min(e1, e2);
+            hi += std::max(e1, e2);
+        }
+        const double at = r == 0 ? p.x : (r == 1 ? p.y : p.z);
+        out.lo[r] = lo + at;
+        out.hi[r] = hi + at;
+    }
+    return out;
+}
+
+// Cuts the box down to its part with normal . q >= offset, as far as a box
+// can show it: along the normal's largest axis, when the other axes it
+// leans on are finite.
+void clipBox(Box& b, const double n[3], double offset) {
+    int k = 0;
+    for (int j = 1; j < 3; ++j)
+        if (std::fabs(n[j]) > std::fabs(n[k])) k = j;
+    if (n[k] == 0.0) return;
+    double most = 0.0;  // largest value of the other axes' terms over the box
+    for (int j = 0; j < 3; ++j) {
+        if (j == k || n[j] == 0.0) continue;
+        if (!b.finite(j)) return;
+        most += std::max(n[j] * b.lo[j], n[j] * b.hi[j]);
+    }
+    const double limit = (offset - most) / n[k];
+    if (n[k] > 0.0)
+        b.lo[k] = std::max(b.lo[k], limit);
+    else
+        b.hi[k] = std::min(b.hi[k], limit);
+}
+
+void addCuts(std::vector<BoundCut>& to, const std::vector<BoundCut>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+bool isIdentity(const Matrix3& m) {
+    static const float I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i)
+        if (m.m[i] != I[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+// The region of one operand in its combination's frame (where its local rays
+// are expressed); the bounds of combinations inside are refreshed on the way.
+static Region operandRegion(ORV_primitiveBase* p);
+
+static Region combinationRegion(ORV_primitiveCSGBase* c);
+
+static Region operandRegion(ORV_primitiveBase* p) {
+    Region r;
+    if (p == nullptr) return r;
+    if (auto* sphere = dynamic_cast<ORV_primitiveSphere*>(p)) {
+        const double radius = std::max(static_cast<double>(sphere->radius),
+                                       std::sqrt(std::max(0.0, static_cast<double>(sphere->radiusSquared))));
+        const double at[3] = {sphere->position.x, sphere->position.y, sphere->position.z};
+        for (int i = 0; i < 3; ++i) {
+            r.box.lo[i] = at[i] - radius;
+            r.box.hi[i] = at[i] + radius;
+            r.ball.centre[i] = at[i];
+        }
+        r.ball.radius = radius;
+        return r;
+    }
+    if (auto* cylinder = dynamic_cast<ORV_primitiveCylinder*>(p)) {
+        // Around its local z axis; only an unturned cylinder is boxed.
+        if (!isIdentity(cylinder->inverseOrientation)) return r;
+        const double radius = std::sqrt(std::max(0.0, static_cast<double>(cylinder->radiusSquared)));
+        r.box.lo[0] = cylinder->position.x - radius;
+        r.box.hi[0] = cylinder->position.x + radius;
+        r.box.lo[1] = cylinder->position.y - radius;
+        r.box.hi[1] = cylinder->position.y + radius;
+        return r;
+    }
+    if (auto* plane = dynamic_cast<ORV_primitivePlane*>(p)) {
+        // Solid where the local y, row 1 of the inverse rotation applied to q - position, is >= 0.
+        const float* mi = plane->inverseOrientation.m;
+        r.plane = plane;
+        r.normal[0] = mi[3];
+        r.normal[1] = mi[4];
+        r.normal[2] = mi[5];
+        r.offset = r.normal[0] * plane->position.x + r.normal[1] * plane->position.y + r.normal[2] * plane->position.z;
+        return r;
+    }
+    if (auto* c = dynamic_cast<ORV_primitiveCSGBase*>(p)) {
+        Region inner = combinationRegion(c);
+        if (!c->orientationApplied) return inner;
+        // Placed: its frame is turned and moved against ours.
+        double m[9];
+        localToParent(c->inverseOrientation, m);
+        if (inner.box.finite()) r.box = placeBox(inner.box, m, c->position);
+        if (std::isfinite(inner.ball.radius)) {
+            const double at[3] = {c->position.x, c->position.y, c->position.z};
+            for (int row = 0; row < 3; ++row)
+                r.ball.centre[row] = m[3 * row] * inner.ball.centre[0] + m[3 * row + 1] * inner.ball.centre[1] +
+                                     m[3 * row + 2] * inner.ball.centre[2] + at[row];
+            r.ball.radius = inner.ball.radius * (1.0 + BOUND_GROWTH);
+        }
+        for (BoundCut& cut : inner.cuts) cut.path.insert(cut.path.begin(), c);
+        r.cuts = std::move(inner.cuts);
+        return r;
+    }
+    return r;  // anything else: no bound
+}
+
+static Region combinationRegion(ORV_primitiveCSGBase* c) {
+    Region a = operandRegion(c->operandA);
+    const Region b = operandRegion(c->operandB);
+    Region r;
+    switch (c->setOperation()) {
+        case ORV_primitiveCSGBase::SetOperation::Union:
+            for (int i = 0; i < 3; ++i) {
+                r.box.lo[i] = std::min(a.box.lo[i], b.box.lo[i]);
+                r.box.hi[i] = std::max(a.box.hi[i], b.box.hi[i]);
+            }
+            r.ball = enclose(a.ball, b.ball);
+            addCuts(r.cuts, a.cuts);
+            addCuts(r.cuts, b.cuts);
+            break;
+        case ORV_primitiveCSGBase::SetOperation::Intersection:
+            // Nothing is reported unless both operands report: a plane cuts
+            // even for rays parallel to it.
+            r.box = a.box;
+            r.ball = smaller(a.ball, b.ball);
+            if (b.plane != nullptr) {
+                clipBox(r.box, b.normal, b.offset);
+            } else {
+                for (int i = 0; i < 3; ++i) {
+                    r.box.lo[i] = std::max(r.box.lo[i], b.box.lo[i]);
+                    r.box.hi[i] = std::min(r.box.hi[i], b.box.hi[i]);
+                }
+                addCuts(r.cuts, b.cuts);
+            }
+            if (a.plane != nullptr) clipBox(r.box, a.normal, a.offset);
+            addCuts(r.cuts, a.cuts);
+            break;
+        case ORV_primitiveCSGBase::SetOperation::Difference:
+            // What is left lies in operandA; a removed half-space cuts it for
+            // every ray not parallel to the plane, which the cut records.
+            r.box = a.box;
+            r.ball = a.ball;
+            addCuts(r.cuts, a.cuts);
+            if (b.plane != nullptr && !r.box.finite()) {
+                const double n[3] = {-b.normal[0], -b.normal[1], -b.normal[2]};
+                clipBox(r.box, n, -b.offset);
+                BoundCut cut;
+                cut.planes.push_back(b.plane);
+                r.cuts.push_back(cut);
+            }
+            break;
+    }
+    // An optional bounding sphere rejects every ray that misses it first.
+    if (c->boundingSphere != nullptr) {
+        const Region s = operandRegion(c->boundingSphere);
+        for (int i = 0; i < 3; ++i) {
+            r.box.lo[i] = std::max(r.box.lo[i], s.box.lo[i]);
+            r.box.hi[i] = std::min(r.box.hi[i], s.box.hi[i]);
+        }
+        r.ball = smaller(r.ball, s.ball);
+    }
+    // Merge cuts with the same path, so the check turns each direction once.
+    std::vector<BoundCut> merged;
+    for (BoundCut& cut : r.cuts) {
+        BoundCut* same = nullptr;
+        for (BoundCut& m : merged)
+            if (m.path == cut.path) same = &m;
+        if (same != nullptr)
+            same->planes.insert(same->planes.end(), cut.planes.begin(), cut.planes.end());
+        else
+            merged.push_back(std::move(cut));
+    }
+    r.cuts = std::move(merged);
+
+    // The bound: the ball around the box, or the tracked ball if smaller.
+    CSGBound& bound = c->bound;
+    bound.screenRectValid = false;
+    bound.cuts.clear();
+    Ball ball = r.ball;
+    if (r.box.finite()) {
+        Ball around;
+        double d2 = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            around.centre[i] = 0.5 * (r.box.lo[i] + r.box.hi[i]);
+            const double half = 0.5 * std::fabs(r.box.hi[i] - r.box.lo[i]);
+            d2 += half * half;
+        }
+        around.radius = std::sqrt(d2);
+        ball = smaller(ball, around);
+    }
+    r.ball = ball;  // what an enclosing combination builds on
+    bound.valid = std::isfinite(ball.radius);
+    if (bound.valid) {
+        for (int i = 0; i < 3; ++i) bound.centre[i] = ball.centre[i];
+        bound.radius = ball.radius * (1.0 + BOUND_GROWTH) + BOUND_MARGIN;
+        bound.cuts = r.cuts;
+        // Each cut plane's local y row taken back through the placed combinations.
+        bound.cutNormals.clear();
+        for (const BoundCut& cut : bound.cuts) {
+            for (const ORV_primitivePlane* plane : cut.planes) {
+                const float* row = plane->inverseOrientation.m + 3;
+                CutNormal c = {{row[0], row[1], row[2]}};
+                for (auto p = cut.path.rbegin(); p != cut.path.rend(); ++p) {
+                    const float* m = (*p)->inverseOrientation.m;
+                    const CutNormal v = c;
+                    for (int i = 0; i < 3; ++i) c.n[i] = m[i] * v.n[0] + m[3 + i] * v.n[1] + m[6 + i] * v.n[2];
+                }
+                bound.cutNormals.push_back(c);
+            }
+        }
+    }
+    return r;
+}
+
+bool ORV_primitiveCSGBase::lineMisses(const double l[3], const Vector3& d) const {
+    const double dx = d.x, dy = d.y, dz = d.z;
+    const double dd = dx * dx + dy * dy + dz * dz;
+    if (!(dd > 0.0)) return false;
+    const double dl = dx * l[0] + dy * l[1] + dz * l[2];
+    const double ll = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
+    const double reach = boundReach(l, dd);
+    // Squared distance between the centre and the line, times dd.
+    return ll * dd - dl * dl > reach * reach * dd;
+}
+
+double ORV_primitiveCSGBase::boundReach(const double l[3], double dd) const {
+    // A sphere solves its quadratic as if the direction were of unit length;
+    // a longer one (a mirror ray off a normal that is not of unit length)
+    // widens what it reports by up to sqrt(|d|^2 - 1) times the distance to
+    // it, taken twice here for the corners of the boxes the bound was made of.
+    double slack = ROUNDING_SLACK + NEAR_UNIT_STRETCH;
+    if (dd > 1.0 + BOUND_NEAR_UNIT) slack = ROUNDING_SLACK + 2.0 * std::sqrt(dd - 1.0);
+    return bound.radius + slack * (std::fabs(l[0]) + std::fabs(l[1]) + std::fabs(l[2]) + bound.radius);
+}
+
+bool ORV_primitiveCSGBase::parallelToCut(const Vector3& d) const {
+    // Most directions are far from every cut plane: no plane can see them as parallel.
+    const double tolerance = PARALLEL_TOLERANCE * (std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z));
+    bool near = false;
+    for (const CutNormal& c : bound.cutNormals)
+        if (std::fabs(c.n[0] * d.x + c.n[1] * d.y + c.n[2] * d.z) <= tolerance) near = true;
+    if (!near) return false;
+    for (const BoundCut& cut : bound.cuts) {
+        // The direction as the planes' combinations pass it on.
+        Vector3 v = d;
+        for (const ORV_primitiveBase* p : cut.path) v = transform(p->inverseOrientation, v);
+        for (const ORV_primitivePlane* plane : cut.planes) {
+            const float* mi = plane->inverseOrientation.m;
+            if (mi[3] * v.x + mi[4] * v.y + mi[5] * v.z == 0.0f) return true;
+        }
+    }
+    return false;
+}
+
+// A combination inside another tests its own bound only where it is clearly
+// smaller than the bound already passed; otherwise it answers as it always did.
+static void keepTighterBounds(ORV_primitiveBase* p, double passedRadius) {
+    auto* c = dynamic_cast<ORV_primitiveCSGBase*>(p);
+    if (c == nullptr) return;
+    CSGBound& bound = c->bound;
+    if (bound.valid && !(bound.radius < NESTED_BOUND_SHARE * passedRadius)) bound.valid = false;
+    const double radius = bound.valid ? bound.radius : passedRadius;
+    keepTighterBounds(c->operandA, radius);
+    keepTighterBounds(c->operandB, radius);
+}
+
+void ORV_primitiveCSGBase::prepareFrame(const Vector3& eye, const Matrix3& viewMatrix,
+                                        const ORV_viewportBase* viewport) {
+    combinationRegion(this);
+    const double radius = bound.valid ? bound.radius : UNBOUNDED;
+    keepTighterBounds(operandA, radius);
+    keepTighterBounds(operandB, radius);
+    if (!bound.valid || !bound.cuts.empty() || viewport == nullptr) return;
+
+    // The bound's centre in camera space (x right, y down, z forward).
+    double centre[3] = {bound.centre[0], bound.centre[1], bound.centre[2]};
+    if (orientationApplied) {
+        double m[9];
+        localToParent(inverseOrientation, m);
+        const double at[3] = {position.x, position.y, position.z};
+        for (int r = 0; r < 3; ++r)
+            centre[r] =
+                m[3 * r] * bound.centre[0] + m[3 * r + 1] * bound.centre[1] + m[3 * r + 2] * bound.centre[2] + at[r];
+    }
+    // viewMatrix takes camera to world; its inverse world to camera.
+    double toCamera[9];
+    localToParent(viewMatrix, toCamera);
+    const double rel[3] = {centre[0] - eye.x, centre[1] - eye.y, centre[2] - eye.z};
+    double p[3];
+    for (int r = 0; r < 3; ++r)
+        p[r] = toCamera[3 * r] * rel[0] + toCamera[3 * r + 1] * rel[1] + toCamera[3 * r + 2] * rel[2];
+    const double dist = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    // Eye rays are of unit length within single precision: what lineMisses
+    // allows for their length is covered by EYE_STRETCH.
+    const double reach =
+        bound.radius * (1.0 + BOUND_GROWTH) + (ROUNDING_SLACK + EYE_STRETCH) * (dist + bound.radius) + BOUND_MARGIN;
+    const double nearZ = p[2] - reach, farZ = p[2] + reach;
+    if (!(nearZ > 0.0)) return;  // the eye is not wholly behind it
+    // Slopes x / z and y / z over the box around the sphere, then grid points.
+    const double aMin = std::min((p[0] - reach) / nearZ, (p[0] - reach) / farZ);
+    const double aMax = std::max((p[0] + reach) / nearZ, (p[0] + reach) / farZ);
+    const double bMin = std::min((p[1] - reach) / nearZ, (p[1] - reach) / farZ);
+    const double bMax = std::max((p[1] + reach) / nearZ, (p[1] + reach) / farZ);
+    const double w = viewport->width, h = viewport->height, s = viewport->viewScale;
+    if (!(s > 0.0)) return;
+    const double limit = 1.0e6;  // keeps the conversion to int defined
+    const auto grid = [limit](double v, bool up) {
+        v = std::max(-limit, std::min(limit, v));
+        return static_cast<int>(up ? std::ceil(v) : std::floor(v));
+    };
+    bound.screenRect.minX = grid((aMin + 0.5) * w, false) - RECT_MARGIN;
+    bound.screenRect.maxX = grid((aMax + 0.5) * w, true) + RECT_MARGIN;
+    bound.screenRect.minY = grid((bMin / s + 0.5) * h, false) - RECT_MARGIN;
+    bound.screenRect.maxY = grid((bMax / s + 0.5) * h, true) + RECT_MARGIN;
+    bound.screenRectValid = true;
 }

@@ -32,10 +32,13 @@ void ORV_primitiveCSGDiff::merge(const HitList& a, const HitList& b, ORV_primiti
 
 template <class Ask>
 bool ORV_primitiveCSGDiff::combine(const Ask& ask, HitList& hits) {
+    // The operands' answers live only for this query.
+    HitList hitsA, hitsB;
+    startQuery(hits, hitsA, hitsB);
     if (!ask(operandA, hitsA)) return false;
     if (!ask(operandB, hitsB)) {
         copyHitList(hits, hitsA);
-        activeOperand = operandA;
+        active() = operandA;
         return true;
     }
     merge(hitsA, hitsB, operandA, operandB, hits);
@@ -46,23 +49,25 @@ bool ORV_primitiveCSGDiff::combine(const Ask& ask, HitList& hits) {
 
 bool ORV_primitiveCSGDiff::intersect(const Ray& ray, HitList& hits) {
     const Ray local = localRay(ray);
+    if (outsideBound(local, -1)) return false;
     if (boundingSphere != nullptr && !boundingSphere->intersect(local, hits)) return false;
-    startQuery(hits);
     return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersect(local, l); }, hits);
 }
 
 bool ORV_primitiveCSGDiff::intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) {
     const Ray local = localRayFromOrigin(ray, originIndex);
+    if (outsideBound(local, originIndex)) return false;
     if (!boundsHitFromOrigin(local, hits, originIndex)) return false;
-    startQuery(hits);
     return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersectFromOrigin(local, l, originIndex); },
                    hits);
 }
 
 bool ORV_primitiveCSGDiff::intersectEye(const Ray& ray, int x, int y, HitList& hits) {
+    const ScreenRect& r = bound.screenRect;
+    if (bound.screenRectValid && (x < r.minX || x > r.maxX || y < r.minY || y > r.maxY)) return false;
     const Ray local = localRayFromOrigin(ray, 0);
+    if (outsideBound(local, 0)) return false;
     if (boundingSphere != nullptr && !boundingSphere->intersectEye(local, x, y, hits)) return false;
-    startQuery(hits);
     return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersectEye(local, x, y, l); }, hits);
 }
 

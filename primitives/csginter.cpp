@@ -26,6 +26,9 @@ void ORV_primitiveCSGInter::merge(const HitList& a, const HitList& b, ORV_primit
 }
 
 bool ORV_primitiveCSGInter::combine(const Ray& local, HitList& hits) {
+    // The operands' answers live only for this query.
+    HitList hitsA, hitsB;
+    startQuery(hits, hitsA, hitsB);
     if (!operandA->intersect(local, hitsA)) return false;
     if (!operandB->intersect(local, hitsB)) return false;
     merge(hitsA, hitsB, operandA, operandB, hits);
@@ -36,21 +39,23 @@ bool ORV_primitiveCSGInter::combine(const Ray& local, HitList& hits) {
 
 bool ORV_primitiveCSGInter::intersect(const Ray& ray, HitList& hits) {
     const Ray local = localRay(ray);
+    if (outsideBound(local, -1)) return false;
     if (boundingSphere != nullptr && !boundingSphere->intersect(local, hits)) return false;
-    startQuery(hits);
     return combine(local, hits);
 }
 
 bool ORV_primitiveCSGInter::intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) {
     const Ray local = localRayFromOrigin(ray, originIndex);
+    if (outsideBound(local, originIndex)) return false;
     if (!boundsHitFromOrigin(local, hits, originIndex)) return false;
-    startQuery(hits);
     return combine(local, hits);
 }
 
 bool ORV_primitiveCSGInter::intersectEye(const Ray& ray, int x, int y, HitList& hits) {
+    const ScreenRect& r = bound.screenRect;
+    if (bound.screenRectValid && (x < r.minX || x > r.maxX || y < r.minY || y > r.maxY)) return false;
     const Ray local = localRayFromOrigin(ray, 0);
+    if (outsideBound(local, 0)) return false;
     if (boundingSphere != nullptr && !boundingSphere->intersectEye(local, x, y, hits)) return false;
-    startQuery(hits);
     return combine(local, hits);
 }

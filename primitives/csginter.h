@@ -16,6 +16,9 @@ public:
     static void merge(const HitList& a, const HitList& b, ORV_primitiveBase* operandA, ORV_primitiveBase* operandB,
                       HitList& out);
 
+public:
+    SetOperation setOperation() const override { return SetOperation::Intersection; }
+
 private:
     // Asks the operands along the local ray and combines their answers.
     bool combine(const Ray& local, HitList& hits);

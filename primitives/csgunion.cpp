@@ -33,6 +33,9 @@ void ORV_primitiveCSGUnion::merge(const HitList& a, const HitList& b, ORV_primit
 
 template <class Ask>
 bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits) {
+    // The operands' answers live only for this query.
+    HitList hitsA, hitsB;
+    startQuery(hits, hitsA, hitsB);
     const bool ga = ask(operandA, hitsA);
     const bool gb = ask(operandB, hitsB);
     if (ga && gb) {
@@ -42,12 +45,12 @@ bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits) {
     }
     if (ga) {
         copyHitList(hits, hitsA);
-        activeOperand = operandA;
+        active() = operandA;
         return true;
     }
     if (gb) {
         copyHitList(hits, hitsB);
-        activeOperand = operandB;
+        active() = operandB;
         return true;
     }
     return false;
@@ -55,22 +58,24 @@ bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits) {
 
 bool ORV_primitiveCSGUnion::intersect(const Ray& ray, HitList& hits) {
     const Ray local = localRay(ray);
+    if (outsideBound(local, -1)) return false;
     if (boundingSphere != nullptr && !boundingSphere->intersect(local, hits)) return false;
-    startQuery(hits);
     return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersect(local, l); }, hits);
 }
 
 bool ORV_primitiveCSGUnion::intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) {
     const Ray local = localRayFromOrigin(ray, originIndex);
+    if (outsideBound(local, originIndex)) return false;
     if (!boundsHitFromOrigin(local, hits, originIndex)) return false;
-    startQuery(hits);
     return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersectFromOrigin(local, l, originIndex); },
                    hits);
 }
 
 bool ORV_primitiveCSGUnion::intersectEye(const Ray& ray, int x, int y, HitList& hits) {
+    const ScreenRect& r = bound.screenRect;
+    if (bound.screenRectValid && (x < r.minX || x > r.maxX || y < r.minY || y > r.maxY)) return false;
     const Ray local = localRayFromOrigin(ray, 0);
+    if (outsideBound(local, 0)) return false;
     if (boundingSphere != nullptr && !boundingSphere->intersectEye(local, x, y, hits)) return false;
-    startQuery(hits);
     return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersectEye(local, x, y, l); }, hits);
 }

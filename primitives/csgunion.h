@@ -15,6 +15,9 @@ public:
     static void merge(const HitList& a, const HitList& b, ORV_primitiveBase* operandA, ORV_primitiveBase* operandB,
                       HitList& out);
 
+public:
+    SetOperation setOperation() const override { return SetOperation::Union; }
+
 private:
     // Asks both operands with ask(operand, list) and combines their answers.
     template <class Ask>

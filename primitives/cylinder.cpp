@@ -48,8 +48,7 @@ bool ORV_primitiveCylinder::intersectEye(const Ray& ray, int /*x*/, int /*y*/, H
 
 void ORV_primitiveCylinder::getNormal(const Vector3& point, Vector3& normal) {
     const Vector3 local = toLocal(point);
-    lastLocalHit[0] = local.x;
-    lastLocalHit[1] = local.z;
+    storeLastHit(local.x, local.z);
     // Radial direction; the point is taken to lie on the surface.
     const float inverseRadius = 1.0f / radius;
     normal = transform(orientation, {local.x * inverseRadius, local.y * inverseRadius, 0.0f});
@@ -57,7 +56,6 @@ void ORV_primitiveCylinder::getNormal(const Vector3& point, Vector3& normal) {
 
 void ORV_primitiveCylinder::getColor(ColorRGB& color, float uv[2], bool& seam) {
     seam = false;
-    uv[0] = lastLocalHit[0];
-    uv[1] = lastLocalHit[1];
+    loadLastHit(uv[0], uv[1]);
     color = material.textureColor(uv[0], uv[1]);
 }

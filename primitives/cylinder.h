@@ -26,6 +26,26 @@ public:
     Vector3 localOrigin[kMaxOrigins];      // origin slots in the local frame
 
 private:
+    // The calling thread's last local hit (x, z): the fields on the serial
+    // thread, the lane's scratch on a pool thread.
+    void storeLastHit(float x, float z) {
+        if (TraceScratch* s = laneScratch()) {
+            s->local.x = x;
+            s->local.z = z;
+            return;
+        }
+        lastLocalHit[0] = x;
+        lastLocalHit[1] = z;
+    }
+    void loadLastHit(float& x, float& z) const {
+        if (const TraceScratch* s = laneScratch()) {
+            x = s->local.x;
+            z = s->local.z;
+            return;
+        }
+        x = lastLocalHit[0];
+        z = lastLocalHit[1];
+    }
     // Shared ray/cylinder test for a ray starting at the local point start.
     bool chord(const Vector3& start, const Vector3& direction, HitList& hits);
 };

@@ -26,8 +26,7 @@ bool ORV_primitivePlane::crossing(const Vector3& localStart, float depth, const 
 
     // Crossing distance and point, whatever the sign of t.
     const float t = depth / dy;
-    lastLocalHit[0] = t * dx + localStart.x;
-    lastLocalHit[1] = t * dz + localStart.z;
+    storeLastHit(t * dx + localStart.x, t * dz + localStart.z);
 
     // Leaving the solid: inside since before the origin; entering: inside for good.
     if (dy < 0.0f)
@@ -56,8 +55,10 @@ void ORV_primitivePlane::getNormal(const Vector3& /*point*/, Vector3& normal) {
         return;
     }
     // Bump map at the crossing's local x/z; its answer is already a local normal.
-    const float u = (lastLocalHit[0] + material.bumpOffset.u) * material.bumpScale.u;
-    const float v = (lastLocalHit[1] + material.bumpOffset.v) * material.bumpScale.v;
+    float hx, hz;
+    loadLastHit(hx, hz);
+    const float u = (hx + material.bumpOffset.u) * material.bumpScale.u;
+    const float v = (hz + material.bumpOffset.v) * material.bumpScale.v;
     Vector3 local;
     material.bumpmap->perturbNormal(u, v, local);
     normal = transform(orientation, local);
@@ -65,7 +66,6 @@ void ORV_primitivePlane::getNormal(const Vector3& /*point*/, Vector3& normal) {
 
 void ORV_primitivePlane::getColor(ColorRGB& color, float uv[2], bool& seam) {
     seam = false;
-    uv[0] = lastLocalHit[0];
-    uv[1] = lastLocalHit[1];
+    loadLastHit(uv[0], uv[1]);
     color = material.textureColor(uv[0], uv[1]);
 }

@@ -30,6 +30,26 @@ public:
     float originDepth[kMaxOrigins];             // -localOrigin[i].y
 
 private:
+    // The calling thread's last local hit (x, z): the fields on the serial
+    // thread, the lane's scratch on a pool thread.
+    void storeLastHit(float x, float z) {
+        if (TraceScratch* s = laneScratch()) {
+            s->local.x = x;
+            s->local.z = z;
+            return;
+        }
+        lastLocalHit[0] = x;
+        lastLocalHit[1] = z;
+    }
+    void loadLastHit(float& x, float& z) const {
+        if (const TraceScratch* s = laneScratch()) {
+            x = s->local.x;
+            z = s->local.z;
+            return;
+        }
+        x = lastLocalHit[0];
+        z = lastLocalHit[1];
+    }
     // Shared crossing: local origin, depth = -local origin y.
     bool crossing(const Vector3& localStart, float depth, const Vector3& direction, HitList& hits);
 };

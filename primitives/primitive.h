@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "raytracer/material.h"
+#include "raytracer/tracelane.h"
 #include "raytracer/vecmath.h"
 
 class ORV_viewportBase;
@@ -69,6 +70,15 @@ public:
     Vector3 position = {0.0f, 0.0f, 0.0f};  // world position of the local origin
     ORV_material material;                  // own material, embedded
     bool orientationApplied = false;
+    ScratchId scratchId;  // where the threads of a render pool keep this primitive's query state
+
+protected:
+    // The calling thread's per-query state of this primitive; null on the
+    // serial thread, which keeps it in the subclass's own fields.
+    TraceScratch* laneScratch() const {
+        TraceLane* lane = currentLane;
+        return lane != nullptr ? &lane->of(scratchId) : nullptr;
+    }
 };
 
 // The primitive that marks a sample whose eye ray hit nothing. Never

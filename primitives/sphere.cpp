@@ -112,7 +112,7 @@ void ORV_primitiveSphere::getNormal(const Vector3& point, Vector3& normal) {
     const Vector3 l = toLocal(point);
     const float invRadius = 1.0f / radius;
     const Vector3 n = {l.x * invRadius, l.y * invRadius, l.z * invRadius};
-    lastLocalNormal = n;
+    lastNormal() = n;
     ORV_bumpmapBase* bump = material.bumpmap;
     if (bump == nullptr) {
         normal = transform(orientation, n);
@@ -141,8 +141,9 @@ void ORV_primitiveSphere::getColor(ColorRGB& color, float uv[2], bool& seam) {
         return;
     }
     // Projected along the local z axis: both hemispheres show the same image.
-    const float u = (lastLocalNormal.x + 1.0f) * 0.5f;
-    const float v = (lastLocalNormal.y + 1.0f) * 0.5f;
+    const Vector3& n = lastNormal();
+    const float u = (n.x + 1.0f) * 0.5f;
+    const float v = (n.y + 1.0f) * 0.5f;
     uv[0] = u;
     uv[1] = v;
     color = material.textureColor(u, v);

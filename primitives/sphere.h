@@ -39,6 +39,12 @@ public:
     Vector3 lastLocalNormal;  // local unit normal of the last getNormal
 
 private:
+    // The calling thread's last local normal: the field on the serial thread,
+    // the lane's scratch on a pool thread.
+    Vector3& lastNormal() {
+        TraceScratch* s = laneScratch();
+        return s != nullptr ? s->local : lastLocalNormal;
+    }
     // Solves t^2 + b t + k = 0 (disc = b^2 - 4k) and appends the interval.
     bool appendRoots(float b, float disc, HitList& hits);
 };

@@ -3,6 +3,7 @@
 // lens-flare pass drawn over each finished frame.
 #pragma once
 
+#include "raytracer/tracelane.h"
 #include "raytracer/vecmath.h"
 
 class ORV_primitiveBase;
@@ -21,7 +22,14 @@ public:
     void setAttenuation(float a);
     void setRange(float r);
 
-    ORV_primitiveBase* shadowCache = nullptr;  // last occluder found for this light
+    // The calling thread's last occluder: the field on the serial thread, the
+    // lane's scratch on a pool thread.
+    ORV_primitiveBase*& occluderCache() {
+        TraceLane* lane = currentLane;
+        return lane != nullptr ? lane->of(scratchId).primitive : shadowCache;
+    }
+
+    ORV_primitiveBase* shadowCache = nullptr;  // last occluder found for this light on the serial thread
     Vector3 position;                          // world position (set by the scene)
     ColorRGB lightColor;                       // colour, also the flare tint
     float intensity;                           // multiplier of diffuse and specular terms
@@ -29,6 +37,7 @@ public:
     float attenuation = 0.0f;
     float range = DEFAULT_LIGHT_RANGE;
     float rangeSquared = DEFAULT_LIGHT_RANGE * DEFAULT_LIGHT_RANGE;
+    ScratchId scratchId;  // where the threads of a render pool keep their occluder caches
 };
 
 // Draws the scene's lens flares additively for every light that is in front of

@@ -2,7 +2,12 @@
 // through the grid points between pixels, caches them per frame, and fills
 // each block by interpolation when its four corners agree, otherwise splits it
 // down to single pixels.
+#include <algorithm>
+
 #include "display/viewport.h"
+#include "primitives/plane.h"
+#include "primitives/sphere.h"
+#include "raytracer/renderpool.h"
 #include "raytracer/scene.h"
 #include "raytracer/shading.h"
 
@@ -34,13 +39,11 @@ static inline bool canInterpolate(const PixelSample& a, const PixelSample& b, co
 }
 
 PixelSample ORV_scene::sampleGridPoint(Ray& eyeRay, int x, int y) {
-    const int i = viewport->gridIndex(x, y);
-    if (viewport->gridStamp[i] == frameCounter) return viewport->gridSample[i];
-    eyeRay.direction = transform(viewMatrix, viewport->rayDirection[i]);
-    const PixelSample s = tracePrimary(*this, x, y, eyeRay);
-    viewport->gridStamp[i] = frameCounter;
-    viewport->gridSample[i] = s;
-    return s;
+    const TraceLane* lane = currentLane;
+    return viewport->samples.sample(x, y, lane != nullptr ? lane->index : 0, [&] {
+        eyeRay.direction = transform(viewMatrix, viewport->rayDirectionAt(x, y));
+        return tracePrimary(*this, x, y, eyeRay);
+    });
 }
 
 void ORV_scene::renderBlock(int x0, int y0, Ray& eyeRay, int x1, int y1, const PixelSample& a, const PixelSample& b,
@@ -80,16 +83,47 @@ void ORV_scene::renderBlock(int x0, int y0, Ray& eyeRay, int x1, int y1, const P
     renderBlock(x0, ym, eyeRay, xm, y1, left, centre, bottom, d);
 }
 
+void ORV_scene::renderBlockRow(Ray& eyeRay, int y) {
+    const int y1 = y + blockSize;
+    for (int x = 0; x < viewport->width; x += blockSize) {
+        const int x1 = x + blockSize;
+        const PixelSample a = sampleGridPoint(eyeRay, x, y);
+        const PixelSample b = sampleGridPoint(eyeRay, x1, y);
+        const PixelSample c = sampleGridPoint(eyeRay, x1, y1);
+        const PixelSample d = sampleGridPoint(eyeRay, x, y1);
+        renderBlock(x, y, eyeRay, x1, y1, a, b, c, d);
+    }
+}
+
 void ORV_scene::renderScreen(Ray& eyeRay) {
     // Rows outer, columns inner; width and height are multiples of blockSize.
-    for (int y = 0; y < viewport->height; y += blockSize) {
-        for (int x = 0; x < viewport->width; x += blockSize) {
-            const int x1 = x + blockSize, y1 = y + blockSize;
-            const PixelSample a = sampleGridPoint(eyeRay, x, y);
-            const PixelSample b = sampleGridPoint(eyeRay, x1, y);
-            const PixelSample c = sampleGridPoint(eyeRay, x1, y1);
-            const PixelSample d = sampleGridPoint(eyeRay, x, y1);
-            renderBlock(x, y, eyeRay, x1, y1, a, b, c, d);
-        }
+    // A chunk of rows of blocks is traced top to bottom by one thread, which
+    // keeps the grid rows inside it to itself (display/samplecache.h).
+    SampleCache& cache = viewport->samples;
+    if (cache.blockSize() != blockSize) cache.startFrame(blockSize);
+    const int rows = (viewport->height + blockSize - 1) / blockSize;
+    const int chunkBands = cache.chunkRows() / blockSize;
+    const int chunks = (rows + chunkBands - 1) / chunkBands;
+    // The shadow casters of this frame, gathered once for every shadow ray.
+    shadowCasters.clear();
+    for (int i = 0; i < planes.count; ++i)
+        if (planes[i]->castsShadows) shadowCasters.push_back(planes[i]);
+    for (int i = 0; i < spheres.count; ++i)
+        if (spheres[i]->castsShadows) shadowCasters.push_back(spheres[i]);
+    for (int i = 0; i < generalObjects.count; ++i)
+        if (generalObjects[i]->castsShadows) shadowCasters.push_back(generalObjects[i]);
+    sortSpheresIntoRows();
+    blockWalkRunning = true;
+    const Ray eye = eyeRay;
+    const auto chunk = [this, &eye, rows, chunkBands](int c) {
+        Ray ray = eye;
+        const int last = std::min(rows, (c + 1) * chunkBands);
+        for (int row = c * chunkBands; row < last; ++row) renderBlockRow(ray, row * blockSize);
+    };
+    if (pool == nullptr) {
+        for (int c = 0; c < chunks; ++c) chunk(c);
+    } else {
+        pool->run(chunks, chunk, rayCounters);
     }
+    blockWalkRunning = false;
 }

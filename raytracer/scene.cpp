@@ -2,6 +2,8 @@
 // and the frame entry points.
 #include "raytracer/scene.h"
 
+#include <algorithm>
+
 #include "display/viewport.h"
 #include "platform/datafolder.h"
 #include "platform/fileerror.h"
@@ -112,6 +114,8 @@ void ORV_scene::prepareFrameSetup(int timeMs, bool passShowSamples) {
     animateBumpmaps(timeMs);
     if (passShowSamples) viewport->setShowSamples(showSamples);
     frameCounter++;
+    // No sample of an earlier frame or another scene counts in this one.
+    if (viewport != nullptr) viewport->samples.startFrame(blockSize);
     // Camera matrix from a copy of the orientation (toMatrix normalises its argument).
     Quaternion q;
     camera.getRotation(q);
@@ -124,6 +128,33 @@ void ORV_scene::prepareFrameSetup(int timeMs, bool passShowSamples) {
         object->prepareFrame(eye, viewMatrix, viewport);
         object->prepareOrigin(eye, 0);
         for (int j = 0; j < lights.count; ++j) object->prepareOrigin(lights[j]->position, j + 1);
+    }
+}
+
+void ORV_scene::sortSpheresIntoRows() {
+    sphereRowStart.clear();  // no rows: the searches walk the whole list
+    if (viewport == nullptr || viewport->height <= 0) return;
+    const int rows = viewport->height + 1;
+    sphereRowStart.assign(static_cast<size_t>(rows) + 1, 0);
+    // The rows of each sphere: its rectangle's, or all without one.
+    const auto span = [&](const ORV_primitiveSphere* s, int& first, int& last) {
+        first = 0;
+        last = rows - 1;
+        if (!s->screenRectValid) return;
+        first = std::max(first, s->screenRect.minY);
+        last = std::min(last, s->screenRect.maxY);
+    };
+    int first, last;
+    for (int i = 0; i < spheres.count; ++i) {
+        span(spheres[i], first, last);
+        for (int y = first; y <= last; ++y) sphereRowStart[static_cast<size_t>(y) + 1]++;
+    }
+    for (int y = 0; y < rows; ++y) sphereRowStart[static_cast<size_t>(y) + 1] += sphereRowStart[static_cast<size_t>(y)];
+    sphereRowList.resize(static_cast<size_t>(sphereRowStart[static_cast<size_t>(rows)]));
+    std::vector<int> fill(sphereRowStart.begin(), sphereRowStart.end() - 1);
+    for (int i = 0; i < spheres.count; ++i) {
+        span(spheres[i], first, last);
+        for (int y = first; y <= last; ++y) sphereRowList[static_cast<size_t>(fill[static_cast<size_t>(y)]++)] = i;
     }
 }
 

@@ -8,12 +8,16 @@
 #include "raytracer/camera.h"
 #include "raytracer/camerapath.h"
 #include "raytracer/pointerlist.h"
+#include "raytracer/tracelane.h"
 #include "raytracer/vecmath.h"
+
+#include <vector>
 
 class ORV_primitiveBase;
 class ORV_primitivePlane;
 class ORV_primitiveSphere;
 class ORV_pointLight;
+class RenderPool;
 class ORV_textureBitmap;
 class ORV_viewportBase;
 
@@ -25,13 +29,6 @@ constexpr int MAX_LIGHTS = 63;
 // (showMessageOnce); tests install a recorder.
 using ErrorReporter = void (*)(const char* text);
 extern ErrorReporter sceneErrorReporter;
-
-// Rays traced in the current frame (reset by the frame set-up).
-struct RayCounters {
-    long primary = 0;    // eye rays (one per traced grid point)
-    long secondary = 0;  // reflected and transmitted rays
-    long shadow = 0;     // shadow tests that reached the primitives
-};
 
 class ORV_scene {
 public:
@@ -71,14 +68,18 @@ public:
     // Advances every animated bump map attached to a registered primitive's material.
     void animateBumpmaps(int timeMs);
 
-    // Sample of grid point (x, y) for this frame, traced at most once per frame.
+    // Sample of grid point (x, y) for this frame, traced at most once per frame
+    // (also when several threads ask for it at once).
     PixelSample sampleGridPoint(Ray& eyeRay, int x, int y);
     // Fills or splits the square block with corners (x0, y0)-(x1, y1) and
     // corner samples a (top left), b (top right), c (bottom right), d (bottom left).
     void renderBlock(int x0, int y0, Ray& eyeRay, int x1, int y1, const PixelSample& a, const PixelSample& b,
                      const PixelSample& c, const PixelSample& d);
-    // Walks the whole screen in blockSize blocks from eyeRay.origin.
+    // Walks the whole screen in blockSize blocks from eyeRay.origin; the rows
+    // of blocks are shared out among the threads of `pool`.
     void renderScreen(Ray& eyeRay);
+    // One row of blocks, top edge at grid row y.
+    void renderBlockRow(Ray& eyeRay, int y);
 
     ORV_camera camera;                       // the eye
     PointerList<ORV_primitiveBase> objects;  // every registered primitive, in order
@@ -93,6 +94,7 @@ public:
     float fogInverse;   // 1 / fogDistance, per frame
     ORV_objectCreator objectCreator;
     ORV_viewportBase* viewport = nullptr;
+    RenderPool* pool = nullptr;  // threads that trace the frames; null: the calling thread alone
     bool pauseAnimation = false;
     int blockSize = 4;         // side of the first-level screen blocks
     bool showSamples = false;  // debug view of the adaptive sampling
@@ -103,4 +105,18 @@ public:
     int frameCounter = 0;        // stamps the viewport's sample grid
 
     RayCounters rayCounters;  // rays of the current frame
+
+    // Made when the block walk starts and used only while it runs (a query
+    // outside it, e.g. from a test that changes a flag, walks the lists):
+    // blockWalkRunning tells. The spheres an eye ray through grid row y may
+    // meet: entries sphereRowStart[y] .. sphereRowStart[y + 1] - 1 of
+    // sphereRowList, indices into spheres in list order (spheres without a
+    // screen rectangle in every row); and the primitives with castsShadows
+    // set, planes, then spheres, then general objects, each in list order.
+    bool blockWalkRunning = false;
+    std::vector<int> sphereRowStart;
+    std::vector<int> sphereRowList;
+    std::vector<ORV_primitiveBase*> shadowCasters;
+    // Sorts the spheres into the rows of their screen rectangles.
+    void sortSpheresIntoRows();
 };

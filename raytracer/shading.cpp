@@ -13,6 +13,21 @@
 int primaryDepth = 0;
 int secondaryDepth = 0;
 
+// The calling thread's ray counters and recursion counters: the scene's and
+// the globals on the serial thread, the lane's on a pool thread.
+static inline RayCounters& raysOf(ORV_scene& scene) {
+    TraceLane* lane = currentLane;
+    return lane != nullptr ? lane->rays : scene.rayCounters;
+}
+static inline int& primaryDepthHere() {
+    TraceLane* lane = currentLane;
+    return lane != nullptr ? lane->primaryDepth : primaryDepth;
+}
+static inline int& secondaryDepthHere() {
+    TraceLane* lane = currentLane;
+    return lane != nullptr ? lane->secondaryDepth : secondaryDepth;
+}
+
 static inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Keeps (t, primitive) when t is at least as near as the best so far. Only a
@@ -34,11 +49,24 @@ bool findNearestPrimary(ORV_scene& scene, const Ray& ray, int x, int y, ORV_prim
     bool found = false;
     nearest = nullptr;
     HitList hits;
-    // Spheres, culled by their screen rectangles (no virtual call).
-    for (int i = 0; i < scene.spheres.count; ++i) {
-        ORV_primitiveSphere* sphere = scene.spheres[i];
-        reset(hits);
-        if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits)) consider(hits, sphere, found, best, nearest);
+    // Spheres, culled by their screen rectangles (no virtual call): only
+    // those whose rectangle spans row y, still in list order.
+    if (scene.blockWalkRunning && y >= 0 && static_cast<size_t>(y) + 1 < scene.sphereRowStart.size()) {
+        const int* list = scene.sphereRowList.data();
+        const int end = scene.sphereRowStart[static_cast<size_t>(y) + 1];
+        for (int k = scene.sphereRowStart[static_cast<size_t>(y)]; k < end; ++k) {
+            ORV_primitiveSphere* sphere = scene.spheres[list[k]];
+            reset(hits);
+            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits))
+                consider(hits, sphere, found, best, nearest);
+        }
+    } else {
+        for (int i = 0; i < scene.spheres.count; ++i) {
+            ORV_primitiveSphere* sphere = scene.spheres[i];
+            reset(hits);
+            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits))
+                consider(hits, sphere, found, best, nearest);
+        }
     }
     for (int i = 0; i < scene.planes.count; ++i) {
         ORV_primitiveBase* plane = scene.planes[i];
@@ -90,13 +118,14 @@ static inline bool blocks(ORV_primitiveBase* primitive, const Ray& ray, float di
 // Searches one list for a shadow caster other than the cached occluder that
 // blocks the ray before the light; the first one found is remembered.
 template <class T>
-static inline bool listBlocks(const PointerList<T>& list, ORV_primitiveBase* cached, const Ray& ray,
-                              float distanceSquared, ORV_pointLight& light) {
+static inline bool listBlocks(const PointerList<T>& list, ORV_primitiveBase*& cached, const Ray& ray,
+                              float distanceSquared) {
+    ORV_primitiveBase* const skipped = cached;
     for (int i = 0; i < list.count; ++i) {
         ORV_primitiveBase* p = list[i];
-        if (!p->castsShadows || p == cached) continue;
+        if (!p->castsShadows || p == skipped) continue;
         if (blocks(p, ray, distanceSquared)) {
-            light.shadowCache = p;
+            cached = p;
             return true;
         }
     }
@@ -105,18 +134,30 @@ static inline bool listBlocks(const PointerList<T>& list, ORV_primitiveBase* cac
 
 bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,
                 float distanceSquared) {
-    scene.rayCounters.shadow++;
+    raysOf(scene).shadow++;
     Ray ray;
     ray.origin = {point.x + REFLECT_OFFSET * toLight.x, point.y + REFLECT_OFFSET * toLight.y,
                   point.z + REFLECT_OFFSET * toLight.z};
     ray.direction = toLight;
     // The last occluder of this light first, whatever its castsShadows flag.
-    ORV_primitiveBase* cached = light.shadowCache;
+    ORV_primitiveBase*& cached = light.occluderCache();
     if (cached != nullptr && blocks(cached, ray, distanceSquared)) return true;
     // Then planes, spheres and general objects.
-    return listBlocks(scene.planes, cached, ray, distanceSquared, light) ||
-           listBlocks(scene.spheres, cached, ray, distanceSquared, light) ||
-           listBlocks(scene.generalObjects, cached, ray, distanceSquared, light);
+    if (scene.blockWalkRunning) {
+        // The same primitives in the same order, without the ones that cast no shadow.
+        ORV_primitiveBase* const skipped = cached;
+        for (ORV_primitiveBase* p : scene.shadowCasters) {
+            if (p == skipped) continue;
+            if (blocks(p, ray, distanceSquared)) {
+                cached = p;
+                return true;
+            }
+        }
+        return false;
+    }
+    return listBlocks(scene.planes, cached, ray, distanceSquared) ||
+           listBlocks(scene.spheres, cached, ray, distanceSquared) ||
+           listBlocks(scene.generalObjects, cached, ray, distanceSquared);
 }
 
 // Specular factor max(0, N.H)^power * intensity with H = normalize(L + V).
@@ -239,9 +280,31 @@ static inline Vector3 mirrorDirection(const Vector3& n, const Vector3& v) {
     return {c2 * n.x - v.x, c2 * n.y - v.y, c2 * n.z - v.z};
 }
 
+static inline bool finite(const ColorRGB& c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b); }
+
+// True when the light's term at this point is exactly zero, lit or not: it
+// shines on the surface from behind (N.L <= 0, so the diffuse factor is 0)
+// and gives no highlight (no specular, or N.H <= 0 with a positive power),
+// with every factor finite so that the products stay zero. surface is the
+// surface colour for the combined term, null for the separate one. Such a
+// light needs no shadow ray.
+static inline bool zeroTerm(const Vector3& l, const Vector3& v, const ORV_pointLight& light,
+                            const ORV_material& material, const Vector3& normal, float d2, const ColorRGB* surface) {
+    if (!(dot(normal, l) <= 0.0f)) return false;
+    if (!std::isfinite(light.intensity) || !finite(light.lightColor) || !std::isfinite(d2)) return false;
+    if (light.attenuates && !std::isfinite(light.attenuation)) return false;
+    if (surface != nullptr && !finite(*surface)) return false;
+    if (!material.hasSpecular) return true;
+    if (!(material.specularPower > 0.0f) || !finite(material.specularColor)) return false;
+    // H as specularFactor forms it.
+    Vector3 h = {l.x + v.x, l.y + v.y, l.z + v.z};
+    normalize(h);
+    return dot(normal, h) <= 0.0f;
+}
+
 // Unit vector l from p towards the light and its squared distance d2; false
-// when the light is out of range or shadowed.
-static inline bool lightReaches(ORV_scene& scene, const Vector3& p, ORV_pointLight& light, Vector3& l, float& d2) {
+// when the light is out of range.
+static inline bool lightInRange(const Vector3& p, const ORV_pointLight& light, Vector3& l, float& d2) {
     const Vector3 d = {light.position.x - p.x, light.position.y - p.y, light.position.z - p.z};
     d2 = dot(d, d);
     if (d2 > light.rangeSquared) return false;
@@ -250,12 +313,13 @@ static inline bool lightReaches(ORV_scene& scene, const Vector3& p, ORV_pointLig
     // neighbours at a grazing angle (N.L near 0), so it gives this point nothing.
     if (len == 0.0f) return false;
     l = {d.x / len, d.y / len, d.z / len};
-    return !isShadowed(scene, p, light, l, d2);
+    return true;
 }
 
 PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
-    primaryDepth++;
-    scene.rayCounters.primary++;
+    int& depth = primaryDepthHere();
+    depth++;
+    raysOf(scene).primary++;
     PixelSample s;
     s.uv[0] = s.uv[1] = 0.0f;
     ORV_primitiveBase* hit;
@@ -268,7 +332,7 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
         s.seam = false;
         s.primitive = &missMarker;
         s.material = missMarker.getMaterial();
-        primaryDepth--;
+        depth--;
         return s;
     }
 
@@ -292,7 +356,9 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
             ORV_pointLight& light = *scene.lights[i];
             Vector3 l;
             float d2;
-            if (!lightReaches(scene, p, light, l, d2)) continue;
+            if (!lightInRange(p, light, l, d2)) continue;
+            if (zeroTerm(l, v, light, *m, n, d2, nullptr)) continue;
+            if (isShadowed(scene, p, light, l, d2)) continue;
             ColorRGB diffuse, highlight;
             shadeLightSeparate(l, v, light, *m, n, d2, diffuse, highlight);
             s.light.r += diffuse.r;
@@ -307,7 +373,7 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
     }
 
     // Mirror reflection (eye rays never nest, so the depth always allows it).
-    if (m->hasReflection && primaryDepth <= MAX_REFLECT_DEPTH) {
+    if (m->hasReflection && depth <= MAX_REFLECT_DEPTH) {
         const Vector3 r = mirrorDirection(n, v);
         const ColorRGB c = traceSecondary(scene, offsetRay(p, r, REFLECT_OFFSET));
         s.highlight.r += m->reflection * c.r;
@@ -342,17 +408,18 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
         }
     }
 
-    primaryDepth--;
+    depth--;
     return s;
 }
 
 ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
-    secondaryDepth++;
-    scene.rayCounters.secondary++;
+    int& depth = secondaryDepthHere();
+    depth++;
+    raysOf(scene).secondary++;
     ORV_primitiveBase* hit;
     float t;
     if (!findNearest(scene, ray, hit, t)) {
-        secondaryDepth--;
+        depth--;
         return scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
     }
 
@@ -375,7 +442,9 @@ ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
             ORV_pointLight& light = *scene.lights[i];
             Vector3 l;
             float d2;
-            if (!lightReaches(scene, p, light, l, d2)) continue;
+            if (!lightInRange(p, light, l, d2)) continue;
+            if (zeroTerm(l, v, light, *m, n, d2, &surface)) continue;
+            if (isShadowed(scene, p, light, l, d2)) continue;
             const ColorRGB c = shadeLightCombined(l, v, light, *m, n, surface, d2);
             colour.r += c.r;
             colour.g += c.g;
@@ -386,7 +455,7 @@ ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
     }
 
     // Mirror reflection up to the depth limit.
-    if (m->hasReflection && secondaryDepth <= MAX_REFLECT_DEPTH) {
+    if (m->hasReflection && depth <= MAX_REFLECT_DEPTH) {
         const Vector3 r = mirrorDirection(n, v);
         const ColorRGB c = traceSecondary(scene, offsetRay(p, r, REFLECT_OFFSET));
         colour.r += m->reflection * c.r;
@@ -395,7 +464,7 @@ ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
     }
 
     // Transmitted ray; refused (black) beyond the nesting bound.
-    if (m->hasTransparency && secondaryDepth < MAX_TRANSMIT_DEPTH) {
+    if (m->hasTransparency && depth < MAX_TRANSMIT_DEPTH) {
         const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
         const ColorRGB c = traceSecondary(scene, transmittedRay(hit, ray, t, p, dir));
         colour.r += m->transparency * c.r;
@@ -414,6 +483,6 @@ ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
         }
     }
 
-    secondaryDepth--;
+    depth--;
     return colour;
 }

@@ -2,6 +2,7 @@
 // refraction, fog, and the eye-ray and secondary-ray traces.
 #pragma once
 
+#include "raytracer/tracelane.h"
 #include "raytracer/vecmath.h"
 
 class ORV_scene;
@@ -20,10 +21,6 @@ constexpr int MAX_REFLECT_DEPTH = 3;  // secondary depth up to which mirrors ref
 // Secondary depth up to which transmitted rays nest. Stops rays trapped by
 // total internal reflection inside a closed refracting object; a refused ray adds black.
 constexpr int MAX_TRANSMIT_DEPTH = 10;
-
-// Recursion counters, 0 between traces.
-extern int primaryDepth;
-extern int secondaryDepth;
 
 // Nearest visible hit of an eye ray through grid point (x, y); spheres are
 // culled by their screen rectangles. Ties go to the primitive examined later.

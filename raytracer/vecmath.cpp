@@ -43,11 +43,6 @@ void invert(Matrix3& m) {
     m = r;
 }
 
-Vector3 transform(const Matrix3& m, const Vector3& v) {
-    return {m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z, m.m[3] * v.x + m.m[4] * v.y + m.m[5] * v.z,
-            m.m[6] * v.x + m.m[7] * v.y + m.m[8] * v.z};
-}
-
 Matrix3 rotationX(float a) {
     float c = std::cos(a), s = std::sin(a);
     return {{1, 0, 0, 0, c, s, 0, -s, c}};
@@ -108,26 +103,4 @@ void toMatrix(Quaternion& q, Matrix3& m) {
 Vector3 forwardAxis(Quaternion& q) {
     normalizeQuaternion(q);
     return {2 * (q.x * q.z - q.w * q.y), 2 * (q.y * q.z + q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
-}
-
-bool firstPositiveHit(const HitList& list, float& t, ORV_primitiveBase*& surface) {
-    for (int i = 0; i < list.count; ++i) {
-        const HitEntry& e = list.entries[i];
-        if (e.entry > 0.0f) {
-            t = e.entry;
-            surface = e.entryPrimitive;
-            return true;
-        }
-        if (e.exit > 0.0f && e.exit < HIT_FAR) {
-            t = e.exit;
-            surface = e.exitPrimitive;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool firstPositiveHit(const HitList& list, float& t) {
-    ORV_primitiveBase* unused;
-    return firstPositiveHit(list, t, unused);
 }

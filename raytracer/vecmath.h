@@ -80,7 +80,10 @@ void setIdentity(Matrix3& m);
 void multiply(Matrix3& a, const Matrix3& b);
 // Adjugate over determinant; no singularity check (callers pass rotations).
 void invert(Matrix3& m);
-Vector3 transform(const Matrix3& m, const Vector3& v);
+inline Vector3 transform(const Matrix3& m, const Vector3& v) {
+    return {m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z, m.m[3] * v.x + m.m[4] * v.y + m.m[5] * v.z,
+            m.m[6] * v.x + m.m[7] * v.y + m.m[8] * v.z};
+}
 // Elementary rotations, angle in radians.
 Matrix3 rotationX(float a);
 Matrix3 rotationY(float a);
@@ -111,7 +114,25 @@ inline void append(HitList& list, float entry, float exit, ORV_primitiveBase* en
 }
 // The one rule by which hit lists are read: the first entry distance > 0,
 // else the first exit distance in (0, HIT_FAR). Returns false when none.
-bool firstPositiveHit(const HitList& list, float& t);
-// Same rule; also reports the primitive whose surface is at t (the entry's
-// or the exit's primitive of the qualifying entry).
-bool firstPositiveHit(const HitList& list, float& t, ORV_primitiveBase*& surface);
+// Also reports the primitive whose surface is at t (the entry's or the exit's
+// primitive of the qualifying entry).
+inline bool firstPositiveHit(const HitList& list, float& t, ORV_primitiveBase*& surface) {
+    for (int i = 0; i < list.count; ++i) {
+        const HitEntry& e = list.entries[i];
+        if (e.entry > 0.0f) {
+            t = e.entry;
+            surface = e.entryPrimitive;
+            return true;
+        }
+        if (e.exit > 0.0f && e.exit < HIT_FAR) {
+            t = e.exit;
+            surface = e.exitPrimitive;
+            return true;
+        }
+    }
+    return false;
+}
+inline bool firstPositiveHit(const HitList& list, float& t) {
+    ORV_primitiveBase* unused;
+    return firstPositiveHit(list, t, unused);
+}

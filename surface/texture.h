@@ -46,11 +46,23 @@ private:
 inline ColorRGB sampleTexel(const ORV_textureBitmap& t, float u, float v) {
     constexpr float BYTE_TO_UNIT = 0.003921569f;  // 1/255
     if (t.pixels == nullptr) return {0.0f, 0.0f, 0.0f};
-    // Round to the nearest texel, ties to even, then wrap into the image.
-    int ix = static_cast<int>(std::lrintf(t.maxU * u)) % t.width;
-    int iy = static_cast<int>(std::lrintf(t.maxV * v)) % t.height;
-    if (ix < 0) ix += t.width;
-    if (iy < 0) iy += t.height;
+    // Round to the nearest texel, ties to even, then wrap into the image (a
+    // mask for sizes that are powers of two gives the same positive remainder).
+    const int rx = static_cast<int>(std::lrintf(t.maxU * u));
+    const int ry = static_cast<int>(std::lrintf(t.maxV * v));
+    int ix, iy;
+    if ((t.width & (t.width - 1)) == 0) {
+        ix = rx & (t.width - 1);
+    } else {
+        ix = rx % t.width;
+        if (ix < 0) ix += t.width;
+    }
+    if ((t.height & (t.height - 1)) == 0) {
+        iy = ry & (t.height - 1);
+    } else {
+        iy = ry % t.height;
+        if (iy < 0) iy += t.height;
+    }
     const uint32_t texel = t.pixels[iy * t.width + ix];
     return {static_cast<float>(texel & 0xFFu) * BYTE_TO_UNIT, static_cast<float>((texel >> 8) & 0xFFu) * BYTE_TO_UNIT,
             static_cast<float>((texel >> 16) & 0xFFu) * BYTE_TO_UNIT};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -224,4 +225,71 @@ TEST(BenchmarkRun, MeasuresEveryWindowWithItsOwnSceneAndItsReference) {
     EXPECT_NE(report.find("Intro"), std::string::npos) << "the backdrop's row";
     EXPECT_NE(report.find("Whole show"), std::string::npos);
     EXPECT_NE(report.find("Reference"), std::string::npos);
+}
+
+TEST(BenchmarkOptions, ReadsTheFormatAndTheThreads) {
+    struct Case {
+        std::vector<const char*> args;
+        bool csv;
+        int threads;
+    };
+    const Case cases[] = {
+        {{"--benchmark", "--format", "csv"}, true, 0},
+        {{"--benchmark", "--format=text", "--threads", "3"}, false, 3},
+        {{"--threads", "1", "--format", "csv", "--benchmark"}, true, 1},
+    };
+    for (const Case& c : cases) {
+        DemoOptions o;
+        std::string err;
+        ASSERT_EQ(parse(c.args, o, err), ParseResult::Run) << err;
+        EXPECT_EQ(o.benchmarkCsv, c.csv);
+        EXPECT_EQ(o.threads, c.threads);
+    }
+    const std::vector<std::vector<const char*>> refused = {
+        {"--format", "csv"},                 // only with --benchmark
+        {"--benchmark", "--format", "xml"},  // text or csv
+        {"--benchmark", "--format"},         // value missing
+        {"--benchmark", "--threads", "0"},   // 1..64
+    };
+    for (const auto& c : refused) {
+        DemoOptions o;
+        std::string err;
+        EXPECT_EQ(parse(c, o, err), ParseResult::Error) << c.back();
+    }
+}
+
+// The comma-separated report: the fixed header, one row per scene in show
+// order, the whole show last; the rays summed over the threads are those a
+// single thread traces.
+TEST(BenchmarkRun, CsvRowsPerSceneAndTheSameRaysWithTwoThreads) {
+    std::vector<std::vector<std::string>> rows[2];
+    for (int run = 0; run < 2; ++run) {
+        DemoOptions options;
+        options.resolution = "64x48";
+        options.benchmark = true;
+        options.benchmarkFrames = 2;
+        options.benchmarkCsv = true;
+        options.threads = run + 1;
+        ShowBenchmark benchmark(options);
+        ASSERT_EQ(benchmark.run(), 0);
+        std::istringstream lines(benchmark.report());
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, "scene,frames,threads,wall_median_ms,wall_p95_ms,fps,cpu_median_ms,primary,secondary,shadow");
+        while (std::getline(lines, line)) {
+            std::vector<std::string> fields;
+            std::istringstream cells(line);
+            std::string cell;
+            while (std::getline(cells, cell, ',')) fields.push_back(cell);
+            ASSERT_EQ(fields.size(), 10u) << line;
+            rows[run].push_back(fields);
+        }
+        ASSERT_EQ(rows[run].size(), static_cast<size_t>(SHOW_SCENE_COUNT) + 1);
+        for (int i = 0; i < SHOW_SCENE_COUNT; ++i) EXPECT_EQ(rows[run][i][0], benchmarkName(SHOW_SCENES[i]));
+        EXPECT_EQ(rows[run].back()[0], "Whole show");
+        EXPECT_EQ(rows[run].back()[1], std::to_string(2 * SHOW_SCENE_COUNT));
+        for (const auto& r : rows[run]) EXPECT_EQ(r[2], std::to_string(run + 1));
+    }
+    for (size_t i = 0; i < rows[0].size(); ++i)
+        for (int column = 7; column <= 9; ++column) EXPECT_EQ(rows[0][i][column], rows[1][i][column]) << rows[0][i][0];
 }

@@ -105,15 +105,14 @@ TEST(DemoRun, EachFrameStartsClearedWithNoGridStamps) {
         if (readings >= 2) {
             // Called inside the frame, after clear and stamp reset.
             ORV_viewportSDL& v = *run.viewport;
-            const int count = v.gridPointCount();
             const uint32_t* pixels = static_cast<const uint32_t*>(v.screen->pixels);
             bool clean = true;
-            for (int i = 0; i < count; ++i) clean = clean && v.gridStamp[i] == 0;
+            for (int y = 0; y <= v.height; ++y)
+                for (int x = 0; x <= v.width; ++x) clean = clean && v.samples.find(x, y) == nullptr;
             for (int y = 0; y < v.height; ++y)
                 for (int x = 0; x < v.width; ++x) clean = clean && pixels[y * v.screen->pitch / 4 + x] == 0;
             dirtyFrames += !clean;
             // Leave traces for the next frame to wipe.
-            for (int i = 0; i < count; ++i) v.gridStamp[i] = 7;
             v.putPixelValue(5, 5, 0x00FFFFFFu);
         }
         return static_cast<uint32_t>(readings);

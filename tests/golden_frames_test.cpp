@@ -1,7 +1,8 @@
 // Golden frames: the pixel hashes of fixed moments of the show at 320x240,
 // drawn through the run's own frame code (scene, fades, titles, credits).
-// Speed work, threads and tidying must leave every hash as it is; a change
-// that alters pictures on purpose updates this table and says why.
+// Speed work, threads and tidying must leave every hash as it is, whatever
+// number of threads traces the frames; a change that alters pictures on
+// purpose updates this table and says why.
 //
 // ORVANEL_GOLDEN_PRINT=1 prints the table as the renderer draws it now;
 // ORVANEL_GOLDEN_PNG=DIR also writes each frame to DIR/golden_<ms>.png.
@@ -17,6 +18,7 @@
 #include "app/demo.h"
 #include "app/pngwriter.h"
 #include "display/viewport_sdl.h"
+#include "raytracer/renderpool.h"
 
 namespace {
 
@@ -64,20 +66,25 @@ uint64_t pictureHash(const SDL_Surface* screen, int width, int height) {
     return h;
 }
 
+// The frames are traced by this many threads.
+class GoldenFrames : public testing::TestWithParam<int> {};
+
 }  // namespace
 
-TEST(GoldenFrames, EveryFrameOfTheTableHasItsHash) {
+TEST_P(GoldenFrames, EveryFrameOfTheTableHasItsHash) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     DemoOptions options;
     options.resolution = "320x240";
     options.windowed = true;
     options.music = false;
     options.showDialog = false;
+    options.threads = GetParam();
     DemoRun run(options);
     uint32_t now = 0;
     run.clock = [&now] { return now; };
     ASSERT_TRUE(run.startUp());
     ASSERT_EQ(run.viewport->width, WIDTH);
+    ASSERT_EQ(run.pool->threads(), GetParam());
 
     const bool print = std::getenv("ORVANEL_GOLDEN_PRINT") != nullptr;
     const char* pngDir = std::getenv("ORVANEL_GOLDEN_PNG");
@@ -94,8 +101,14 @@ TEST(GoldenFrames, EveryFrameOfTheTableHasItsHash) {
             writePng(path.c_str(), static_cast<const uint32_t*>(screen->pixels), WIDTH, HEIGHT, screen->pitch);
         }
         run.viewport->unlock();
-        if (print) std::printf("    {%d, \"%s\", 0x%016" PRIx64 "ull},\n", frame.elapsedMs, frame.what, hash);
+        if (print && GetParam() == 1)
+            std::printf("    {%d, \"%s\", 0x%016" PRIx64 "ull},\n", frame.elapsedMs, frame.what, hash);
         EXPECT_EQ(hash, frame.hash) << "frame at " << frame.elapsedMs << " ms now hashes to 0x" << std::hex << hash;
     }
     run.shutDown();
 }
+
+// One thread is the serial renderer; two and three share the rows of blocks.
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenFrames, testing::Values(1, 2, 3), [](const testing::TestParamInfo<int>& info) {
+    return "Threads" + std::to_string(info.param);
+});

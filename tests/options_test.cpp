@@ -24,6 +24,7 @@ TEST(Options, DefaultsMatchTheDialog) {
     EXPECT_TRUE(o.showDialog);
     EXPECT_EQ(o.startMs, 0);
     EXPECT_FALSE(o.screenshot);
+    EXPECT_EQ(o.threads, 0);  // one per online processor
     EXPECT_EQ(o.windowScale, 1);
     EXPECT_FALSE(o.loop);
     EXPECT_FALSE(o.fpsCounter);
@@ -98,6 +99,25 @@ TEST(Options, AcceptsOnlyTheOfferedResolutions) {
     }
 }
 
+TEST(Options, ThreadsGoWithEveryMode) {
+    struct Case {
+        std::vector<const char*> args;
+        int threads;
+    };
+    const Case cases[] = {
+        {{"--threads", "1"}, 1},
+        {{"--threads=64", "--no-dialog"}, 64},
+        {{"--screenshot", "5000", "/tmp/x.png", "--threads", "3"}, 3},
+        {{"--benchmark", "--threads", "2"}, 2},
+    };
+    for (const Case& c : cases) {
+        DemoOptions o;
+        std::string out, err;
+        EXPECT_EQ(parse(c.args, o, out, err), ParseResult::Run) << err;
+        EXPECT_EQ(o.threads, c.threads);
+    }
+}
+
 TEST(Options, RefusesMalformedCommandLines) {
     const std::vector<std::vector<const char*>> cases = {
         {"--resolution"},
@@ -112,6 +132,11 @@ TEST(Options, RefusesMalformedCommandLines) {
         {"--windowed", "extra"},
         {"--start="},
         {"--resolution=640x480x"},
+        {"--threads"},
+        {"--threads", "0"},
+        {"--threads", "65"},
+        {"--threads", "two"},
+        {"--threads", "-1"},
         {"--scale", "0"},
         {"--scale", "9"},
         {"--scale", "2x"},

@@ -219,7 +219,7 @@ TEST_F(SceneTest, FrameCounterFogInverseAndShowSamplesFollowTheFrameOrder) {
     // animate runs before the counter is incremented; the frame itself is number 1.
     EXPECT_EQ(scene.framesSeen[0], 0);
     EXPECT_EQ(scene.frameCounter, 1);
-    EXPECT_EQ(vp.gridStamp[0], 1);  // samples of the first frame carry stamp 1
+    EXPECT_NE(vp.samples.find(0, 0), nullptr);  // the first frame's samples are cached
     EXPECT_FLOAT_EQ(scene.inverseSeen[0], 0.1f);
     EXPECT_FLOAT_EQ(scene.fogInverse, 0.1f);  // the new distance counts from the next frame
     EXPECT_TRUE(vp.showSamples);
@@ -233,8 +233,9 @@ TEST_F(SceneTest, FrameCounterFogInverseAndShowSamplesFollowTheFrameOrder) {
     EXPECT_EQ(scene.frameCounter, 2);
     EXPECT_TRUE(vp.showSamples);
     EXPECT_EQ(vp.beginFrames, 1);
-    EXPECT_EQ(vp.gridStamp[3 * 17 + 3], 2);
-    EXPECT_EQ(vp.gridStamp[3 * 17 + 4], 0);
+    EXPECT_NE(vp.samples.find(3, 3), nullptr);
+    EXPECT_EQ(vp.samples.find(4, 3), nullptr);
+    EXPECT_EQ(vp.samples.find(0, 0), nullptr);  // the first frame's samples no longer count
 }
 
 TEST_F(SceneTest, ViewMatrixComesFromACopyOfTheCameraOrientation) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "primitives/plane.h"
+#include "raytracer/shading.h"
 #include "surface/texture.h"
 #include "tests/support/picture_fixture.h"
 #include "tests/support/scene_parts.h"
@@ -90,12 +91,16 @@ TEST_F(PictureTest, LitSpheresShadowsMirrorGlassAndTexture) {
     EXPECT_EQ(red(shadow), green(shadow));  // grey floor, ambient only
 
     // The mirror shows the red ball (its shaded side, a dark red): red pixels
-    // where the traced grid point lies on the mirror, whose own colour is grey.
+    // where the grid point's eye ray meets the mirror, whose own colour is grey.
     int mirrored = 0;
+    Vector3 eye;
+    scene.camera.getEyePosition(eye);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const PixelSample& s = vp.gridSample[vp.gridIndex(x, y)];
-            if (vp.gridStamp[vp.gridIndex(x, y)] != scene.frameCounter || s.primitive != scene.ballMirror) continue;
+            const Ray ray = {eye, transform(scene.viewMatrix, vp.rayDirectionAt(x, y))};
+            ORV_primitiveBase* nearest;
+            float t;
+            if (!findNearestPrimary(scene, ray, x, y, nearest, t) || nearest != scene.ballMirror) continue;
             const uint32_t p = pixel(x, y);
             if (red(p) > 30 && red(p) > 2 * green(p) + 10 && red(p) > 2 * blue(p) + 10) mirrored++;
         }

@@ -225,7 +225,7 @@ TEST(SphereScreenRect, ContainsEveryGridPointThatSeesTheSphere) {
         s.prepareOrigin(eye, 0);
         for (int y = 0; y <= vp.height; ++y) {
             for (int x = 0; x <= vp.width; ++x) {
-                const Ray ray = {eye, transform(view, vp.rayDirection[vp.gridIndex(x, y)])};
+                const Ray ray = {eye, transform(view, vp.rayDirectionAt(x, y))};
                 HitList hits;
                 reset(hits);
                 if (!s.intersect(ray, hits)) continue;

@@ -37,35 +37,34 @@ TEST(ViewportConfigure, GridDirectionsSpanTheViewPlane) {
     EXPECT_FLOAT_EQ(v.viewScale, 0.8f);
     EXPECT_FALSE(v.fullScreen);
     EXPECT_FALSE(v.showSamples);
-    const int columns = 321;
-    const int count = columns * 241;
-    for (int i = 0; i < count; ++i) ASSERT_EQ(v.gridStamp[i], 0) << i;
+    for (int y = 0; y <= 240; ++y)
+        for (int x = 0; x <= 320; ++x) ASSERT_EQ(v.samples.find(x, y), nullptr) << x << "," << y;
 
     // Corner (0, 0): normalised (-0.5, -0.4, 1).
     const float n = 1.0f / std::sqrt(0.25f + 0.16f + 1.0f);
-    const Vector3 topLeft = v.rayDirection[0];
+    const Vector3 topLeft = v.rayDirectionAt(0, 0);
     EXPECT_NEAR(topLeft.x, -0.5f * n, 1e-6f);
     EXPECT_NEAR(topLeft.y, -0.4f * n, 1e-6f);
     EXPECT_NEAR(topLeft.z, n, 1e-6f);
     // Centre (160, 120): straight ahead.
-    const Vector3 centre = v.rayDirection[120 * columns + 160];
+    const Vector3 centre = v.rayDirectionAt(160, 120);
     EXPECT_EQ(centre.x, 0.0f);
     EXPECT_EQ(centre.y, 0.0f);
     EXPECT_EQ(centre.z, 1.0f);
     // Bottom right (320, 240): +x right, +y down.
-    const Vector3 bottomRight = v.rayDirection[count - 1];
+    const Vector3 bottomRight = v.rayDirectionAt(320, 240);
     EXPECT_NEAR(bottomRight.x, 0.5f * n, 1e-6f);
     EXPECT_NEAR(bottomRight.y, 0.4f * n, 1e-6f);
     // Every direction is of unit length and x grows along a row, y down a column.
     for (int y = 0; y <= 240; y += 40)
         for (int x = 0; x <= 320; x += 40) {
-            const Vector3 d = v.rayDirection[y * columns + x];
+            const Vector3 d = v.rayDirectionAt(x, y);
             EXPECT_NEAR(d.x * d.x + d.y * d.y + d.z * d.z, 1.0f, 1e-6f);
             if (x > 0) {
-                EXPECT_GT(d.x, v.rayDirection[y * columns + x - 40].x);
+                EXPECT_GT(d.x, v.rayDirectionAt(x - 40, y).x);
             }
             if (y > 0) {
-                EXPECT_GT(d.y, v.rayDirection[(y - 40) * columns + x].y);
+                EXPECT_GT(d.y, v.rayDirectionAt(x, y - 40).y);
             }
         }
 }
@@ -75,11 +74,11 @@ TEST(ViewportConfigure, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
     v.configure(8, 8, 0.5f, 32, true);
     EXPECT_TRUE(v.fullScreen);
     // Top middle: (0, -0.25, 1) normalised.
-    const Vector3 d = v.rayDirection[4];
+    const Vector3 d = v.rayDirectionAt(4, 0);
     EXPECT_NEAR(d.x, 0.0f, 1e-7f);
     EXPECT_NEAR(d.y / d.z, -0.25f, 1e-6f);
     // Middle of the left edge: (-0.5, 0, 1) normalised.
-    const Vector3 l = v.rayDirection[4 * 9];
+    const Vector3 l = v.rayDirectionAt(0, 4);
     EXPECT_NEAR(l.x / l.z, -0.5f, 1e-6f);
     v.setShowSamples(true);
     EXPECT_TRUE(v.showSamples);

@@ -26,6 +26,7 @@
 #include "display/viewport_sdl.h"
 #include "primitives/csgunion.h"
 #include "raytracer/scene.h"
+#include "raytracer/shading.h"
 #include "scenes/scene_refractsphere.h"
 
 namespace {
@@ -59,7 +60,7 @@ int luma(uint32_t p) {
 std::vector<uint32_t> drawFrame(ORV_viewportSDL& viewport, ORV_scene& scene, int sceneMs) {
     viewport.lock();
     viewport.clear({0.0f, 0.0f, 0.0f});
-    std::memset(viewport.gridStamp, 0, sizeof(int) * static_cast<size_t>(viewport.gridPointCount()));
+    viewport.samples.forget();
     scene.renderFrame(sceneMs);
     std::vector<uint32_t> pixels(static_cast<size_t>(viewport.width) * static_cast<size_t>(viewport.height));
     const auto* base = static_cast<const uint8_t*>(viewport.screen->pixels);
@@ -165,10 +166,15 @@ int main(int argc, char** argv) {
             // grid point; every part of the bird has its own material).
             scene.referenceMode = true;
             const std::vector<uint32_t> traced = drawFrame(viewport, scene, sceneMs);
+            // The renderer keeps only a few rows of samples, so the grid points
+            // are traced once more here, with the frame's eye and view.
             std::vector<const ORV_material*> surface(shown.size(), nullptr);
+            Ray eye;
+            scene.camera.getEyePosition(eye.origin);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
-                    const PixelSample& g = viewport.gridSample[viewport.gridIndex(x + 1, y)];
+                    eye.direction = transform(scene.viewMatrix, viewport.rayDirectionAt(x + 1, y));
+                    const PixelSample g = tracePrimary(scene, x + 1, y, eye);
                     if (g.primitive == scene.birdBody || g.primitive == scene.birdWings)
                         surface[static_cast<size_t>(y * width + x)] = g.material;
                 }

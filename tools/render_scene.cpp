@@ -12,12 +12,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "app/pngwriter.h"
 #include "app/show_table.h"
 #include "display/viewport_sdl.h"
+#include "raytracer/renderpool.h"
 #include "raytracer/scene.h"
 
 namespace {
@@ -68,15 +68,18 @@ int renderToPng(std::unique_ptr<ORV_scene> scene, const char* label, int width, 
         std::fprintf(stderr, "cannot open the viewport: %s\n", SDL_GetError());
         return EXIT_FAILED;
     }
+    // One tracing thread per processor, as the show has by default.
+    RenderPool pool(onlineProcessors());
     scene->setViewport(&viewport);
+    scene->pool = &pool;
     scene->blockSize = BLOCK_SIZE;
     scene->flaresEnabled = true;
     scene->build();
 
-    // One frame as the run loop draws it: cleared screen, fresh grid stamps.
+    // One frame as the run loop draws it: cleared screen, no samples kept.
     viewport.lock();
     viewport.clear({0.0f, 0.0f, 0.0f});
-    std::memset(viewport.gridStamp, 0, sizeof(int) * static_cast<size_t>(viewport.gridPointCount()));
+    viewport.samples.forget();
     const Uint32 start = SDL_GetTicks();
     scene->renderFrame(timeMs);
     const Uint32 spent = SDL_GetTicks() - start;

@@ -78,9 +78,7 @@ public:
 
 // Forgets every cached grid sample of a viewport, as the run loop does before
 // each frame.
-inline void forgetGridSamples(ORV_viewportBase& viewport) {
-    for (int i = 0; i < viewport.gridPointCount(); ++i) viewport.gridStamp[i] = 0;
-}
+inline void forgetGridSamples(ORV_viewportBase& viewport) { viewport.samples.forget(); }
 
 // The channels of a packed pixel, and their sum.
 inline uint8_t red(uint32_t p) { return static_cast<uint8_t>(p >> 16); }

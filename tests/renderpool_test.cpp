@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "primitives/csgunion.h"
+#include "primitives/plane.h"
+#include "primitives/sphere.h"
+#include "raytracer/renderpool.h"
+#include "raytracer/scene.h"
+#include "raytracer/shading.h"
+#include "tests/support/scene_parts.h"
+
+using testsupport::makeLight;
+using testsupport::makeSphere;
+using testsupport::plainMaterial;
+
+TEST(RenderPool, EveryIndexRunsOnceWhateverTheThreadCount) {
+    for (int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        RenderPool pool(threads);
+        EXPECT_EQ(pool.threads(), threads);
+        // Several jobs in a row reuse the same threads.
+        for (int count : {0, 1, 7, 500}) {
+            std::vector<std::atomic<int>> calls(static_cast<size_t>(count));
+            RayCounters rays;
+            pool.run(
+                count, [&](int i) { calls[static_cast<size_t>(i)]++; }, rays);
+            for (int i = 0; i < count; ++i) ASSERT_EQ(calls[static_cast<size_t>(i)].load(), 1) << i;
+        }
+    }
+}
+
+TEST(RenderPool, OneThreadRunsOnTheCallerAndMoreShareTheWork) {
+    RenderPool single(1);
+    RayCounters rays;
+    std::set<std::thread::id> seen;
+    single.run(
+        50, [&](int) { seen.insert(std::this_thread::get_id()); }, rays);
+    EXPECT_EQ(seen, std::set<std::thread::id>{std::this_thread::get_id()});
+
+    // Jobs that wait for each other finish only when two threads take them at once.
+    RenderPool pair(2);
+    std::atomic<int> arrived{0};
+    pair.run(
+        2,
+        [&](int) {
+            arrived++;
+            while (arrived.load() < 2) std::this_thread::yield();
+        },
+        rays);
+    EXPECT_EQ(arrived.load(), 2);
+}
+
+TEST(RenderPool, RequestsAreCutToTheLimits) {
+    EXPECT_EQ(RenderPool(0).threads(), 1);
+    EXPECT_EQ(RenderPool(MAX_RENDER_THREADS + 5).threads(), MAX_RENDER_THREADS);
+    EXPECT_GE(onlineProcessors(), 1);
+    EXPECT_LE(onlineProcessors(), MAX_RENDER_THREADS);
+}
+
+// Every thread of a job, the caller included, keeps its query state and
+// counters in a lane: what they trace leaves the objects' own fields as they
+// were, and the rays are summed.
+TEST(RenderPool, WorkersLeaveTheSerialStateAlone) {
+    ORV_scene scene;
+    ORV_primitiveSphere* a = makeSphere({0, 0, 5}, 1.0f, plainMaterial({1, 0, 0}));
+    ORV_primitiveSphere* b = makeSphere({0, 0, 8}, 1.0f, plainMaterial({0, 1, 0}));
+    std::unique_ptr<ORV_primitiveCSGUnion> both(new ORV_primitiveCSGUnion());
+    both->operandA = a;
+    both->operandB = b;
+    both->activeOperand = b;
+    std::unique_ptr<ORV_primitivePlane> floor(new ORV_primitivePlane());
+    floor->position = {0, 2, 0};
+    floor->applyOrientation();
+    scene.addObject(both.get());
+    scene.addPlane(floor.get());
+    ORV_pointLight* light = makeLight({0, -10, 0});
+    scene.addLight(light);
+    // A blocker between the floor and the light fills the shadow caches.
+    std::unique_ptr<ORV_primitiveSphere> blocker(makeSphere({0, -5, 3}, 1.0f, plainMaterial({1, 1, 1})));
+    scene.addSphere(blocker.get());
+
+    RenderPool pool(3);
+    std::mutex seenMutex;
+    std::set<const ORV_material*> materials;
+    std::atomic<int> withoutLane{0};
+    pool.run(
+        300,
+        [&](int i) {
+            if (currentLane == nullptr) withoutLane++;
+            // Straight at the union (A is nearer), then down at the shadowed floor.
+            const Ray eyeRay = {{0, 0, 0}, {0, 0, 1}};
+            const Ray down = {{0, 0, 3}, {0, 1, 0}};
+            ColorRGB c = traceSecondary(scene, i % 2 == 0 ? eyeRay : down);
+            (void)c;
+            std::lock_guard<std::mutex> lock(seenMutex);
+            if (i % 2 == 0) materials.insert(both->getMaterial());
+        },
+        scene.rayCounters);
+    EXPECT_EQ(withoutLane.load(), 0);
+    EXPECT_EQ(materials, std::set<const ORV_material*>{a->getMaterial()});
+    // The objects' own fields were not touched.
+    EXPECT_EQ(both->activeOperand, b);
+    EXPECT_EQ(light->shadowCache, nullptr);
+    EXPECT_EQ(floor->lastLocalHit[0], 0.0f);
+    EXPECT_EQ(floor->lastLocalHit[1], 0.0f);
+    EXPECT_EQ(primaryDepth, 0);
+    EXPECT_EQ(secondaryDepth, 0);
+    // The workers' rays count in the scene's counters.
+    EXPECT_EQ(scene.rayCounters.secondary, 300);
+}
