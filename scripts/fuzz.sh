@@ -20,12 +20,13 @@ TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=(tga heightmap camerapath font module)
 
 # clang and its libFuzzer runtime.
+scripts/setup.sh fuzz
 CLANG=""
 for c in clang++ clang++-14; do
   if command -v "$c" >/dev/null 2>&1; then CLANG=$(command -v "$c"); break; fi
 done
 if [ -z "$CLANG" ]; then
-  echo "fuzz.sh: clang++ is needed (Debian: clang-14 libclang-rt-14-dev)" >&2
+  echo "fuzz.sh: clang++ is needed (Debian: clang libclang-rt-dev)" >&2
   exit 1
 fi
 CC_FOR=${CLANG/clang++/clang}
