@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +22,7 @@
 #include "app/pngwriter.h"
 #include "app/show.h"
 #include "display/viewport_sdl.h"
+#include "platform/stopsignals.h"
 
 namespace fs = std::filesystem;
 
@@ -38,39 +38,8 @@ constexpr double BYTES_PER_MEGABYTE = 1.0e6;
 constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int SECONDS_PER_HOUR = 3600;
 constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_SIGNAL_BASE = 128;  // the shell's status for a process ended by a signal
 constexpr const char* PART_SUFFIX = ".part";
 constexpr const char* MUSIC_FILE = "music.wav";
-
-// The signal that stopped the capture, 0 while none came. Set by the handler,
-// read by both threads.
-std::atomic<int> stopSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
-
-void noteSignal(int number) { stopSignal = number; }
-
-// SIGINT and SIGTERM stop the capture between frames while it runs; the
-// handlers that were there before come back afterwards.
-class SignalCatcher {
-public:
-    SignalCatcher() {
-        stopSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = noteSignal;
-        sigemptyset(&action.sa_mask);
-        for (int i = 0; i < COUNT; ++i) sigaction(SIGNALS[i], &action, &previous[i]);
-    }
-    ~SignalCatcher() {
-        for (int i = 0; i < COUNT; ++i) sigaction(SIGNALS[i], &previous[i], nullptr);
-    }
-    SignalCatcher(const SignalCatcher&) = delete;
-    SignalCatcher& operator=(const SignalCatcher&) = delete;
-
-private:
-    static constexpr int COUNT = 2;
-    static constexpr int SIGNALS[COUNT] = {SIGINT, SIGTERM};
-    struct sigaction previous[COUNT] {};
-};
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -484,7 +453,10 @@ int CaptureRun::run() {
     DemoRun demo(showOptions);
     demo.clock = [&now] { return now; };
 
-    SignalCatcher signals;
+    // SIGINT and SIGTERM stop the capture between frames; the handlers that
+    // were there before come back afterwards.
+    StopSignals signals;
+    signals.catchSignals();
     if (!demo.startUp()) {
         demo.shutDown();
         return fail("the show did not start");
@@ -516,7 +488,7 @@ int CaptureRun::run() {
     std::thread writer([&] {
         for (CaptureItem* item; (item = handOff.next()) != nullptr;) {
             const auto begin = std::chrono::steady_clock::now();
-            const bool written = stopSignal == 0 && output->addFrame(*item, width, height, writeError);
+            const bool written = StopSignals::received() == 0 && output->addFrame(*item, width, height, writeError);
             writeSeconds += secondsSince(begin);
             handOff.release(item);
             if (!written) {
@@ -529,7 +501,7 @@ int CaptureRun::run() {
     CaptureProgress progress(messages, terminal, total);
     const auto start = std::chrono::steady_clock::now();
     int handed = 0;
-    for (int k = 0; k < total && stopSignal == 0; ++k) {
+    for (int k = 0; k < total && StopSignals::received() == 0; ++k) {
         const auto begin = std::chrono::steady_clock::now();
         now = static_cast<uint32_t>(captureFrameTime(0, k, options.captureFps));
         demo.drawFrame();
@@ -552,11 +524,11 @@ int CaptureRun::run() {
     demo.shutDown();
     progress.end();
 
-    if (stopSignal != 0) {
+    if (const int signal = StopSignals::received(); signal != 0) {
         output->discard();
         std::fprintf(messages, "orvanel2: capture stopped after %d of %d frames; %s not written\n", handed, total,
                      path.c_str());
-        return EXIT_SIGNAL_BASE + stopSignal;
+        return SIGNAL_EXIT_BASE + signal;
     }
     if (!writeError.empty() || handed < total) {
         output->discard();

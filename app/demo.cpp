@@ -11,6 +11,7 @@
 #include "display/keycodes.h"
 #include "display/viewport_sdl.h"
 #include "platform/datafolder.h"
+#include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "raytracer/renderpool.h"
@@ -54,9 +55,10 @@ DemoRun::~DemoRun() {
 }
 
 bool DemoRun::startUp() {
-    // Hide the cursor; music as chosen.
+    // Hide the cursor; music as chosen. Messages shown once are shown once per start-up.
     hideCursor();
     clearQuitMessage();
+    forgetShownMessages();
     musicOn = options.music;
     // Generated scene data starts from the first random number in every run,
     // as in a fresh process, so a second run in one process draws the same show.
@@ -201,11 +203,18 @@ bool DemoRun::buildShow() {
     // Three sizes of the font; any failure ends the run before the first frame.
     const int sizes[3] = {textSize, creditsSize, titleSize};
     int* slots[3] = {&textFont, &creditsFont, &titleFont};
+    // A font that loads with glyphs left out is reported once and used.
+    const std::string fontPath = dataFile(FONT_FILE);
     for (int i = 0; i < 3; ++i) {
-        *slots[i] = viewport->createFont(dataFile(FONT_FILE).c_str(), sizes[i], 0, 0, 0);
+        *slots[i] = viewport->createFont(fontPath.c_str(), sizes[i], 0, 0, 0);
         if (*slots[i] == -1) {
-            showMessageBox("Couldn't create font", "Error", MessageIcon::Error);
+            const std::string text = fileMessage("Couldn't create font", fontPath.c_str(), viewport->fontError);
+            showMessageBox(text.c_str(), "Error", MessageIcon::Error);
             return false;
+        }
+        if (viewport->fontError.failed()) {
+            const std::string text = fileMessage("Error loading font", fontPath.c_str(), viewport->fontError);
+            showMessageOnce(text.c_str(), "Error", MessageIcon::Error);
         }
     }
 
@@ -274,11 +283,12 @@ int DemoRun::runScreenshot() {
         drawFrame();
         SDL_Surface* screen = viewport->screen;
         viewport->lock();
+        std::string reason;
         const bool written = writePng(options.screenshotPath.c_str(), static_cast<const uint32_t*>(screen->pixels),
-                                      viewport->width, viewport->height, screen->pitch);
+                                      viewport->width, viewport->height, screen->pitch, &reason);
         viewport->unlock();
         if (!written) {
-            const std::string text = "Couldn't write " + options.screenshotPath;
+            const std::string text = "Couldn't write " + options.screenshotPath + ": " + reason;
             showMessageBox(text.c_str(), "Error", MessageIcon::Error);
             exitStatus = 1;
         }

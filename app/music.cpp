@@ -1,11 +1,14 @@
 #include "app/music.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "app/timeline.h"
 #include "platform/datafolder.h"
+#include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "platform/sound.h"
 
@@ -19,6 +22,28 @@ constexpr const char* SONG_FILE = "9.zdf";  // in the data folder
 constexpr int64_t MS_PER_SECOND = 1000;
 
 void showPlainMessage(const char* text, const char* caption) { showMessageBox(text, caption, MessageIcon::None); }
+
+// Why the module at path did not load, from the sound layer's error code.
+std::string loadFailureCause(int code, const char* path) {
+    switch (code) {
+        case SOUND_ERR_FILE_NOT_FOUND: {
+            // The open callback is fopen: ask it again for the reason.
+            errno = 0;
+            std::FILE* f = std::fopen(path, "rb");
+            if (f == nullptr) return openFailureCause(errno);
+            std::fclose(f);
+            return "file cannot be opened";
+        }
+        case SOUND_ERR_FILE_BAD:
+            return CAUSE_TRUNCATED;
+        case SOUND_ERR_FILE_FORMAT:
+            return "not a module the sound layer can play";
+        case SOUND_ERR_MEMORY:
+            return CAUSE_OUT_OF_MEMORY;
+        default:
+            return std::string();
+    }
+}
 
 }  // namespace
 
@@ -56,8 +81,12 @@ void DemoMusic::start(bool& musicOn) {
     if (!musicOn) return;
     song = musicLoadSong(songPath.c_str());
     if (song == nullptr) {
-        std::snprintf(text, sizeof(text), "%s\n", soundErrorText(soundGetError()));
-        report(text, "Error");
+        // The sound layer's text, then the file and the cause.
+        const int code = soundGetError();
+        std::snprintf(text, sizeof(text), "%s\n", soundErrorText(code));
+        FileError error;
+        error.report(loadFailureCause(code, songPath.c_str()));
+        report(fileMessage(text, songPath.c_str(), error).c_str(), "Error");
         soundClose();
         endDialog = true;
         musicOn = false;

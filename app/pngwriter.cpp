@@ -2,9 +2,13 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "platform/fileerror.h"
 
 namespace {
 
@@ -19,6 +23,10 @@ struct PngTarget {
         if (file != nullptr) std::fclose(file);
     }
 };
+
+// libpng's messages are not printed: the caller reports the failure.
+void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
 
 bool writeRows(PngTarget& target, const uint32_t* pixels, int width, int height, int pitch,
                std::vector<png_byte>& line) {
@@ -43,18 +51,28 @@ bool writeRows(PngTarget& target, const uint32_t* pixels, int width, int height,
 
 }  // namespace
 
-bool writePng(const char* path, const uint32_t* pixels, int width, int height, int pitch) {
-    if (pixels == nullptr || width <= 0 || height <= 0) return false;
+bool writePng(const char* path, const uint32_t* pixels, int width, int height, int pitch, std::string* reason) {
+    auto fail = [reason](const std::string& why) {
+        if (reason != nullptr) *reason = why;
+        return false;
+    };
+    if (pixels == nullptr || width <= 0 || height <= 0) return fail("the picture is empty");
     PngTarget target;
+    errno = 0;
     target.file = std::fopen(path, "wb");
-    if (target.file == nullptr) return false;
-    target.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (target.png == nullptr) return false;
+    if (target.file == nullptr) return fail(errno == ENOENT ? "its folder does not exist" : openFailureCause(errno));
+    target.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
+    if (target.png == nullptr) return fail(CAUSE_OUT_OF_MEMORY);
     target.info = png_create_info_struct(target.png);
-    if (target.info == nullptr) return false;
+    if (target.info == nullptr) return fail(CAUSE_OUT_OF_MEMORY);
     std::vector<png_byte> line(3 * static_cast<size_t>(width));
-    if (!writeRows(target, pixels, width, height, pitch, line)) return false;
+    // A write error (a full disk) ends in libpng's error jump; errno tells why.
+    errno = 0;
+    if (!writeRows(target, pixels, width, height, pitch, line))
+        return fail(errno != 0 ? std::strerror(errno) : "the PNG encoder failed");
+    errno = 0;
     const bool closed = std::fclose(target.file) == 0;
     target.file = nullptr;
-    return closed;
+    if (!closed) return fail(errno != 0 ? std::strerror(errno) : "the file could not be closed");
+    return true;
 }

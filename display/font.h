@@ -4,6 +4,15 @@
 
 #include "display/glyph.h"
 
+struct FileError;
+
+// Largest glyph image a font keeps, in pixels; 0 leaves a side unlimited.
+// The viewport passes its screen size: a larger glyph could never be shown.
+struct GlyphLimit {
+    int width = 0;
+    int height = 0;
+};
+
 class CFreetypeFont {
 public:
     static constexpr int GLYPH_COUNT = 128;
@@ -16,8 +25,12 @@ public:
 
     // Rasterises codes 0..127 of face 0 of the file at size points (96 dpi);
     // false when FreeType cannot start or open the file. A character that
-    // fails to render is left empty.
-    bool load(const char* path, int size);
+    // fails to render, whose image exceeds the limit or three ems (the size
+    // in pixels, size x 96 / 72) on either side, or whose image is in a
+    // pixel format without grey levels is left empty. Images of 1, 2 or 4
+    // bits per pixel are converted to 8-bit coverage. Why the file or a
+    // character failed goes to error, if given (also when the result is true).
+    bool load(const char* path, int size, const GlyphLimit& limit = GlyphLimit(), FileError* error = nullptr);
     // Sum of the advances of the bytes of text; bytes above 127 have none.
     int textWidth(const char* text) const;
     // The glyph of a byte, or null for bytes without a glyph.

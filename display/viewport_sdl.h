@@ -7,6 +7,7 @@
 
 #include "display/picture_scaler.h"
 #include "display/viewport.h"
+#include "platform/fileerror.h"
 
 struct SDL_Surface;
 class CFreetypeFont;
@@ -61,6 +62,7 @@ public:
     PictureScaler scaler;                       // screen onto display when they differ
     bool isOpen = false;                        // SDL started by open and not yet shut down
     CFreetypeFont* fonts[FONT_SLOTS] = {};      // font slots, empty until createFont
+    FileError fontError;                        // why the last createFont failed or left glyphs out
     int blendMode = 0;                          // drawImage: 0 replace, 1 add
     float reciprocal[RECIPROCAL_ENTRIES] = {};  // step factors of the square block fills
 

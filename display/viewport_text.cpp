@@ -12,8 +12,13 @@ int ORV_viewportSDL::createFont(const char* path, int size, uint32_t /*a*/, uint
     while (slot < FONT_SLOTS && fonts[slot] != nullptr) ++slot;
     if (slot == FONT_SLOTS) return -1;
 
+    // A glyph larger than the screen could never be shown: it is refused.
+    fontError = FileError();
     fonts[slot] = new CFreetypeFont;
-    if (!fonts[slot]->load(path, size)) {
+    GlyphLimit screenSize;
+    screenSize.width = width;
+    screenSize.height = height;
+    if (!fonts[slot]->load(path, size, screenSize, &fontError)) {
         // The slot is given back, so a failed load costs nothing.
         deleteFont(slot);
         return -1;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/windowsystem.h"
 
@@ -40,11 +42,38 @@ public:
 
 void closeBox(Fl_Widget*, void* window) { static_cast<Fl_Window*>(window)->hide(); }
 
+MessageHandler handler = nullptr;
+std::vector<std::string> shownMessages;  // texts shown by showMessageOnce since the last forget
+
+// The box itself: shown, waited for, taken off the screen.
+void showBox(const char* text, const char* caption, MessageIcon icon);
+
 }  // namespace
+
+void setMessageHandler(MessageHandler h) { handler = h; }
+
+void forgetShownMessages() { shownMessages.clear(); }
+
+void showMessageOnce(const char* text, const char* caption, MessageIcon icon) {
+    const std::string key = std::string(caption ? caption : "") + '\n' + (text ? text : "");
+    if (std::find(shownMessages.begin(), shownMessages.end(), key) != shownMessages.end()) return;
+    shownMessages.push_back(key);
+    showMessageBox(text, caption, icon);
+}
 
 void showMessageBox(const char* text, const char* caption, MessageIcon icon) {
     if (!text) text = "";
     if (!caption) caption = "";
+    if (handler != nullptr) {
+        handler(text, caption, icon);
+        return;
+    }
+    showBox(text, caption, icon);
+}
+
+namespace {
+
+void showBox(const char* text, const char* caption, MessageIcon icon) {
     if (!windowSystemAvailable()) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
         return;
@@ -61,22 +90,31 @@ void showMessageBox(const char* text, const char* caption, MessageIcon icon) {
     const int width = MARGIN + iconSpace + textWidth + MARGIN;
     const int height = MARGIN + textHeight + MARGIN + BUTTON_HEIGHT + MARGIN;
 
-    // The box: icon, text and OK; closing it counts as OK.
-    Fl_Double_Window window(width, height, caption);
-    if (icon == MessageIcon::Error) new ErrorIcon(MARGIN, MARGIN, ICON_SIZE);
-    auto* message = new Fl_Box(MARGIN + iconSpace, MARGIN, textWidth, textHeight);
-    message->copy_label(text);
-    message->labelsize(TEXT_SIZE);
-    message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-    auto* ok = new Fl_Return_Button((width - BUTTON_WIDTH) / 2, height - MARGIN - BUTTON_HEIGHT, BUTTON_WIDTH,
-                                    BUTTON_HEIGHT, "OK");
-    ok->callback(closeBox, &window);
-    window.callback(closeBox, &window);
-    window.end();
-    window.set_modal();
-    window.hotspot(ok);
+    // The box: icon, text and OK; closing it counts as OK. It is destroyed
+    // at the end of this block.
+    {
+        Fl_Double_Window window(width, height, caption);
+        if (icon == MessageIcon::Error) new ErrorIcon(MARGIN, MARGIN, ICON_SIZE);
+        auto* message = new Fl_Box(MARGIN + iconSpace, MARGIN, textWidth, textHeight);
+        message->copy_label(text);
+        message->labelsize(TEXT_SIZE);
+        message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+        auto* ok = new Fl_Return_Button((width - BUTTON_WIDTH) / 2, height - MARGIN - BUTTON_HEIGHT, BUTTON_WIDTH,
+                                        BUTTON_HEIGHT, "OK");
+        ok->callback(closeBox, &window);
+        window.callback(closeBox, &window);
+        window.end();
+        window.set_modal();
+        window.hotspot(ok);
 
-    // Modal: wait until the user dismisses it.
-    window.show();
-    while (window.shown()) Fl::wait();
+        // Modal: wait until the user dismisses it.
+        window.show();
+        while (window.shown()) Fl::wait();
+    }
+    // Hiding and destroying it is only queued: send it to the X server now, or
+    // the box stays painted over the show, which draws through SDL and never
+    // calls FLTK again.
+    Fl::flush();
 }
+
+}  // namespace

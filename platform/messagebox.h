@@ -6,5 +6,18 @@ enum class MessageIcon {
     Error,  // error icon
 };
 
-// Shows text under caption and waits until the user dismisses it.
+// Shows text under caption and waits until the user dismisses it; the box is
+// gone from the screen when this returns. Without a window system the text
+// goes to standard error.
 void showMessageBox(const char* text, const char* caption, MessageIcon icon);
+
+// The same, but a text already shown since the last forgetShownMessages is
+// not shown again (the scenes report a missing file they share once).
+void showMessageOnce(const char* text, const char* caption, MessageIcon icon);
+// Starts a new round of showMessageOnce (each start-up of the show).
+void forgetShownMessages();
+
+// Receives every message instead of the box (tests record them); null
+// restores the box.
+using MessageHandler = void (*)(const char* text, const char* caption, MessageIcon icon);
+void setMessageHandler(MessageHandler handler);

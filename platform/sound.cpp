@@ -22,6 +22,8 @@ constexpr int MAX_VOLUME = 128;
 constexpr int DEVICE_BUFFER_FRAMES = 2048;  // SDL buffer, about 46 ms at 44100 Hz
 constexpr int MIX_CHUNK_FRAMES = 512;       // frames decoded per step of the mixer
 constexpr int REPEAT_FOREVER = -1;
+constexpr int READ_CHUNK_BYTES = 65536;
+constexpr size_t MAX_MODULE_BYTES = 256u << 20;  // larger files are refused as out of memory
 
 // Standard file functions, used until other callbacks are installed.
 void* stdOpen(const char* name) { return std::fopen(name, "rb"); }
@@ -124,28 +126,84 @@ void mixCallback(void*, Uint8* stream, int len) {
     }
 }
 
-// libopenmpt's stream callbacks, mapped onto the installed file callbacks.
-size_t streamRead(void* stream, void* dst, size_t bytes) {
-    int size = static_cast<int>(std::min<size_t>(bytes, INT_MAX));
-    int got = state.read(dst, size, stream);
-    return got > 0 ? static_cast<size_t>(got) : 0;
+// Reads the whole file through the installed callbacks; false when it is
+// larger than MAX_MODULE_BYTES.
+bool readWholeFile(void* handle, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    uint8_t chunk[READ_CHUNK_BYTES];
+    for (;;) {
+        const int got = state.read(chunk, READ_CHUNK_BYTES, handle);
+        if (got <= 0) return true;
+        if (bytes.size() + static_cast<size_t>(got) > MAX_MODULE_BYTES) return false;
+        bytes.insert(bytes.end(), chunk, chunk + std::min(got, READ_CHUNK_BYTES));
+    }
 }
 
-int streamSeek(void* stream, int64_t offset, int whence) {
-    if (offset < INT_MIN || offset > INT_MAX) return -1;  // beyond what the callbacks can address
-    signed char mode = whence == OPENMPT_STREAM_SEEK_CUR   ? SOUND_SEEK_CUR
-                       : whence == OPENMPT_STREAM_SEEK_END ? SOUND_SEEK_END
-                                                           : SOUND_SEEK_SET;
-    return state.seek(stream, static_cast<int>(offset), mode) == 0 ? 0 : -1;
+// Little-endian fields of a module file; 0 beyond its end.
+uint32_t field16(const std::vector<uint8_t>& b, uint64_t at) {
+    return at + 2 <= b.size() ? b[at] | (b[at + 1] << 8) : 0;
+}
+uint32_t field32(const std::vector<uint8_t>& b, uint64_t at) {
+    return at + 4 <= b.size() ? field16(b, at) | (field16(b, at + 2) << 16) : 0;
 }
 
-int64_t streamTell(void* stream) { return state.tell(stream); }
+// True when the file is an Extended Module (XM) that ends before the data its
+// headers announce: patterns, instrument headers and sample data. Headers
+// with sizes no tracker writes leave the question open (false); the decoder
+// judges those.
+bool extendedModuleIsCut(const std::vector<uint8_t>& b) {
+    static const char MAGIC[] = "Extended Module: ";
+    constexpr uint64_t MAGIC_LENGTH = sizeof(MAGIC) - 1;
+    constexpr uint64_t HEADER_START = 60;  // where the header's size field lies
+    constexpr uint32_t MAX_HEADER = 0x1000, MAX_PATTERN_HEADER = 0x100, MAX_INSTRUMENT_HEADER = 0x1000;
+    constexpr uint32_t MAX_SAMPLE_HEADER = 0x100, MAX_PATTERNS = 256, MAX_INSTRUMENTS = 256, MAX_SAMPLES = 256;
+    constexpr uint64_t PATTERN_COUNT = 70, INSTRUMENT_COUNT = 72;  // offsets in the file
+    constexpr uint64_t PATTERN_PACKED_SIZE = 7, INSTRUMENT_SAMPLES = 27, INSTRUMENT_SAMPLE_HEADER = 29;
+    if (b.size() < MAGIC_LENGTH || std::memcmp(b.data(), MAGIC, MAGIC_LENGTH) != 0) return false;
+    if (b.size() < HEADER_START + 4) return true;
+    const uint32_t headerSize = field32(b, HEADER_START);
+    const uint32_t patterns = field16(b, PATTERN_COUNT);
+    const uint32_t instruments = field16(b, INSTRUMENT_COUNT);
+    if (headerSize > MAX_HEADER || patterns > MAX_PATTERNS || instruments > MAX_INSTRUMENTS) return false;
+    uint64_t at = HEADER_START + headerSize;
+    for (uint32_t p = 0; p < patterns; ++p) {
+        if (at + PATTERN_PACKED_SIZE + 2 > b.size()) return true;
+        const uint32_t length = field32(b, at);
+        if (length < PATTERN_PACKED_SIZE + 2 || length > MAX_PATTERN_HEADER) return false;
+        at += length + field16(b, at + PATTERN_PACKED_SIZE);
+    }
+    for (uint32_t i = 0; i < instruments; ++i) {
+        if (at + INSTRUMENT_SAMPLES + 2 > b.size()) return true;
+        const uint32_t length = field32(b, at);
+        const uint32_t samples = field16(b, at + INSTRUMENT_SAMPLES);
+        if (length < INSTRUMENT_SAMPLES + 2 || length > MAX_INSTRUMENT_HEADER || samples > MAX_SAMPLES) return false;
+        if (samples == 0) {
+            at += length;
+            continue;
+        }
+        if (at + INSTRUMENT_SAMPLE_HEADER + 4 > b.size()) return true;
+        const uint32_t sampleHeader = field32(b, at + INSTRUMENT_SAMPLE_HEADER);
+        if (sampleHeader < 4 || sampleHeader > MAX_SAMPLE_HEADER) return false;
+        at += length;
+        // The sample headers, each starting with its data length in bytes, then the data.
+        uint64_t data = 0;
+        for (uint32_t k = 0; k < samples; ++k) {
+            if (at + 4 > b.size()) return true;
+            data += field32(b, at);
+            at += sampleHeader;
+        }
+        at += data;
+        if (at > b.size()) return true;
+    }
+    return at > b.size();
+}
 
 }  // namespace
 
 float soundGetVersion() { return SOUND_LAYER_VERSION; }
 
 bool soundSetOutput(int outputType) {
+    forgetLostDevice();
     if (state.initialised) {
         state.error = SOUND_ERR_BUSY;
         return false;
@@ -159,6 +217,7 @@ bool soundSetOutput(int outputType) {
 }
 
 bool soundSetDriver(int driver) {
+    forgetLostDevice();
     if (state.initialised) {
         state.error = SOUND_ERR_BUSY;
         return false;
@@ -252,13 +311,23 @@ SoundModule* musicLoadSong(const char* name) {
         state.error = SOUND_ERR_FILE_NOT_FOUND;
         return nullptr;
     }
-    // The decoder reads the whole module while it is created.
-    openmpt_stream_callbacks callbacks = {streamRead, streamSeek, streamTell};
+    // The whole file, then the decoder reads it from memory. A module that
+    // ends before its data does is refused rather than played in part.
+    std::vector<uint8_t> bytes;
+    const bool read = readWholeFile(handle, bytes);
+    state.close(handle);
+    if (!read) {
+        state.error = SOUND_ERR_MEMORY;
+        return nullptr;
+    }
+    if (extendedModuleIsCut(bytes)) {
+        state.error = SOUND_ERR_FILE_BAD;
+        return nullptr;
+    }
     int openmptError = OPENMPT_ERROR_OK;
     openmpt_module* decoder =
-        openmpt_module_create2(callbacks, handle, openmpt_log_func_silent, nullptr, openmpt_error_func_store, nullptr,
-                               &openmptError, nullptr, nullptr);
-    state.close(handle);
+        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                           openmpt_error_func_store, nullptr, &openmptError, nullptr, nullptr);
     if (!decoder) {
         state.error = openmptError == OPENMPT_ERROR_OUT_OF_MEMORY ? SOUND_ERR_MEMORY : SOUND_ERR_FILE_FORMAT;
         return nullptr;

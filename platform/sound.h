@@ -34,7 +34,7 @@ enum SoundError {
     SOUND_ERR_CREATE_BUFFER = 8,
     SOUND_ERR_FILE_NOT_FOUND = 9,
     SOUND_ERR_FILE_FORMAT = 10,
-    SOUND_ERR_FILE_BAD = 11,
+    SOUND_ERR_FILE_BAD = 11,  // the module ends before the data its headers announce
     SOUND_ERR_MEMORY = 12,
     SOUND_ERR_VERSION = 13,
     SOUND_ERR_INVALID_PARAM = 14,
@@ -79,7 +79,10 @@ const char* soundErrorText(int code);
 // free, offline rendering), for diagnostics.
 int musicCallCount();
 
-// Loads a module through the file callbacks; null on failure (see soundGetError).
+// Loads a module through the file callbacks; null on failure (see
+// soundGetError): SOUND_ERR_FILE_NOT_FOUND when it does not open,
+// SOUND_ERR_FILE_BAD for an Extended Module cut short, SOUND_ERR_FILE_FORMAT
+// for a file the decoder does not take.
 SoundModule* musicLoadSong(const char* name);
 // Master volume 0..128 (clamped), scaling the module's output linearly.
 bool musicSetMasterVolume(SoundModule* module, int volume);

@@ -1,5 +1,7 @@
 #include "primitives/primitive.h"
 
+#include <new>
+
 ORV_primitiveBase missMarker;
 
 ORV_primitiveBase::ORV_primitiveBase() {
@@ -10,6 +12,10 @@ ORV_primitiveBase::ORV_primitiveBase() {
 }
 
 ORV_primitiveBase::~ORV_primitiveBase() {}
+
+void* ORV_primitiveBase::operator new(std::size_t size) { return ::operator new(size); }
+
+void ORV_primitiveBase::operator delete(void* p) noexcept { ::operator delete(p); }
 
 ORV_material* ORV_primitiveBase::setMaterial(const ORV_material& source) {
     material.copyFrom(source);

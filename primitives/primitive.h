@@ -5,6 +5,8 @@
 // origins per frame (slot 0 the eye, slot j + 1 light j).
 #pragma once
 
+#include <cstddef>
+
 #include "raytracer/material.h"
 #include "raytracer/tracelane.h"
 #include "raytracer/vecmath.h"
@@ -19,6 +21,12 @@ public:
     // Identity placement, default material; calls the base updateGeometry.
     ORV_primitiveBase();
     virtual ~ORV_primitiveBase();
+
+    // Every primitive made with new comes from here. The scenes' primitives
+    // live until the program ends and are never deleted; leak checkers are
+    // told so by this function's name (scripts/lsan-suppressions.txt).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 
     // Copies every value of the given material into the own one; returns the own material.
     virtual ORV_material* setMaterial(const ORV_material& source);

@@ -1,17 +1,40 @@
 #include "raytracer/camerapath.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/fileerror.h"
+
 namespace {
 
-// Reads one 4-byte little-endian value; the target is left alone on a short read.
+// Reads one 4-byte little-endian value; the target is left alone on a short
+// read, which is counted in shortReads.
 template <class T>
-void readValue(std::FILE* file, T& target) {
+void readValue(std::FILE* file, T& target, int& shortReads) {
     static_assert(sizeof(T) == 4, "path file fields are 4 bytes");
     unsigned char bytes[4];
-    if (std::fread(bytes, 1, 4, file) == 4) std::memcpy(&target, bytes, 4);
+    if (std::fread(bytes, 1, 4, file) == 4)
+        std::memcpy(&target, bytes, 4);
+    else
+        ++shortReads;
+}
+
+// Why the keys read are not a camera path, or an empty text when they are:
+// every number finite, the times in ascending order.
+std::string keysProblem(const PointerList<PathKey>& keys, int count) {
+    for (int i = 0; i < count; ++i) {
+        const PathKey& k = *keys[i];
+        const float values[] = {k.position.x,    k.position.y,    k.position.z,   k.orientation.w,
+                                k.orientation.x, k.orientation.y, k.orientation.z};
+        for (float v : values)
+            if (!std::isfinite(v))
+                return "not a camera path (key " + std::to_string(i + 1) + " holds a value that is not a number)";
+        if (i > 0 && k.time < keys[i - 1]->time) return "not a camera path (key times are not in ascending order)";
+    }
+    return std::string();
 }
 
 template <class T>
@@ -42,46 +65,77 @@ void CameraPath::addKey(PathKey* key) {
     count++;
 }
 
-bool CameraPath::load(const char* dir, const char* name) {
+bool CameraPath::load(const char* dir, const char* name, FileError* error) {
     if (count != 0) return false;
     const std::string path = std::string(dir) + "/" + name;
+    errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        reportFileError(error, openFailureCause(errno));
+        return false;
+    }
 
     // Header: closed flag and key count.
+    int shortReads = 0;
     unsigned char closedByte = 0;
-    if (std::fread(&closedByte, 1, 1, file) != 1) closedByte = 0;
+    if (std::fread(&closedByte, 1, 1, file) != 1) {
+        closedByte = 0;
+        ++shortReads;
+    }
     closed = closedByte != 0;
     int32_t keyCount = 0;
-    readValue(file, keyCount);
+    readValue(file, keyCount, shortReads);
 
     // The count is outside input: make no more keys than the data holds, at
     // least in part (a key cut short keeps constructed values in its missing fields).
-    const long available = (bytesRemaining(file) + PATH_KEY_BYTES - 1) / PATH_KEY_BYTES;
-    if (keyCount < 0) keyCount = 0;
-    if (keyCount > available) keyCount = static_cast<int32_t>(available);
+    const long remaining = bytesRemaining(file);
+    const long available = (remaining + PATH_KEY_BYTES - 1) / PATH_KEY_BYTES;
+    std::string problem;
+    if (keyCount < 0) {
+        problem = "not a camera path (its key count is negative)";
+        keyCount = 0;
+    }
+    if (keyCount > available) {
+        problem = std::string(CAUSE_TRUNCATED) + " (" + std::to_string(keyCount) + " keys announced, " +
+                  std::to_string(available) + " present)";
+        keyCount = static_cast<int32_t>(available);
+    } else if (remaining > static_cast<long>(keyCount) * PATH_KEY_BYTES && problem.empty()) {
+        problem = "not a camera path (" + std::to_string(remaining - static_cast<long>(keyCount) * PATH_KEY_BYTES) +
+                  " bytes follow the last key)";
+    }
 
     // Keys.
     for (int32_t k = 0; k < keyCount; ++k) {
         PathKey* key = new PathKey();
-        readValue(file, key->position.x);
-        readValue(file, key->position.y);
-        readValue(file, key->position.z);
-        readValue(file, key->orientation.w);
-        readValue(file, key->orientation.x);
-        readValue(file, key->orientation.y);
-        readValue(file, key->orientation.z);
-        readValue(file, key->time);
+        readValue(file, key->position.x, shortReads);
+        readValue(file, key->position.y, shortReads);
+        readValue(file, key->position.z, shortReads);
+        readValue(file, key->orientation.w, shortReads);
+        readValue(file, key->orientation.x, shortReads);
+        readValue(file, key->orientation.y, shortReads);
+        readValue(file, key->orientation.z, shortReads);
+        readValue(file, key->time, shortReads);
         addKey(key);
     }
     std::fclose(file);
+
+    // The path is kept as read; what is wrong with it is reported.
+    if (!problem.empty()) reportFileError(error, problem);
+    if (shortReads > 0) reportFileError(error, CAUSE_TRUNCATED);
+    const std::string keys = keysProblem(this->keys, count);
+    if (!keys.empty()) reportFileError(error, keys);
     return true;
 }
 
-bool CameraPath::save(const char* dir, const char* name) {
+bool CameraPath::save(const char* dir, const char* name, FileError* error) {
     const std::string path = std::string(dir) + name;
+    errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        reportFileError(error, errno == ENOENT || errno == ENOTDIR ? std::string("its folder does not exist")
+                                                                   : openFailureCause(errno));
+        return false;
+    }
 
     const unsigned char closedByte = closed ? 1 : 0;
     bool ok = std::fwrite(&closedByte, 1, 1, file) == 1;
@@ -93,7 +147,9 @@ bool CameraPath::save(const char* dir, const char* name) {
              writeValue(file, key.orientation.y) && writeValue(file, key.orientation.z) && writeValue(file, key.time) &&
              ok;
     }
+    errno = 0;
     ok = std::fclose(file) == 0 && ok;
+    if (!ok) reportFileError(error, errno != 0 ? std::strerror(errno) : "the file could not be written");
     return ok;
 }
 
@@ -155,19 +211,21 @@ void CameraPath::evaluate(int t, PathKey& out) {
     neighbours(i, prevKey, nextKey);
     const PathKey& next = *nextKey;
 
-    // Time within the segment.
-    int span = cur.time - prevKey->time;
+    // Time within the segment, in 64 bits: key times read from a file may lie
+    // so far apart that their difference does not fit an int.
+    int64_t local = t;
+    int64_t span = static_cast<int64_t>(cur.time) - prevKey->time;
     if (span == 0)
         span = 1;
     else if (span > 0)
-        t -= prevKey->time;
+        local -= prevKey->time;
     else
         span = cur.time;  // first segment of a closed path: from 0 to the first key
     // A first key at time 0 leaves that segment empty; take it as length 1.
     if (span == 0) span = 1;
 
     // Hermite weights.
-    const float s = static_cast<float>(t) / static_cast<float>(span);
+    const float s = static_cast<float>(local) / static_cast<float>(span);
     const float s2 = s * s;
     const float s3 = s2 * s;
     const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;

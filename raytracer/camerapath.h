@@ -11,6 +11,8 @@
 #include "raytracer/pointerlist.h"
 #include "raytracer/vecmath.h"
 
+struct FileError;
+
 struct PathKey {
     Vector3 position = {0.0f, 0.0f, 0.0f};
     Vector3 positionTangentIn;
@@ -37,10 +39,14 @@ public:
     // Reads the file dir/name into an empty path; false if the path has keys
     // or the file cannot be opened. Fields missing from a short file keep
     // their constructed values; no key is made for data beyond the file's end.
-    // Tangents are not computed.
-    bool load(const char* dir, const char* name);
-    // Writes the path to dir + name (dir ends in '/'); false if it cannot be written.
-    bool save(const char* dir, const char* name);
+    // Tangents are not computed. Why the file cannot be opened, or what is
+    // wrong with a file that was read (cut short, a count that does not match
+    // its keys, values that are not numbers, times out of order), goes to
+    // error if given.
+    bool load(const char* dir, const char* name, FileError* error = nullptr);
+    // Writes the path to dir + name (dir ends in '/'); false if it cannot be
+    // written, with the cause in error if given.
+    bool save(const char* dir, const char* name, FileError* error = nullptr);
     // Catmull-Rom tangents: half the difference of each key's neighbours.
     void computeTangents();
     // Keys before and after key i: the last/first key across the ends of a

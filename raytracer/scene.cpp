@@ -6,6 +6,7 @@
 
 #include "display/viewport.h"
 #include "platform/datafolder.h"
+#include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "primitives/plane.h"
 #include "primitives/primitive.h"
@@ -18,7 +19,8 @@
 
 static const char* const FLARE_IMAGE = "7.zdf";  // in the data folder
 
-static void showErrorBox(const char* text) { showMessageBox(text, "Error", MessageIcon::Error); }
+// Several scenes share files: a message about one is shown once per start-up.
+static void showErrorBox(const char* text) { showMessageOnce(text, "Error", MessageIcon::Error); }
 
 ErrorReporter sceneErrorReporter = showErrorBox;
 
@@ -45,8 +47,10 @@ void ORV_scene::build() {
         return;
     }
     flareTexture = new ORV_textureBitmap();
-    if (!flareTexture->loadImage(dataFile(FLARE_IMAGE).c_str())) {
-        sceneErrorReporter("Error loading light texture file!");
+    const std::string path = dataFile(FLARE_IMAGE);
+    FileError error;
+    if (!flareTexture->loadImage(path.c_str(), &error)) {
+        sceneErrorReporter(fileMessage("Error loading light texture file!", path.c_str(), error).c_str());
         delete flareTexture;
         flareTexture = nullptr;
     }

@@ -25,7 +25,8 @@ class ORV_viewportBase;
 constexpr int MAX_LIGHTS = 63;
 
 // Shows a user-visible error text (caption "Error", error icon). The default
-// opens the platform's modal message box; tests install a recorder.
+// opens the platform's modal message box, once per start-up for each text
+// (showMessageOnce); tests install a recorder.
 using ErrorReporter = void (*)(const char* text);
 extern ErrorReporter sceneErrorReporter;
 
@@ -50,6 +51,9 @@ public:
     virtual void renderPixel(int timeMs, int x, int y);
     // Keyboard camera control, key recording and debug toggles.
     virtual void handleInput(int timeMs);
+    // Writes recordedPath to paths/default.pth (making the folder when needed)
+    // and tells on standard error where the key went or why it was not saved.
+    void saveRecordedPath();
 
     void addSphere(ORV_primitiveSphere* sphere);
     void addPlane(ORV_primitivePlane* plane);

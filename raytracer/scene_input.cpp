@@ -1,10 +1,13 @@
 // ORV_scene, input part: keyboard camera control, recording camera keys into
 // paths/default.pth and the pause and sample-view toggles.
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "display/keycodes.h"
 #include "display/viewport.h"
+#include "platform/fileerror.h"
 #include "raytracer/scene.h"
 
 namespace {
@@ -12,6 +15,7 @@ namespace {
 constexpr float TURN_STEP = 1.0f;   // degrees per frame
 constexpr float MOVE_STEP = 0.25f;  // world units per frame
 
+constexpr const char* RECORD_FOLDER = "paths";
 constexpr const char* RECORD_DIRECTORY = "paths/";
 constexpr const char* RECORD_FILE = "default.pth";
 
@@ -23,6 +27,23 @@ bool takePress(int code) {
 }
 
 }  // namespace
+
+void ORV_scene::saveRecordedPath() {
+    // The recorder's directory may not exist yet on a fresh install.
+    std::error_code made;
+    std::filesystem::create_directory(RECORD_FOLDER, made);
+    FileError error;
+    const std::string file = std::string(RECORD_DIRECTORY) + RECORD_FILE;
+    if (recordedPath.save(RECORD_DIRECTORY, RECORD_FILE, &error)) {
+        std::fprintf(stderr, "orvanel2: camera key %d at %d ms saved in %s\n", recordedPath.count,
+                     recordedPath.keys[recordedPath.count - 1]->time, file.c_str());
+        return;
+    }
+    // The folder's own trouble says more than the file's.
+    if (made) error.cause = "cannot make the folder " + std::string(RECORD_FOLDER) + " (" + made.message() + ")";
+    std::fprintf(stderr, "orvanel2: camera key %d not saved: %s: %s (the keys are kept until the show ends)\n",
+                 recordedPath.count, file.c_str(), error.cause.c_str());
+}
 
 void ORV_scene::handleInput(int timeMs) {
     // Held keys act once per frame.
@@ -47,10 +68,7 @@ void ORV_scene::handleInput(int timeMs) {
         key->time = timeMs;
         recordedPath.addKey(key);
         recordedPath.closed = true;
-        // The recorder's directory may not exist yet on a fresh install.
-        std::error_code ignored;
-        std::filesystem::create_directory("paths", ignored);
-        recordedPath.save(RECORD_DIRECTORY, RECORD_FILE);
+        saveRecordedPath();
     }
     // L: pause or resume the animation.
     if (takePress(KEY_L)) pauseAnimation = !pauseAnimation;

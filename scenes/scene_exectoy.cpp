@@ -14,6 +14,7 @@
 
 using sceneparts::dropTexture;
 using sceneparts::followPath;
+using sceneparts::loadPath;
 using sceneparts::loadRegistered;
 using sceneparts::makeLight;
 using sceneparts::makeMaterial;
@@ -77,8 +78,7 @@ void sceneExectoy::build() {
 
     // Flare image, camera path.
     ORV_scene::build();
-    cameraPath.load(dataFolder().c_str(), PATH_FILE);
-    cameraPath.computeTangents();
+    loadPath(cameraPath, PATH_FILE);
 
     // Floor image.
     floorTexture = loadRegistered(viewport, FLOOR_IMAGE);

@@ -1,8 +1,10 @@
 #include "scenes/scene_lollypop.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/datafolder.h"
+#include "platform/fileerror.h"
 #include "primitives/csgdiff.h"
 #include "primitives/csginter.h"
 #include "primitives/plane.h"
@@ -14,6 +16,7 @@
 
 using sceneparts::dropTexture;
 using sceneparts::followPath;
+using sceneparts::loadPath;
 using sceneparts::loadRegistered;
 using sceneparts::makeLight;
 using sceneparts::makeMaterial;
@@ -66,8 +69,7 @@ sceneLollypop::~sceneLollypop() {
 void sceneLollypop::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    cameraPath.load(dataFolder().c_str(), "11.zdf");
-    cameraPath.computeTangents();
+    loadPath(cameraPath, "11.zdf");
 
     // The floor: the solid y >= 2, facing up.
     floorTexture = loadRegistered(viewport, FLOOR_IMAGE);
@@ -103,10 +105,12 @@ void sceneLollypop::build() {
     candy.setSpecular(1.0f);
     candy.setTexture(candyTexture, 2.0f, 2.0f, 0.0f, 0.0f);
     candyBumpmap = new ORV_bumpmapBitmap();
-    if (candyBumpmap->load(dataFile(CANDY_HEIGHTS).c_str()))
+    const std::string heightsPath = dataFile(CANDY_HEIGHTS);
+    FileError bumpError;
+    if (candyBumpmap->load(heightsPath.c_str(), &bumpError))
         candy.setBumpmap(candyBumpmap, 2.0f, 2.0f, 0.0f, 0.0f);
     else
-        sceneErrorReporter("Error loading bumpmap");
+        sceneErrorReporter(fileMessage("Error loading bumpmap", heightsPath.c_str(), bumpError).c_str());
 
     // Piece D: the ball minus the cut sphere, on the end of the stick.
     ORV_primitiveSphere* a1 = makeBallSphere(candy);

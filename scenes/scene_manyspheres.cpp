@@ -12,6 +12,7 @@
 
 using sceneparts::animationTime;
 using sceneparts::followPath;
+using sceneparts::loadPath;
 using sceneparts::makeLight;
 using sceneparts::makeMaterial;
 using sceneparts::unite;
@@ -53,8 +54,7 @@ sceneManySpheres::~sceneManySpheres() {}
 void sceneManySpheres::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    cameraPath.load(dataFolder().c_str(), "12.zdf");
-    cameraPath.computeTangents();
+    loadPath(cameraPath, "12.zdf");
 
     // The ring: colours run once through the spectrum.
     for (int i = 0; i < RING_SPHERES; ++i) {

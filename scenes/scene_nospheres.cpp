@@ -22,6 +22,7 @@ using sceneparts::animationTime;
 using sceneparts::checkerPixels;
 using sceneparts::dropTexture;
 using sceneparts::followPath;
+using sceneparts::loadPath;
 using sceneparts::loadRegistered;
 using sceneparts::makeLight;
 using sceneparts::makeMaterial;
@@ -120,8 +121,7 @@ void sceneNoSpheres::build() {
 
     // Flare image, camera path.
     ORV_scene::build();
-    cameraPath.load(dataFolder().c_str(), PATH_FILE);
-    cameraPath.computeTangents();
+    loadPath(cameraPath, PATH_FILE);
 
     // The checker: black and pale squares. The packed values are copied
     //    unchanged, so the texels read blue as red: the pale squares look warm.

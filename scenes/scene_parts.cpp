@@ -1,11 +1,15 @@
 #include "scenes/scene_parts.h"
 
+#include <string>
+
 #include "display/viewport.h"
 #include "platform/datafolder.h"
+#include "platform/fileerror.h"
 #include "primitives/csgunion.h"
 #include "raytracer/camera.h"
 #include "raytracer/camerapath.h"
 #include "raytracer/light.h"
+#include "raytracer/scene.h"
 #include "surface/texture.h"
 
 namespace sceneparts {
@@ -34,11 +38,29 @@ ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b) {
     return u;
 }
 
+bool loadTexture(ORV_textureBitmap* texture, const char* name) {
+    const std::string path = dataFile(name);
+    FileError error;
+    if (texture->loadImage(path.c_str(), &error)) return true;
+    sceneErrorReporter(fileMessage("Error loading texture", path.c_str(), error).c_str());
+    return false;
+}
+
 ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* name) {
     ORV_textureBitmap* texture = new ORV_textureBitmap();
-    texture->loadImage(dataFile(name).c_str());
+    loadTexture(texture, name);
     if (viewport != nullptr) viewport->registerTexture(texture);
     return texture;
+}
+
+void loadPath(CameraPath& path, const char* name) {
+    FileError error;
+    path.load(dataFolder().c_str(), name, &error);
+    path.computeTangents();
+    if (!error.failed()) return;
+    const std::string file = dataFile(name);
+    const std::string firstLine = "Error reading file '" + file + "'";
+    sceneErrorReporter(fileMessage(firstLine.c_str(), file.c_str(), error).c_str());
 }
 
 void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture) {

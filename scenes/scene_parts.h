@@ -28,9 +28,18 @@ void place(ORV_primitiveBase* p, float turnX, float turnY, const Vector3& positi
 // A new union of a and b (it owns both); a is the active operand.
 ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b);
 
-// Loads an image of the data folder (name: "1.zdf") into a new texture and
-// registers it with the viewport, if any (both results ignored).
+// Loads an image of the data folder (name: "1.zdf") into the texture; a
+// failure is reported ("Error loading texture", then the file and the cause)
+// and leaves the texture without pixels.
+bool loadTexture(ORV_textureBitmap* texture, const char* name);
+// Loads an image of the data folder into a new texture (as loadTexture) and
+// registers it with the viewport, if any (the registration's result is ignored).
 ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* name);
+// Reads the camera path of the data folder (name: "10.zdf") and computes its
+// tangents. A file that cannot be read, or is read but damaged, is reported
+// ("Error reading file '...'", then the file and the cause); the path keeps
+// what was read.
+void loadPath(CameraPath& path, const char* name);
 // Unregisters, destroys and clears one owned texture; nothing when it is null.
 void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture);
 

@@ -11,6 +11,7 @@
 #include "surface/bumpmapmovingwater.h"
 
 using sceneparts::followPath;
+using sceneparts::loadPath;
 using sceneparts::makeLight;
 using sceneparts::makeMaterial;
 
@@ -50,17 +51,16 @@ const ColorRGB BAR_COLORS[RAINBOW_BAR_COUNT] = {
 
 sceneRainbow::sceneRainbow() {}
 
-sceneRainbow::~sceneRainbow() {}
+sceneRainbow::~sceneRainbow() { delete water; }
 
 void sceneRainbow::build() {
     // Flare image, camera path.
     ORV_scene::build();
-    cameraPath.load(dataFolder().c_str(), PATH_FILE);
-    cameraPath.computeTangents();
+    loadPath(cameraPath, PATH_FILE);
 
     // The moving water: a mirroring half-space y >= 0 whose normals all
-    //      come from the generated waves (kept for the whole program).
-    ORV_bumpmapMovingWater* water = new ORV_bumpmapMovingWater();
+    //      come from the generated waves.
+    water = new ORV_bumpmapMovingWater();
     water->generate(WATER_MAP_SIZE, WATER_MAP_SIZE);
     ORV_material waterMaterial = makeMaterial({0.05f, 0.0f, 0.2f}, 0.2f);
     waterMaterial.setReflection(0.9f);

@@ -7,6 +7,7 @@
 #include "raytracer/camerapath.h"
 #include "raytracer/scene.h"
 
+class ORV_bumpmapMovingWater;
 class ORV_pointLight;
 class ORV_primitiveCSGDiff;
 
@@ -16,8 +17,8 @@ constexpr int RAINBOW_BAR_COUNT = 6;
 class sceneRainbow : public ORV_scene {
 public:
     sceneRainbow();
-    // The path and the base (which destroys the light) go; the water and the
-    // bars live until the program ends.
+    // The path, the water's bump map and the base (which destroys the light)
+    // go; the water plane and the bars live until the program ends.
     ~sceneRainbow() override;
 
     // Water, the six bars, light and the initial camera.
@@ -27,5 +28,6 @@ public:
 
     CameraPath cameraPath;                               // played back by animate
     ORV_pointLight* pointLight = nullptr;                // the only light (owned by the base)
+    ORV_bumpmapMovingWater* water = nullptr;             // the waves (owned)
     ORV_primitiveCSGDiff* bars[RAINBOW_BAR_COUNT] = {};  // red, orange, yellow, green, blue, magenta
 };

@@ -18,6 +18,8 @@
 using sceneparts::animationTime;
 using sceneparts::checkerPixels;
 using sceneparts::followPath;
+using sceneparts::loadPath;
+using sceneparts::loadTexture;
 using sceneparts::makeLight;
 using sceneparts::makeMaterial;
 
@@ -83,8 +85,7 @@ sceneRefractSphere::~sceneRefractSphere() {}
 void sceneRefractSphere::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    cameraPath.load(dataFolder().c_str(), "15.zdf");
-    cameraPath.computeTangents();
+    loadPath(cameraPath, "15.zdf");
 
     // The checker image: four 64-pixel squares, white and green.
     const std::vector<uint32_t> pixels =
@@ -159,7 +160,7 @@ void sceneRefractSphere::build() {
 
     // The crown: four leafy balls (the image is not registered).
     ORV_textureBitmap* leaves = new ORV_textureBitmap();
-    leaves->loadImage(dataFile(LEAF_IMAGE).c_str());
+    loadTexture(leaves, LEAF_IMAGE);
     ORV_material leafMaterial;
     leafMaterial.color = {0.2f, 0.8f, 0.2f};
     leafMaterial.ambient = 0.5f;

@@ -3,6 +3,8 @@
 # build/ and builds:
 #   scripts/setup.sh run    what building and running the show needs; builds the program only
 #   scripts/setup.sh test   that and what the tests and tools need; builds everything
+#   scripts/setup.sh fuzz   that and clang with its libFuzzer runtime; builds nothing
+#                           (scripts/fuzz.sh builds the fuzz targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PURPOSE="${1:-test}"
@@ -19,12 +21,15 @@ TEST_PACKAGES=(
   xvfb xauth imagemagick fonts-dejavu-core
   ffmpeg
 )
+# What the fuzz targets need besides.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 case "$PURPOSE" in
   run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
   test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  fuzz) PACKAGES=("${RUN_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}") ;;
   *)
-    echo "usage: scripts/setup.sh run|test" >&2
+    echo "usage: scripts/setup.sh run|test|fuzz" >&2
     exit 2
     ;;
 esac
@@ -42,6 +47,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
 fi
+
+[ "$PURPOSE" = fuzz ] && exit 0
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 if [ "$PURPOSE" = run ]; then

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/fileerror.h"
 #include "surface/normaltable.h"
 #include "surface/texture.h"
 
@@ -33,17 +34,20 @@ bool ORV_bumpmapBitmap::allocate(int w, int h) {
     return heights != nullptr;
 }
 
-bool ORV_bumpmapBitmap::load(const char* path) {
+bool ORV_bumpmapBitmap::load(const char* path, FileError* error) {
     release();
     // The image reader checks the header and converts every texel to R, G, B, A.
     ORV_textureBitmap image;
-    const bool loaded = image.loadImage(path);
+    const bool loaded = image.loadImage(path, error);
     width = image.width;
     height = image.height;
     if (!loaded || image.pixels == nullptr) return false;
 
     heights = new (std::nothrow) uint8_t[static_cast<size_t>(width) * static_cast<size_t>(height)];
-    if (heights == nullptr) return false;
+    if (heights == nullptr) {
+        reportFileError(error, CAUSE_OUT_OF_MEMORY);
+        return false;
+    }
     // The file's first byte of a pixel is its blue channel, the third in memory.
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     for (size_t i = 0; i < n; ++i) heights[i] = static_cast<uint8_t>((image.pixels[i] >> 16) & 0xFFu);

@@ -6,6 +6,8 @@
 
 #include "surface/bumpmap.h"
 
+struct FileError;
+
 class ORV_bumpmapBitmap : public ORV_bumpmapBase {
 public:
     ORV_bumpmapBitmap() = default;
@@ -14,8 +16,9 @@ public:
 
     // Reads a 24- or 32-bit uncompressed TGA; the height of a texel is its
     // first stored byte (blue). Rows stay in file order. False on any failure,
-    // leaving no heights (width and height may hold the header's values).
-    bool load(const char* path);
+    // leaving no heights (width and height may hold the header's values),
+    // with the cause in error if given.
+    bool load(const char* path, FileError* error = nullptr);
     // Allocates width x height zero heights (false for a non-positive size).
     bool allocate(int width, int height);
     // Unit normal of the map's slope at (u, v); (0, -1, 0) where it is flat.

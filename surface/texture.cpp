@@ -1,8 +1,12 @@
 #include "surface/texture.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+
+#include "platform/fileerror.h"
 
 namespace {
 constexpr int TGA_SIGNATURE_SIZE = 12;
@@ -10,6 +14,9 @@ constexpr int TGA_SIZE_FIELDS = 6;
 // ID length 0, no colour map, image type 2 (uncompressed true colour), zero
 // colour-map fields and origin.
 constexpr unsigned char TGA_SIGNATURE[TGA_SIGNATURE_SIZE] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+const char* const CAUSE_NOT_TGA = "not an uncompressed true-colour TGA image";
+const char* const CAUSE_EMPTY_IMAGE = "image has no pixels (width or height 0)";
 
 // Bytes left in the file from the current position, or -1.
 long bytesRemaining(FILE* f) {
@@ -28,20 +35,29 @@ void ORV_textureBitmap::release() {
     pixels = nullptr;
 }
 
-bool ORV_textureBitmap::loadImage(const char* path) {
+bool ORV_textureBitmap::loadImage(const char* path, FileError* error) {
     release();
+    errno = 0;
     FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return false;
+    if (f == nullptr) {
+        reportFileError(error, openFailureCause(errno));
+        return false;
+    }
 
     // Header: fixed signature, then width, height, bits per pixel, descriptor.
     unsigned char signature[TGA_SIGNATURE_SIZE];
-    if (std::fread(signature, 1, TGA_SIGNATURE_SIZE, f) != TGA_SIGNATURE_SIZE ||
-        std::memcmp(signature, TGA_SIGNATURE, TGA_SIGNATURE_SIZE) != 0) {
+    const size_t signatureRead = std::fread(signature, 1, TGA_SIGNATURE_SIZE, f);
+    if (signatureRead != TGA_SIGNATURE_SIZE || std::memcmp(signature, TGA_SIGNATURE, TGA_SIGNATURE_SIZE) != 0) {
+        // A file that ends inside a correct signature was cut short.
+        const bool cut =
+            signatureRead < TGA_SIGNATURE_SIZE && std::memcmp(signature, TGA_SIGNATURE, signatureRead) == 0;
+        reportFileError(error, cut ? CAUSE_TRUNCATED : CAUSE_NOT_TGA);
         std::fclose(f);
         return false;
     }
     unsigned char sizes[TGA_SIZE_FIELDS];
     if (std::fread(sizes, 1, TGA_SIZE_FIELDS, f) != TGA_SIZE_FIELDS) {
+        reportFileError(error, CAUSE_TRUNCATED);
         std::fclose(f);
         return false;
     }
@@ -51,6 +67,9 @@ bool ORV_textureBitmap::loadImage(const char* path) {
     maxV = static_cast<float>(height - 1);
     const int bits = sizes[4];
     if (width == 0 || height == 0 || (bits != 24 && bits != 32)) {
+        reportFileError(error, width == 0 || height == 0
+                                   ? std::string(CAUSE_EMPTY_IMAGE)
+                                   : "image has " + std::to_string(bits) + " bits per pixel, not 24 or 32");
         std::fclose(f);
         return false;
     }
@@ -60,7 +79,14 @@ bool ORV_textureBitmap::loadImage(const char* path) {
     const int bytesPerPixel = bits / 8;
     const long count = static_cast<long>(width) * height;
     const long byteCount = count * bytesPerPixel;
-    if (width > MAX_TEXTURE_SIDE || height > MAX_TEXTURE_SIDE || bytesRemaining(f) < byteCount) {
+    if (width > MAX_TEXTURE_SIDE || height > MAX_TEXTURE_SIDE) {
+        reportFileError(error, "image is larger than " + std::to_string(MAX_TEXTURE_SIDE) + " x " +
+                                   std::to_string(MAX_TEXTURE_SIDE) + " pixels");
+        std::fclose(f);
+        return false;
+    }
+    if (bytesRemaining(f) < byteCount) {
+        reportFileError(error, CAUSE_TRUNCATED);
         std::fclose(f);
         return false;
     }
@@ -70,6 +96,7 @@ bool ORV_textureBitmap::loadImage(const char* path) {
     uint32_t* texels = new (std::nothrow) uint32_t[count];
     unsigned char* bytes = reinterpret_cast<unsigned char*>(texels);
     if (texels == nullptr || std::fread(bytes, 1, byteCount, f) != static_cast<size_t>(byteCount)) {
+        reportFileError(error, texels == nullptr ? CAUSE_OUT_OF_MEMORY : CAUSE_TRUNCATED);
         delete[] texels;
         std::fclose(f);
         return false;

@@ -7,6 +7,8 @@
 
 #include "raytracer/vecmath.h"
 
+struct FileError;
+
 // Largest image side the TGA reader accepts; larger headers are refused
 // before anything is allocated.
 constexpr int MAX_TEXTURE_SIDE = 8192;
@@ -21,8 +23,8 @@ public:
 
     // Reads an uncompressed 24- or 32-bit true-colour TGA file; rows stay in
     // file order. False on any failure (then there are no pixels; width and
-    // height may hold the header's values).
-    bool loadImage(const char* path);
+    // height may hold the header's values), with the cause in error if given.
+    bool loadImage(const char* path, FileError* error = nullptr);
     // Copies width x height texels from source unchanged; false (and no
     // pixels) for a non-positive or oversized size or a null source.
     bool createFromPixels(int width, int height, const uint32_t* source);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fileerror.h"
 #include "surface/bumpmapbitmap.h"
 #include "surface/bumpmapmovingwater.h"
 #include "surface/gradientnoise.h"
@@ -83,7 +84,9 @@ TEST(BumpmapBitmap, NegativeCoordinatesWrapWithMathematicalModulo) {
 
 TEST(BumpmapBitmap, MissingFileLeavesAFlatMapWithoutHeights) {
     ORV_bumpmapBitmap map;
-    EXPECT_FALSE(map.load("/nonexistent/height.zdf"));
+    FileError error;
+    EXPECT_FALSE(map.load("/nonexistent/height.zdf", &error));
+    EXPECT_EQ(error.cause, "file not found");
     EXPECT_EQ(map.heights, nullptr);
     Vector3 n;
     map.perturbNormal(0.3f, 0.4f, n);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fileerror.h"
 #include "raytracer/camerapath.h"
 
 namespace {
@@ -31,7 +32,7 @@ bool finitePose(const PathKey& k) {
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);  // no null pointer for an empty file
     std::fclose(f);
 }
 
@@ -154,6 +155,50 @@ TEST_F(PathFiles, OutsideCountsAreBoundedByTheData) {
     ASSERT_TRUE(stub.load(loadDir().c_str(), name.c_str()));
     EXPECT_EQ(stub.count, 0);
     EXPECT_TRUE(stub.closed);
+}
+
+TEST_F(PathFiles, WhatIsWrongWithAFileIsReported) {
+    auto keys = [](std::initializer_list<int> times, float x = 1.0f) {
+        std::vector<unsigned char> b = header(0, static_cast<int32_t>(times.size()));
+        for (int t : times) {
+            addFloats(b, {x, 2, 3, 1, 0, 0, 0});
+            addInt(b, t);
+        }
+        return b;
+    };
+    std::vector<unsigned char> cut = keys({0, 100});
+    cut.resize(cut.size() - 10);
+    std::vector<unsigned char> longer = keys({0, 100});
+    longer.push_back(7);
+    std::vector<unsigned char> announced = keys({0, 100});
+    announced[1] = 3;  // three keys announced, two stored
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        const char* cause;  // empty: nothing wrong
+    } cases[] = {
+        {"two good keys", keys({0, 100}), ""},
+        {"empty file", {}, "file is truncated"},
+        {"last key cut short", cut, "file is truncated"},
+        {"more keys announced than stored", announced, "file is truncated (3 keys announced, 2 present)"},
+        {"bytes after the last key", longer, "not a camera path (1 bytes follow the last key)"},
+        {"negative count", header(0, -5), "not a camera path (its key count is negative)"},
+        {"times out of order", keys({100, 0}), "not a camera path (key times are not in ascending order)"},
+        {"not a number", keys({0, 100}, NAN), "not a camera path (key 1 holds a value that is not a number)"},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir + name, c.bytes);
+        CameraPath path;
+        FileError error;
+        EXPECT_TRUE(path.load(loadDir().c_str(), name.c_str(), &error)) << c.what;
+        EXPECT_EQ(error.cause, c.cause) << c.what;
+    }
+    // A missing file is not read at all.
+    std::remove((dir + name).c_str());
+    CameraPath missing;
+    FileError error;
+    EXPECT_FALSE(missing.load(loadDir().c_str(), name.c_str(), &error));
+    EXPECT_EQ(error.cause, "file not found");
 }
 
 TEST(CameraPath, NeighboursAtTheEnds) {
@@ -312,6 +357,20 @@ TEST(CameraPath, DegenerateClosedPathsGiveFinitePoses) {
     }
     loop.evaluate(16000, out);
     EXPECT_FLOAT_EQ(out.position.x, 1.0f) << "the first key's pose";
+}
+
+TEST(CameraPath, KeyTimesFarApartDoNotOverflow) {
+    // The segment from key 1 to key 2 runs while t goes from INT32_MIN to
+    // INT32_MAX, 2^32 - 1 ms: t = 0 lies half way (s = 0.5). Tangents 10 and 5
+    // give 0.5 * 10 + 0.125 * 10 + 0.5 * 20 - 0.125 * 5 = 15.625.
+    CameraPath path;
+    path.addKey(makeKey({0, 0, 0}, {1, 0, 0, 0}, INT32_MIN));
+    path.addKey(makeKey({10, 0, 0}, {1, 0, 0, 0}, INT32_MAX));
+    path.addKey(makeKey({20, 0, 0}, {1, 0, 0, 0}, INT32_MAX));
+    path.computeTangents();
+    PathKey out;
+    path.evaluate(0, out);
+    EXPECT_NEAR(out.position.x, 15.625f, 1e-3f);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Return_Button.H>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@
 #include "app/program_icon.h"
 #include "platform/messagebox.h"
 #include "platform/windowsystem.h"
+#include "tests/support/x_window_probe.h"
 
 namespace {
 
@@ -202,15 +205,34 @@ TEST(MessageBox, ModalBoxCarriesItsCaptionOnAnXDisplay) {
     std::string driver = saved ? saved : "";
     unsetenv("SDL_VIDEODRIVER");  // with the dummy driver boxes go to standard error
     static std::string seenCaption;
+    static bool shownWhileUp;
+    static int wake[2];
     seenCaption.clear();
+    shownWhileUp = false;
+    ASSERT_EQ(pipe(wake), 0);
+    // Once the box is up, look at it, then dismiss it the way a click does:
+    // from inside the event wait (a ready file descriptor here), after which
+    // FLTK sends nothing more to the X server by itself.
     Fl::add_timeout(0.3, [](void*) {
         Fl_Window* box = Fl::first_window();
         if (box == nullptr) return;
         seenCaption = box->label() ? box->label() : "";
-        box->do_callback();  // dismiss it
+        shownWhileUp = testsupport::xServerShowsWindowTitled("Error");
+        Fl::add_fd(wake[0], FL_READ, [](int fd, void*) {
+            Fl::remove_fd(fd);
+            if (Fl_Window* box = Fl::first_window()) box->do_callback();
+        });
+        const char byte = 1;
+        EXPECT_EQ(write(wake[1], &byte, 1), 1);
     });
     showMessageBox("Couldn't create font", "Error", MessageIcon::Error);
+    close(wake[0]);
+    close(wake[1]);
     EXPECT_EQ(seenCaption, "Error");
+    // Dismissed: gone from the screen at once, although nothing calls the
+    // window system after it (the show draws through SDL).
+    EXPECT_TRUE(shownWhileUp);
+    EXPECT_FALSE(testsupport::xServerShowsWindowTitled("Error"));
     if (saved) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }
 
@@ -219,4 +241,29 @@ TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
     ::testing::internal::CaptureStderr();
     showMessageBox("Sound init error text", "Sound init error", MessageIcon::None);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Sound init error: Sound init error text\n");
+}
+
+TEST(MessageBox, AHandlerTakesTheMessagesAndRepeatsAreShownOncePerRound) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    setMessageHandler([](const char* text, const char* caption, MessageIcon icon) {
+        seen.push_back(std::string(caption) + "|" + text + (icon == MessageIcon::Error ? "|icon" : ""));
+    });
+    forgetShownMessages();
+    showMessageOnce("Error loading light texture file!", "Error", MessageIcon::Error);
+    showMessageOnce("Error loading light texture file!", "Error", MessageIcon::Error);
+    showMessageOnce("Error loading bumpmap", "Error", MessageIcon::Error);
+    showMessageBox("Couldn't create font", "Error", MessageIcon::Error);
+    showMessageBox("Couldn't create font", "Error", MessageIcon::Error);  // plain boxes always show
+    forgetShownMessages();
+    showMessageOnce("Error loading light texture file!", "Error", MessageIcon::Error);  // a new start-up
+    setMessageHandler(nullptr);
+    const std::vector<std::string> expected = {
+        "Error|Error loading light texture file!|icon",
+        "Error|Error loading bumpmap|icon",
+        "Error|Couldn't create font|icon",
+        "Error|Couldn't create font|icon",
+        "Error|Error loading light texture file!|icon",
+    };
+    EXPECT_EQ(seen, expected);
 }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "display/font.h"
 #include "display/glyph.h"
+#include "platform/fileerror.h"
 #include "tests/support/show_font.h"
 
 namespace {
@@ -166,10 +170,114 @@ TEST(FreetypeFont, TextWidthSumsAdvances) {
     EXPECT_GT(big.textWidth("Orvanel II"), font.textWidth("Orvanel II"));
 }
 
-TEST(FreetypeFont, MissingOrInvalidFileFails) {
+TEST(FreetypeFont, MissingOrInvalidFileFailsWithItsCause) {
     CFreetypeFont font;
-    EXPECT_FALSE(font.load("data/no-such-font.zdf", 18));
+    FileError missing;
+    EXPECT_FALSE(font.load("data/no-such-font.zdf", 18, GlyphLimit(), &missing));
+    EXPECT_EQ(missing.cause, "file not found");
     std::string junk = ::testing::TempDir() + "orvanel_junk_font.zdf";
     std::ofstream(junk) << "this is not a font";
-    EXPECT_FALSE(font.load(junk.c_str(), 18));
+    FileError garbled;
+    EXPECT_FALSE(font.load(junk.c_str(), 18, GlyphLimit(), &garbled));
+    EXPECT_EQ(garbled.cause, "not a font file");
+    // The show's font cut in half: its tables point beyond the end.
+    std::ifstream in(testsupport::showFontPath(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string half = ::testing::TempDir() + "orvanel_half_font.zdf";
+    std::ofstream(half, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    FileError cut;
+    EXPECT_FALSE(font.load(half.c_str(), 18, GlyphLimit(), &cut));
+    EXPECT_EQ(cut.cause, "file is truncated");
+    // The show's font loads without a word.
+    FileError none;
+    EXPECT_TRUE(font.load(testsupport::showFontPath(), 70, GlyphLimit{640, 480}, &none));
+    EXPECT_FALSE(none.failed()) << none.cause;
+}
+
+namespace {
+
+// The show's font with its units per em set to 16 (from 2048): every outline
+// becomes 128 times too large, as with damaged coordinates.
+std::string hugeOutlineFont() {
+    std::ifstream in(testsupport::showFontPath(), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) { return (static_cast<uint8_t>(bytes[at]) << 8) | static_cast<uint8_t>(bytes[at + 1]); };
+    auto u32 = [&](size_t at) { return (static_cast<uint32_t>(u16(at)) << 16) | u16(at + 2); };
+    constexpr size_t TABLE_DIRECTORY = 12, TABLE_RECORD = 16, UNITS_PER_EM = 18;
+    const int tables = bytes.size() > TABLE_DIRECTORY ? u16(4) : 0;
+    for (int i = 0; i < tables; ++i) {
+        const size_t record = TABLE_DIRECTORY + TABLE_RECORD * i;
+        if (std::memcmp(&bytes[record], "head", 4) != 0) continue;
+        const size_t unitsPerEm = u32(record + 8) + UNITS_PER_EM;
+        bytes[unitsPerEm] = 0;
+        bytes[unitsPerEm + 1] = 16;
+    }
+    const std::string path = ::testing::TempDir() + "orvanel_huge_outlines.ttf";
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+}  // namespace
+
+TEST(FreetypeFont, GlyphsLargerThanTheScreenOrFarLargerThanTheSizeAreRefused) {
+    const std::string path = hugeOutlineFont();
+    struct Case {
+        GlyphLimit limit;
+        const char* cause;
+    } cases[] = {
+        {{320, 240}, "some glyphs are larger than the screen"},
+        {{}, "some glyphs are far larger than the font size (damaged outlines)"},
+    };
+    for (const Case& c : cases) {
+        CFreetypeFont font;
+        FileError error;
+        ASSERT_TRUE(font.load(path.c_str(), 18, c.limit, &error));
+        EXPECT_EQ(error.cause, c.cause);
+        // 18 points: an em of 24 pixels, so no image above three ems (72) is kept.
+        for (const CGlyphTexture& g : font.glyphs) {
+            EXPECT_LE(g.width, 72);
+            EXPECT_LE(g.rows, 72);
+        }
+        EXPECT_EQ(font.glyphs['W'].bitmap, nullptr);
+        EXPECT_EQ(font.glyphs['W'].advance, 0);
+    }
+}
+
+TEST(FreetypeFont, OneBitBitmapFontsAreConvertedToCoverage) {
+    // A BDF font of one character, 10 pixels wide: two bytes a row in the
+    // file's image, one byte a pixel in the glyph's.
+    const std::string path = ::testing::TempDir() + "orvanel_mono.bdf";
+    std::ofstream(path) << "STARTFONT 2.1\n"
+                           "FONT -orvanel-test-medium-r-normal--10-100-75-75-c-100-iso10646-1\n"
+                           "SIZE 10 75 75\n"
+                           "FONTBOUNDINGBOX 10 3 0 0\n"
+                           "STARTPROPERTIES 4\n"
+                           "FONT_ASCENT 3\n"
+                           "FONT_DESCENT 0\n"
+                           "CHARSET_REGISTRY \"ISO10646\"\n"
+                           "CHARSET_ENCODING \"1\"\n"
+                           "ENDPROPERTIES\n"
+                           "CHARS 1\n"
+                           "STARTCHAR A\n"
+                           "ENCODING 65\n"
+                           "SWIDTH 1000 0\n"
+                           "DWIDTH 11 0\n"
+                           "BBX 10 3 0 0\n"
+                           "BITMAP\n"
+                           "FFC0\n"
+                           "8040\n"
+                           "AA80\n"
+                           "ENDCHAR\n"
+                           "ENDFONT\n";
+    CFreetypeFont font;
+    FileError error;
+    ASSERT_TRUE(font.load(path.c_str(), 10, GlyphLimit{64, 48}, &error));
+    const CGlyphTexture& a = font.glyphs['A'];
+    ASSERT_NE(a.bitmap, nullptr);
+    ASSERT_EQ(a.width, 10);
+    ASSERT_EQ(a.rows, 3);
+    EXPECT_EQ(a.advance, 11);
+    const char* const expected[] = {"##########", "#........#", "#.#.#.#.#."};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(a.bitmap[y * 10 + x], expected[y][x] == '#' ? 255 : 0) << x << "," << y;
 }

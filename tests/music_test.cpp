@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,16 +125,36 @@ TEST_F(MusicTest, FailedInitialisationRunsTheShowSilently) {
     EXPECT_TRUE(soundInit(44100, 32, 1));
 }
 
-TEST_F(MusicTest, MissingModuleIsReportedAndClosesTheSoundSystem) {
-    music.songPath = "data/no-such-module.zdf";
-    bool musicOn = true;
-    music.start(musicOn);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "File not found\n");
-    EXPECT_EQ(messages[0].caption, "Error");
-    EXPECT_FALSE(musicOn);
-    EXPECT_TRUE(music.endDialog);
-    EXPECT_FALSE(soundRunning());
+TEST_F(MusicTest, AModuleThatDoesNotLoadIsReportedWithItsCauseAndClosesTheSoundSystem) {
+    std::ifstream in("data/9.zdf", std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(whole.empty());
+    const std::string half = ::testing::TempDir() + "orvanel_half_module.zdf";
+    std::ofstream(half, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    const std::string text = ::testing::TempDir() + "orvanel_text_module.zdf";
+    std::ofstream(text, std::ios::binary) << std::string(3000, 'x');
+    const struct {
+        std::string path;
+        std::string message;  // the sound layer's text and its line break, then the file and the cause
+    } cases[] = {
+        {"data/no-such-module.zdf", "File not found\ndata/no-such-module.zdf: file not found"},
+        {half, "Error loading file\n" + half + ": file is truncated"},
+        {text, "Unknown file format\n" + text + ": not a module the sound layer can play"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        music.songPath = c.path.c_str();
+        bool musicOn = true;
+        music.start(musicOn);
+        ASSERT_EQ(messages.size(), 1u) << c.path;
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(messages[0].caption, "Error");
+        EXPECT_FALSE(musicOn);
+        EXPECT_TRUE(music.endDialog);
+        EXPECT_FALSE(soundRunning());
+    }
+    std::remove(half.c_str());
+    std::remove(text.c_str());
 }
 
 TEST(MusicFiles, CallbacksMapOntoTheStandardFileFunctions) {

@@ -33,8 +33,25 @@ TEST(PngWriter, WritesRgbRowsHonouringThePitch) {
     ASSERT_EQ(rgb.size(), sizeof(expected));
     for (size_t i = 0; i < sizeof(expected); ++i) EXPECT_EQ(rgb[i], expected[i]) << i;
 
-    EXPECT_FALSE(writePng((std::string(pattern) + "/no/such/dir.png").c_str(), pixels.data(), 3, 2, 20));
-    EXPECT_FALSE(writePng(path.c_str(), pixels.data(), 0, 2, 20));
     std::remove(path.c_str());
     std::remove(pattern);
+}
+
+TEST(PngWriter, AFailureSaysWhy) {
+    const std::vector<uint32_t> pixels(6, 0);
+    const struct {
+        const char* path;
+        int width;
+        const char* reason;
+    } cases[] = {
+        {"/tmp/orvanel-no-such-folder/sub/frame.png", 3, "its folder does not exist"},
+        {"/tmp", 3, "is a folder, not a file"},
+        {"/dev/full", 3, "No space left on device"},
+        {"/tmp/orvanel-never-written.png", 0, "the picture is empty"},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(writePng(c.path, pixels.data(), c.width, 2, 12, &reason)) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+    }
 }

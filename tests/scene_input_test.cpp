@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -74,6 +75,28 @@ TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
     EXPECT_EQ(saved.count, 3);
     EXPECT_TRUE(saved.closed);
     EXPECT_EQ(saved.keys[2]->position.z, 6.0f);
+}
+
+TEST_F(KeyControls, RecordingTellsWhereTheKeyWentOrWhyItWasNotSaved) {
+    keyPressCount[KEY_P] = 1;
+    ::testing::internal::CaptureStderr();
+    scene.handleInput(1500);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "orvanel2: camera key 1 at 1500 ms saved in paths/default.pth\n");
+
+    // A file where the folder should be: the key stays in memory, and the reason is told.
+    std::filesystem::remove_all("paths");
+    std::FILE* blocker = std::fopen("paths", "w");
+    ASSERT_NE(blocker, nullptr);
+    std::fclose(blocker);
+    keyPressCount[KEY_P] = 1;
+    ::testing::internal::CaptureStderr();
+    scene.handleInput(2500);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.rfind("orvanel2: camera key 2 not saved: paths/default.pth: cannot make the folder paths (", 0), 0u)
+        << told;
+    EXPECT_NE(told.find("(the keys are kept until the show ends)"), std::string::npos) << told;
+    EXPECT_EQ(scene.recordedPath.count, 2);
 }
 
 TEST_F(KeyControls, HeldKeysTurnAndMoveRelativeToTheCamera) {

@@ -115,7 +115,8 @@ TEST_F(LollypopTest, MissingHeightMapLeavesTheBallSmoothWithOneMessage) {
     fs::remove_all(dir);
 
     ASSERT_EQ(reportedErrors().size(), 1u);
-    EXPECT_EQ(reportedErrors()[0], "Error loading bumpmap");
+    // The message's first line, then the file and the cause.
+    EXPECT_EQ(reportedErrors()[0], "Error loading bumpmap\ndata/4.zdf: file not found");
     EXPECT_NE(scene->candyBumpmap, nullptr);
     for (ORV_material* m : candyMaterials()) EXPECT_EQ(m->bumpmap, nullptr);
 }

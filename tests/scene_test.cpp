@@ -165,7 +165,7 @@ TEST_F(SceneTest, MissingFlareImageReportsAndRegistersNull) {
     std::free(previous);
     rmdir(dirTemplate);
     ASSERT_EQ(reportedErrors().size(), 1u);
-    EXPECT_EQ(reportedErrors()[0], "Error loading light texture file!");
+    EXPECT_EQ(reportedErrors()[0], "Error loading light texture file!\ndata/7.zdf: file not found");
     ASSERT_EQ(vp.registered.size(), 1u);
     EXPECT_EQ(vp.registered[0], nullptr);
     EXPECT_TRUE(vp.unregistered.empty());

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,24 @@ TEST_F(SoundTest, LoadFailuresSetTheirErrorCodes) {
     EXPECT_EQ(closes, opens - 1);  // every opened file was closed
 }
 
+TEST_F(SoundTest, AnExtendedModuleCutShortIsRefused) {
+    std::ifstream file("data/9.zdf", std::ios::binary);
+    const std::vector<uint8_t> whole((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 1000u);
+    initSilent();
+    // Cut in the header, in the patterns, in the instruments' samples and at the last byte.
+    const size_t cuts[] = {62, 400, whole.size() / 4, whole.size() / 2, whole.size() - 1};
+    for (size_t cut : cuts) {
+        memorySong.assign(whole.begin(), whole.begin() + static_cast<long>(cut));
+        EXPECT_EQ(musicLoadSong(MEMORY_NAME), nullptr) << cut << " bytes";
+        EXPECT_EQ(soundGetError(), SOUND_ERR_FILE_BAD) << cut << " bytes";
+    }
+    memorySong = whole;
+    SoundModule* song = musicLoadSong(MEMORY_NAME);
+    EXPECT_NE(song, nullptr) << soundErrorText(soundGetError());
+    musicFreeSong(song);
+}
+
 TEST_F(SoundTest, SecondInitAndSetOutputAfterInitAreRefused) {
     initSilent();
     EXPECT_FALSE(soundInit(44100, 32, 1));
@@ -243,8 +263,12 @@ TEST_F(SoundTest, ShuttingSdlDownEndsTheOutputAndAllowsANewStart) {
     ASSERT_NE(song, nullptr);
     musicPlaySong(song);
     SDL_Quit();  // what the viewport's close does
-    EXPECT_TRUE(musicStopSong(song));
+    // The next start chooses its output and driver first (a run without music
+    // leaves the sound system started; a second run in the process starts anew).
+    EXPECT_TRUE(soundSetOutput(SOUND_OUTPUT_WAVE)) << soundErrorText(soundGetError());
+    EXPECT_TRUE(soundSetDriver(0)) << soundErrorText(soundGetError());
     EXPECT_FALSE(musicIsPlaying(song));
+    EXPECT_TRUE(musicStopSong(song));
     EXPECT_TRUE(soundInit(44100, 32, 1)) << soundErrorText(soundGetError());
     musicFreeSong(song);
 }

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "platform/fileerror.h"
 #include "surface/texture.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
         const std::string path = dir + "/" + name;
         FILE* f = std::fopen(path.c_str(), "wb");
         if (f != nullptr) {
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);  // no null pointer for an empty file
             std::fclose(f);
         }
         return path;
@@ -81,11 +82,15 @@ TEST_F(TextureFiles, Reads32BitPixelsKeepingAlphaAndFileRowOrder) {
     EXPECT_EQ(t.maxV, 1.0f);
 }
 
-TEST_F(TextureFiles, RefusesUnsupportedTruncatedAndAbsurdFiles) {
+TEST_F(TextureFiles, RefusesUnsupportedTruncatedAndAbsurdFilesSayingWhy) {
     struct Case {
         const char* what;
         std::vector<unsigned char> bytes;
+        const char* cause;
     };
+    const char* const notTga = "not an uncompressed true-colour TGA image";
+    const char* const truncated = "file is truncated";
+    const char* const empty = "image has no pixels (width or height 0)";
     std::vector<unsigned char> rle = header(10, 1, 1, 24);
     rle.insert(rle.end(), {0, 0, 0, 0});
     std::vector<unsigned char> idField = header(2, 1, 1, 24);
@@ -98,28 +103,33 @@ TEST_F(TextureFiles, RefusesUnsupportedTruncatedAndAbsurdFiles) {
     std::vector<unsigned char> shortHeader = header(2, 2, 2, 24);
     shortHeader.resize(15);
     const Case cases[] = {
-        {"run-length encoded", rle},
-        {"non-zero ID length", idField},
-        {"16 bits per pixel", bits16},
-        {"zero width", header(2, 0, 4, 24)},
-        {"zero height", header(2, 4, 0, 32)},
-        {"truncated pixels", shortPixels},
-        {"truncated header", shortHeader},
-        {"short signature", {0, 0, 2}},
-        {"empty file", {}},
-        {"65535 x 65535 with no pixels", header(2, 65535, 65535, 32)},
-        {"side above the limit", header(2, MAX_TEXTURE_SIDE + 1, 1, 24)},
+        {"run-length encoded", rle, notTga},
+        {"non-zero ID length", idField, notTga},
+        {"16 bits per pixel", bits16, "image has 16 bits per pixel, not 24 or 32"},
+        {"zero width", header(2, 0, 4, 24), empty},
+        {"zero height", header(2, 4, 0, 32), empty},
+        {"truncated pixels", shortPixels, truncated},
+        {"truncated header", shortHeader, truncated},
+        {"short signature", {0, 0, 2}, truncated},
+        {"empty file", {}, truncated},
+        {"65535 x 65535 with no pixels", header(2, 65535, 65535, 32), "image is larger than 8192 x 8192 pixels"},
+        {"side above the limit", header(2, MAX_TEXTURE_SIDE + 1, 1, 24), "image is larger than 8192 x 8192 pixels"},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, notTga},
     };
     for (const Case& c : cases) {
         ORV_textureBitmap t;
-        EXPECT_FALSE(t.loadImage(write("bad.tga", c.bytes).c_str())) << c.what;
+        FileError error;
+        EXPECT_FALSE(t.loadImage(write("bad.tga", c.bytes).c_str(), &error)) << c.what;
+        EXPECT_EQ(error.cause, c.cause) << c.what;
         EXPECT_FALSE(t.hasPixels()) << c.what;
         // Sampling what failed to load is safe and gives black.
         const ColorRGB s = sampleTexel(t, 0.3f, 0.7f);
         EXPECT_EQ(s.r + s.g + s.b, 0.0f) << c.what;
     }
     ORV_textureBitmap missing;
-    EXPECT_FALSE(missing.loadImage((dir + "/none.tga").c_str()));
+    FileError error;
+    EXPECT_FALSE(missing.loadImage((dir + "/none.tga").c_str(), &error));
+    EXPECT_EQ(error.cause, "file not found");
 }
 
 TEST_F(TextureFiles, AFailedReloadLeavesNoPixels) {

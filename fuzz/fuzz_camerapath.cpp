@@ -1,0 +1,93 @@
+// The camera-path reader: any bytes as a path file, then the path drives the
+// camera of a small scene (a sphere, a plane, a light with a flare) that is
+// rendered at times taken from the keys and around them.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz/fuzz_input.h"
+#include "primitives/plane.h"
+#include "primitives/sphere.h"
+#include "raytracer/camerapath.h"
+#include "raytracer/light.h"
+#include "raytracer/scene.h"
+#include "surface/texture.h"
+#include "tests/support/null_viewport.h"
+
+namespace {
+
+constexpr int VIEW_WIDTH = 16;
+constexpr int VIEW_HEIGHT = 12;
+
+// The camera follows the loaded path.
+class PathScene : public ORV_scene {
+public:
+    void animate(int timeMs) override {
+        PathKey key;
+        path.evaluate(timeMs, key);
+        camera.setOrientation(key.orientation);
+        camera.setPosition(key.position);
+    }
+    CameraPath path;
+};
+
+struct World {
+    World() {
+        viewport.configure(VIEW_WIDTH, VIEW_HEIGHT, 0.8f, 32, false);
+        sphere.setRadius(1.0f);
+        sphere.position = {0.0f, 0.0f, 5.0f};
+        sphere.applyOrientation();
+        sphere.material.setReflection(0.5f);
+        sphere.material.setSpecular(0.5f);
+        plane.position = {0.0f, 2.0f, 0.0f};
+        plane.applyOrientation();
+        const uint32_t white = 0x00FFFFFFu;
+        flare.createFromPixels(1, 1, &white);
+    }
+    testsupport::NullViewport viewport;
+    ORV_primitiveSphere sphere;
+    ORV_primitivePlane plane;
+    ORV_textureBitmap flare;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World world;
+    const std::string path = fuzzing::writeInput("path.zdf", data, size);
+    const size_t slash = path.rfind('/');
+
+    PathScene scene;
+    scene.setViewport(&world.viewport);
+    scene.addSphere(&world.sphere);
+    scene.addPlane(&world.plane);
+    ORV_pointLight* light = new ORV_pointLight();
+    light->setPosition({0.0f, -3.0f, 2.0f});
+    light->lightColor = {1.0f, 1.0f, 1.0f};
+    light->setIntensity(1.0f);
+    scene.addLight(light);
+    scene.flareTexture = &world.flare;
+
+    // Each input starts without cached grid samples, as every frame of the show does.
+    std::memset(world.viewport.gridStamp, 0, sizeof(int) * static_cast<size_t>(world.viewport.gridPointCount()));
+    if (scene.path.load(path.substr(0, slash).c_str(), path.substr(slash + 1).c_str())) {
+        scene.path.computeTangents();
+        // The light rides on the first key, so that it may sit on a surface.
+        if (scene.path.count > 0) light->setPosition(scene.path.keys[0]->position);
+        const int times[] = {0, 1, -1, INT_MAX, INT_MIN, 180000};
+        for (int t : times) {
+            std::memset(world.viewport.gridStamp, 0,
+                        sizeof(int) * static_cast<size_t>(world.viewport.gridPointCount()));
+            scene.renderFrame(t);
+        }
+        for (int i = 0; i < scene.path.count && i < 4; ++i) {
+            const int t = scene.path.keys[i]->time;
+            scene.renderFrame(t);
+            if (t > INT_MIN) scene.renderFrame(t - 1);
+        }
+    }
+    scene.flareTexture = nullptr;  // the world's
+    return 0;
+}
