@@ -80,7 +80,7 @@ bool DemoRun::startUp() {
     if (width <= 0 || height <= 0 || !viewport->open()) {
         const std::string text = "Couldn't open the screen at " + options.resolution + " (" + SDL_GetError() + ")";
         showMessageBox(text.c_str(), "Error", MessageIcon::Error);
-        exitStatus = 1;
+        if (!stopSignalled()) exitStatus = 1;
         return false;
     }
     // Starting the video system shows the cursor again.
@@ -97,7 +97,7 @@ bool DemoRun::startUp() {
     creditsSize = static_cast<int>(scale * CREDITS_POINTS);
     titleSize = static_cast<int>(scale * TITLE_POINTS);
     if (!buildShow()) {
-        if (exitStatus == 0) exitStatus = 1;
+        if (exitStatus == 0 && !stopSignalled()) exitStatus = 1;
         return false;
     }
 
