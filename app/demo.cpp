@@ -14,6 +14,7 @@
 #include "platform/fileerror.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
+#include "platform/windowsystem.h"
 #include "raytracer/renderpool.h"
 #include "surface/randomgenerator.h"
 
@@ -74,13 +75,18 @@ bool DemoRun::startUp() {
     // Screen of the chosen size, black while the rest starts.
     int width = 0, height = 0;
     splitResolution(options.resolution, width, height);
+    // SDL's X11 driver probes the display with a connection it closes at
+    // once; an X server without other clients (a bare kiosk session, Xvfb)
+    // then resets and refuses SDL's real connection. A connection of our own,
+    // kept open, prevents that.
+    windowSystemAvailable();
     viewport = std::make_unique<ORV_viewportSDL>();
     viewport->configure(width, height, VIEW_SCALE, BITS_PER_PIXEL, !options.windowed);
     viewport->windowScale = options.windowScale;
     if (width <= 0 || height <= 0 || !viewport->open()) {
         const std::string text = "Couldn't open the screen at " + options.resolution + " (" + SDL_GetError() + ")";
         showMessageBox(text.c_str(), "Error", MessageIcon::Error);
-        exitStatus = 1;
+        if (!stopSignalled()) exitStatus = 1;
         return false;
     }
     // Starting the video system shows the cursor again.
@@ -97,7 +103,7 @@ bool DemoRun::startUp() {
     creditsSize = static_cast<int>(scale * CREDITS_POINTS);
     titleSize = static_cast<int>(scale * TITLE_POINTS);
     if (!buildShow()) {
-        if (exitStatus == 0) exitStatus = 1;
+        if (exitStatus == 0 && !stopSignalled()) exitStatus = 1;
         return false;
     }
 

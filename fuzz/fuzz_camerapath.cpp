@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
@@ -70,18 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scene.addLight(light);
     scene.flareTexture = &world.flare;
 
-    // Each input starts without cached grid samples, as every frame of the show does.
-    std::memset(world.viewport.gridStamp, 0, sizeof(int) * static_cast<size_t>(world.viewport.gridPointCount()));
     if (scene.path.load(path.substr(0, slash).c_str(), path.substr(slash + 1).c_str())) {
         scene.path.computeTangents();
         // The light rides on the first key, so that it may sit on a surface.
         if (scene.path.count > 0) light->setPosition(scene.path.keys[0]->position);
         const int times[] = {0, 1, -1, INT_MAX, INT_MIN, 180000};
-        for (int t : times) {
-            std::memset(world.viewport.gridStamp, 0,
-                        sizeof(int) * static_cast<size_t>(world.viewport.gridPointCount()));
-            scene.renderFrame(t);
-        }
+        for (int t : times) scene.renderFrame(t);
         for (int i = 0; i < scene.path.count && i < 4; ++i) {
             const int t = scene.path.keys[i]->time;
             scene.renderFrame(t);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/stopsignals.h"
 #include "platform/windowsystem.h"
 
 namespace {
@@ -23,6 +24,7 @@ constexpr int ICON_SIZE = 32;
 constexpr int TEXT_SIZE = 14;
 constexpr int BUTTON_WIDTH = 80, BUTTON_HEIGHT = 26;
 constexpr int MIN_TEXT_WIDTH = 160, MAX_TEXT_WIDTH = 460;
+constexpr double SIGNAL_CHECK_SECONDS = 0.1;  // how often a shown box looks for a stop signal
 
 // The error icon: a red disc with a white cross.
 class ErrorIcon : public Fl_Box {
@@ -107,9 +109,12 @@ void showBox(const char* text, const char* caption, MessageIcon icon) {
         window.set_modal();
         window.hotspot(ok);
 
-        // Modal: wait until the user dismisses it.
+        // Modal: wait until the user dismisses it, or until SIGINT or
+        // SIGTERM asks the run to end (the caller then stops as it does
+        // after a dismissed box). The wait is bounded because a signal
+        // that arrives between two checks does not wake it.
         window.show();
-        while (window.shown()) Fl::wait();
+        while (window.shown() && StopSignals::received() == 0) Fl::wait(SIGNAL_CHECK_SECONDS);
     }
     // Hiding and destroying it is only queued: send it to the X server now, or
     // the box stays painted over the show, which draws through SDL and never

@@ -15,10 +15,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detec
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# The tests and the program (one test installs and runs it); not the tools.
+# The tests, the program (one test installs and runs it) and the fuzz targets
+# (tests replay the data files through them); not the tools.
 BUILD=build-sanitize
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_SANITIZE=ON >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target orvanel_tests orvanel2
+cmake --build "$BUILD" -j"$(nproc)" --target orvanel_tests orvanel2 \
+  fuzz_tga fuzz_heightmap fuzz_camerapath fuzz_font fuzz_module
 cd "$BUILD"
 if command -v xvfb-run >/dev/null 2>&1; then
   exec xvfb-run -a -s '-screen 0 1024x768x24' ctest --output-on-failure -j"$(nproc)"

@@ -8,6 +8,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Return_Button.H>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "app/dialog.h"
 #include "app/program_icon.h"
 #include "platform/messagebox.h"
+#include "platform/stopsignals.h"
 #include "platform/windowsystem.h"
 #include "tests/support/x_window_probe.h"
 
@@ -233,6 +235,39 @@ TEST(MessageBox, ModalBoxCarriesItsCaptionOnAnXDisplay) {
     // window system after it (the show draws through SDL).
     EXPECT_TRUE(shownWhileUp);
     EXPECT_FALSE(testsupport::xServerShowsWindowTitled("Error"));
+    if (saved) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+}
+
+TEST(MessageBox, AStopSignalEndsTheWaitOfAShownBox) {
+    if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    const char* saved = std::getenv("SDL_VIDEODRIVER");
+    std::string driver = saved ? saved : "";
+    unsetenv("SDL_VIDEODRIVER");
+    // SIGINT while the box waits for a click, as Ctrl-C in the terminal
+    // during a start-up message: the box goes and the caller sees the signal.
+    StopSignals signals;
+    signals.catchSignals();
+    static bool wasUp, closedByHand;
+    wasUp = closedByHand = false;
+    Fl::add_timeout(0.3, [](void*) {
+        wasUp = Fl::first_window() != nullptr;
+        raise(SIGINT);
+    });
+    // Should the signal be missed, the test closes the box instead of hanging.
+    const auto closeByHand = [](void*) {
+        if (Fl_Window* box = Fl::first_window()) {
+            closedByHand = true;
+            box->hide();
+        }
+    };
+    Fl::add_timeout(5.0, closeByHand);
+    showMessageBox("Error loading light texture file!", "Error", MessageIcon::Error);
+    Fl::remove_timeout(closeByHand);
+    EXPECT_TRUE(wasUp);
+    EXPECT_FALSE(closedByHand);
+    EXPECT_EQ(StopSignals::received(), SIGINT);
+    EXPECT_FALSE(testsupport::xServerShowsWindowTitled("Error"));
+    signals.release();
     if (saved) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }
 
