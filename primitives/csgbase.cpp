@@ -89,19 +89,8 @@ void ORV_primitiveCSGBase::copyHitList(HitList& destination, const HitList& sour
     for (int i = 0; i < source.count; ++i) destination.entries[i] = source.entries[i];
 }
 
-void ORV_primitiveCSGBase::insertSorted(HitList& list, float entry, float exit, ORV_primitiveBase* entryPrimitive,
-                                        ORV_primitiveBase* exitPrimitive) {
-    // First slot whose entry lies strictly beyond the new one.
-    int i = 0;
-    while (i < list.count && !(list.entries[i].entry > entry)) ++i;
-
-    if (i == list.count) {
-        // Goes last; a full list has no room for it.
-        if (list.count < HIT_LIST_CAPACITY) append(list, entry, exit, entryPrimitive, exitPrimitive);
-        return;
-    }
-
-    // Shift the farther entries up; in a full list the farthest one drops out.
+void ORV_primitiveCSGBase::insertAt(HitList& list, int i, float entry, float exit, ORV_primitiveBase* entryPrimitive,
+                                    ORV_primitiveBase* exitPrimitive) {
     int last = list.count;
     if (last == HIT_LIST_CAPACITY)
         --last;
@@ -109,22 +98,6 @@ void ORV_primitiveCSGBase::insertSorted(HitList& list, float entry, float exit, 
         ++list.count;
     for (int k = last; k > i; --k) list.entries[k] = list.entries[k - 1];
     list.entries[i] = {entry, exit, entryPrimitive, exitPrimitive};
-}
-
-void ORV_primitiveCSGBase::selectActiveOperand(const HitList& list) {
-    ORV_primitiveBase*& a = active();
-    a = operandA;
-    for (int i = 0; i < list.count; ++i) {
-        const HitEntry& e = list.entries[i];
-        if (e.entry > 0.0f) {
-            a = e.entryPrimitive;
-            return;
-        }
-        if (e.exit > 0.0f) {
-            a = e.exitPrimitive;
-            return;
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -553,27 +526,6 @@ static Region combinationRegion(ORV_primitiveCSGBase* c) {
         hole.valid = hole.radius > 0.0;
     }
     return r;
-}
-
-bool ORV_primitiveCSGBase::lineMisses(const double l[3], const Vector3& d) const {
-    const double dx = d.x, dy = d.y, dz = d.z;
-    const double dd = dx * dx + dy * dy + dz * dz;
-    if (!(dd > 0.0)) return false;
-    const double dl = dx * l[0] + dy * l[1] + dz * l[2];
-    const double ll = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
-    const double reach = boundReach(l, dd);
-    // Squared distance between the centre and the line, times dd.
-    return ll * dd - dl * dl > reach * reach * dd;
-}
-
-double ORV_primitiveCSGBase::boundReach(const double l[3], double dd) const {
-    // A sphere solves its quadratic as if the direction were of unit length;
-    // a longer one (a mirror ray off a normal that is not of unit length)
-    // widens what it reports by up to sqrt(|d|^2 - 1) times the distance to
-    // it, taken twice here for the corners of the boxes the bound was made of.
-    double slack = BOUND_SLACK_NEAR_UNIT;
-    if (dd > 1.0 + BOUND_NEAR_UNIT) slack = BOUND_ROUNDING_SLACK + 2.0 * std::sqrt(dd - 1.0);
-    return bound.radius + slack * (std::fabs(l[0]) + std::fabs(l[1]) + std::fabs(l[2]) + bound.radius);
 }
 
 bool ORV_primitiveCSGBase::throughHole(const double o[3], const Vector3& d, double s) const {

@@ -127,10 +127,38 @@ public:
     // Inserts before the first entry whose entry distance is strictly greater,
     // else appends. A full list keeps its nearest 256 intervals.
     static void insertSorted(HitList& list, float entry, float exit, ORV_primitiveBase* entryPrimitive,
-                             ORV_primitiveBase* exitPrimitive);
+                             ORV_primitiveBase* exitPrimitive) {
+        // First slot whose entry lies strictly beyond the new one.
+        int i = 0;
+        while (i < list.count && !(list.entries[i].entry > entry)) ++i;
+        if (i == list.count) {
+            // Goes last; a full list has no room for it.
+            if (list.count < HIT_LIST_CAPACITY) append(list, entry, exit, entryPrimitive, exitPrimitive);
+            return;
+        }
+        insertAt(list, i, entry, exit, entryPrimitive, exitPrimitive);
+    }
+    // Puts the interval into slot i < count, shifting the farther entries up;
+    // in a full list the farthest one drops out.
+    static void insertAt(HitList& list, int i, float entry, float exit, ORV_primitiveBase* entryPrimitive,
+                         ORV_primitiveBase* exitPrimitive);
     // activeOperand = the primitive of the first positive entry, else of the
     // first positive exit (HIT_FAR counts), else operandA.
-    void selectActiveOperand(const HitList& list);
+    void selectActiveOperand(const HitList& list) {
+        ORV_primitiveBase*& a = active();
+        a = operandA;
+        for (int i = 0; i < list.count; ++i) {
+            const HitEntry& e = list.entries[i];
+            if (e.entry > 0.0f) {
+                a = e.entryPrimitive;
+                return;
+            }
+            if (e.exit > 0.0f) {
+                a = e.exitPrimitive;
+                return;
+            }
+        }
+    }
 
     ORV_primitiveBase* operandA = nullptr;          // kept solid of a difference; owned
     ORV_primitiveBase* operandB = nullptr;          // removed solid of a difference; owned
@@ -202,11 +230,29 @@ protected:
     bool throughHole(const double o[3], const Vector3& d, double s) const;
     // True when the line with offset l from the centre and direction d stays
     // farther from the centre than the radius, widened for rounding.
-    bool lineMisses(const double l[3], const Vector3& d) const;
+    bool lineMisses(const double l[3], const Vector3& d) const {
+        const double dx = d.x, dy = d.y, dz = d.z;
+        const double dd = dx * dx + dy * dy + dz * dz;
+        if (!(dd > 0.0)) return false;
+        const double dl = dx * l[0] + dy * l[1] + dz * l[2];
+        const double ll = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
+        const double reach = boundReach(l, dd);
+        // Squared distance between the centre and the line, times dd.
+        return ll * dd - dl * dl > reach * reach * dd;
+    }
     // How far a line may pass from the centre and still meet what the bound
     // holds: the radius, rounding, and for a direction d longer than unit
     // length the stretch of spheres (see lineMisses).
-    double boundReach(const double l[3], double dd) const;
+    double boundReach(const double l[3], double dd) const {
+        // A sphere solves its quadratic as if the direction were of unit
+        // length; a longer one (a mirror ray off a normal that is not of unit
+        // length) widens what it reports by up to sqrt(|d|^2 - 1) times the
+        // distance to it, taken twice here for the corners of the boxes the
+        // bound was made of.
+        double slack = BOUND_SLACK_NEAR_UNIT;
+        if (dd > 1.0 + BOUND_NEAR_UNIT) slack = BOUND_ROUNDING_SLACK + 2.0 * std::sqrt(dd - 1.0);
+        return bound.radius + slack * (std::fabs(l[0]) + std::fabs(l[1]) + std::fabs(l[2]) + bound.radius);
+    }
     // How far the box is widened for a line from offset o with direction d
     // (|d|^2 = dd): rounding and the stretch of spheres, as for the ball.
     double boxSlack(const double o[3], double dd) const {

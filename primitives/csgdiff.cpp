@@ -32,15 +32,21 @@ void ORV_primitiveCSGDiff::merge(const HitList& a, const HitList& b, ORV_primiti
 
 template <class Ask>
 bool ORV_primitiveCSGDiff::combine(const Ask& ask, HitList& hits) {
-    // The operands' answers live only for this query.
-    HitList hitsA, hitsB;
-    startQuery(hits, hitsA, hitsB);
-    if (!ask(operandA, hitsA)) return false;
-    if (!ask(operandB, hitsB)) {
-        copyHitList(hits, hitsA);
-        active() = operandA;
-        return true;
+    // operandA answers straight into hits: when operandB reports nothing,
+    // that is the answer.
+    active() = operandA;
+    reset(hits);
+    if (!ask(operandA, hits)) {
+        reset(hits);
+        return false;
     }
+    HitList hitsB;
+    reset(hitsB);
+    if (!ask(operandB, hitsB)) return true;
+    // Both answered: the merge reads operandA's intervals from a copy.
+    HitList hitsA;
+    copyHitList(hitsA, hits);
+    reset(hits);
     merge(hitsA, hitsB, operandA, operandB, hits);
     if (hits.count == 0) return false;
     selectActiveOperand(hits);

@@ -33,27 +33,29 @@ void ORV_primitiveCSGUnion::merge(const HitList& a, const HitList& b, ORV_primit
 
 template <class Ask>
 bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits) {
-    // The operands' answers live only for this query.
-    HitList hitsA, hitsB;
-    startQuery(hits, hitsA, hitsB);
-    const bool ga = ask(operandA, hitsA);
-    const bool gb = ask(operandB, hitsB);
-    if (ga && gb) {
-        merge(hitsA, hitsB, operandA, operandB, hits);
-        selectActiveOperand(hits);
-        return true;
+    // operandA answers straight into hits: when operandB reports nothing,
+    // that is the answer, and when operandA reports nothing, operandB's is.
+    active() = operandA;
+    reset(hits);
+    if (!ask(operandA, hits)) {
+        reset(hits);
+        if (ask(operandB, hits)) {
+            active() = operandB;
+            return true;
+        }
+        reset(hits);
+        return false;
     }
-    if (ga) {
-        copyHitList(hits, hitsA);
-        active() = operandA;
-        return true;
-    }
-    if (gb) {
-        copyHitList(hits, hitsB);
-        active() = operandB;
-        return true;
-    }
-    return false;
+    HitList hitsB;
+    reset(hitsB);
+    if (!ask(operandB, hitsB)) return true;
+    // Both answered: the merge reads operandA's intervals from a copy.
+    HitList hitsA;
+    copyHitList(hitsA, hits);
+    reset(hits);
+    merge(hitsA, hitsB, operandA, operandB, hits);
+    selectActiveOperand(hits);
+    return true;
 }
 
 bool ORV_primitiveCSGUnion::intersect(const Ray& ray, HitList& hits) {

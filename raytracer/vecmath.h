@@ -56,9 +56,11 @@ struct HitEntry {
     ORV_primitiveBase* exitPrimitive;   // surface crossed at the exit
 };
 
+// The count comes first, so a short list's count and its first entries
+// share a cache line.
 struct HitList {
-    HitEntry entries[HIT_LIST_CAPACITY];
     int32_t count;
+    HitEntry entries[HIT_LIST_CAPACITY];
 };
 
 // One traced grid point of the screen.
