@@ -4,30 +4,40 @@
 
 void ORV_primitiveCSGDiff::merge(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
                                  HitList& out) {
-    for (int i = 0; i < a.count; ++i) {
-        const float a0 = a.entries[i].entry, a1 = a.entries[i].exit;
-        for (int j = 0; j < b.count; ++j) {
-            const float b0 = b.entries[j].entry, b1 = b.entries[j].exit;
-            if (b0 >= a0) {
-                if (a1 >= b1) {
-                    insertSorted(out, a0, b0, A, B);  // b inside a: two pieces
-                    insertSorted(out, b1, a1, B, A);
-                } else if (b0 <= a1) {
-                    insertSorted(out, a0, b0, A, B);  // b covers the end of a
-                } else {
-                    insertSorted(out, a0, a1, A, A);  // disjoint
-                }
+    for (int i = 0; i < a.count; ++i) mergeInterval(a.entries[i].entry, a.entries[i].exit, b, A, B, out);
+}
+
+void ORV_primitiveCSGDiff::mergeInterval(float a0, float a1, const HitList& b, ORV_primitiveBase* A,
+                                         ORV_primitiveBase* B, HitList& out) {
+    for (int j = 0; j < b.count; ++j) {
+        const float b0 = b.entries[j].entry, b1 = b.entries[j].exit;
+        if (b0 >= a0) {
+            if (a1 >= b1) {
+                insertSorted(out, a0, b0, A, B);  // b inside a: two pieces
+                insertSorted(out, b1, a1, B, A);
+            } else if (b0 <= a1) {
+                insertSorted(out, a0, b0, A, B);  // b covers the end of a
             } else {
-                if (b1 >= a1) {
-                    // b covers a: nothing left
-                } else if (a0 <= b1) {
-                    insertSorted(out, b1, a1, B, A);  // b covers the start of a
-                } else {
-                    insertSorted(out, a0, a1, A, A);  // disjoint
-                }
+                insertSorted(out, a0, a1, A, A);  // disjoint
+            }
+        } else {
+            if (b1 >= a1) {
+                // b covers a: nothing left
+            } else if (a0 <= b1) {
+                insertSorted(out, b1, a1, B, A);  // b covers the start of a
+            } else {
+                insertSorted(out, a0, a1, A, A);  // disjoint
             }
         }
     }
+}
+
+[[gnu::noinline]] void ORV_primitiveCSGDiff::mergeFromCopy(HitList& hits, const HitList& b, ORV_primitiveBase* A,
+                                                           ORV_primitiveBase* B) {
+    HitList a;
+    copyHitList(a, hits);
+    reset(hits);
+    merge(a, b, A, B, hits);
 }
 
 template <class Ask>
@@ -43,11 +53,7 @@ bool ORV_primitiveCSGDiff::combine(const Ask& ask, HitList& hits) {
     HitList hitsB;
     reset(hitsB);
     if (!ask(operandB, hitsB)) return true;
-    // Both answered: the merge reads operandA's intervals from a copy.
-    HitList hitsA;
-    copyHitList(hitsA, hits);
-    reset(hits);
-    merge(hitsA, hitsB, operandA, operandB, hits);
+    mergeInPlace(hits, hitsB, operandA, operandB);
     if (hits.count == 0) return false;
     selectActiveOperand(hits);
     return true;

@@ -4,31 +4,41 @@
 
 void ORV_primitiveCSGUnion::merge(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
                                   HitList& out) {
-    for (int i = 0; i < a.count; ++i) {
-        const float a0 = a.entries[i].entry, a1 = a.entries[i].exit;
-        for (int j = 0; j < b.count; ++j) {
-            const float b0 = b.entries[j].entry, b1 = b.entries[j].exit;
-            if (b0 >= a0) {
-                if (a1 >= b1) {
-                    insertSorted(out, a0, a1, A, A);  // b inside a
-                } else if (b0 <= a1) {
-                    insertSorted(out, a0, b1, A, B);  // overlap, a first
-                } else {
-                    insertSorted(out, a0, a1, A, A);  // a before b
-                    insertSorted(out, b0, b1, B, B);
-                }
+    for (int i = 0; i < a.count; ++i) mergeInterval(a.entries[i].entry, a.entries[i].exit, b, A, B, out);
+}
+
+void ORV_primitiveCSGUnion::mergeInterval(float a0, float a1, const HitList& b, ORV_primitiveBase* A,
+                                          ORV_primitiveBase* B, HitList& out) {
+    for (int j = 0; j < b.count; ++j) {
+        const float b0 = b.entries[j].entry, b1 = b.entries[j].exit;
+        if (b0 >= a0) {
+            if (a1 >= b1) {
+                insertSorted(out, a0, a1, A, A);  // b inside a
+            } else if (b0 <= a1) {
+                insertSorted(out, a0, b1, A, B);  // overlap, a first
             } else {
-                if (b1 >= a1) {
-                    insertSorted(out, b0, b1, B, B);  // a inside b
-                } else if (a0 <= b1) {
-                    insertSorted(out, b0, a1, B, A);  // overlap, b first
-                } else {
-                    insertSorted(out, b0, b1, B, B);  // b before a
-                    insertSorted(out, a0, a1, A, A);
-                }
+                insertSorted(out, a0, a1, A, A);  // a before b
+                insertSorted(out, b0, b1, B, B);
+            }
+        } else {
+            if (b1 >= a1) {
+                insertSorted(out, b0, b1, B, B);  // a inside b
+            } else if (a0 <= b1) {
+                insertSorted(out, b0, a1, B, A);  // overlap, b first
+            } else {
+                insertSorted(out, b0, b1, B, B);  // b before a
+                insertSorted(out, a0, a1, A, A);
             }
         }
     }
+}
+
+[[gnu::noinline]] void ORV_primitiveCSGUnion::mergeFromCopy(HitList& hits, const HitList& b, ORV_primitiveBase* A,
+                                                            ORV_primitiveBase* B) {
+    HitList a;
+    copyHitList(a, hits);
+    reset(hits);
+    merge(a, b, A, B, hits);
 }
 
 template <class Ask>
@@ -49,11 +59,7 @@ bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits) {
     HitList hitsB;
     reset(hitsB);
     if (!ask(operandB, hitsB)) return true;
-    // Both answered: the merge reads operandA's intervals from a copy.
-    HitList hitsA;
-    copyHitList(hitsA, hits);
-    reset(hits);
-    merge(hitsA, hitsB, operandA, operandB, hits);
+    mergeInPlace(hits, hitsB, operandA, operandB);
     selectActiveOperand(hits);
     return true;
 }
