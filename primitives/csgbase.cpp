@@ -57,22 +57,23 @@ void ORV_primitiveCSGBase::prepareOrigin(const Vector3& origin, int originIndex)
     Vector3 local = origin;
     if (orientationApplied) local = toLocal(origin);
     localOrigin[originIndex] = local;
+    OriginBoundCache& cache = bound.origins[originIndex];
     if (bound.valid) {
-        bound.originOffset[originIndex][0] = static_cast<double>(local.x) - bound.centre[0];
-        bound.originOffset[originIndex][1] = static_cast<double>(local.y) - bound.centre[1];
-        bound.originOffset[originIndex][2] = static_cast<double>(local.z) - bound.centre[2];
-        const double* l = bound.originOffset[originIndex];
-        bound.originDistance2[originIndex] = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
+        double* l = cache.ballOffset;
+        l[0] = static_cast<double>(local.x) - bound.centre[0];
+        l[1] = static_cast<double>(local.y) - bound.centre[1];
+        l[2] = static_cast<double>(local.z) - bound.centre[2];
+        cache.ballDistance2 = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
         const double reach = boundReach(l, 1.0);
-        bound.originReach2[originIndex] = reach * reach;
+        cache.ballReach2 = reach * reach;
     }
     if (bound.box.valid) {
-        BoxBound& b = bound.box;
-        double* o = b.originOffset[originIndex];
+        const BoxBound& b = bound.box;
+        double* o = cache.boxOffset;
         o[0] = static_cast<double>(local.x) - b.centre[0];
         o[1] = static_cast<double>(local.y) - b.centre[1];
         o[2] = static_cast<double>(local.z) - b.centre[2];
-        b.originSlack[originIndex] = boxSlack(o, 1.0);
+        cache.boxSlack = boxSlack(o, 1.0);
     }
     if (operandA != nullptr) operandA->prepareOrigin(local, originIndex);
     if (operandB != nullptr) operandB->prepareOrigin(local, originIndex);

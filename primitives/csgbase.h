@@ -57,12 +57,10 @@ constexpr double BOUND_SLACK_NEAR_UNIT = BOUND_ROUNDING_SLACK + 0.002;
 struct BoxBound {
     bool valid = false;
     double centre[3] = {0.0, 0.0, 0.0};
-    double half[3] = {0.0, 0.0, 0.0};     // half sizes, widened for rounding
-    double radius = 0.0;                  // half diagonal of the widened box
-    std::vector<BoundCut> cuts;           // empty: the box holds for every ray
-    std::vector<CutNormal> cutNormals;    // of every plane of the cuts, in order
-    double originOffset[kMaxOrigins][3];  // cached origin slot minus centre
-    double originSlack[kMaxOrigins];      // widening for unit directions from it
+    double half[3] = {0.0, 0.0, 0.0};   // half sizes, widened for rounding
+    double radius = 0.0;                // half diagonal of the widened box
+    std::vector<BoundCut> cuts;         // empty: the box holds for every ray
+    std::vector<CutNormal> cutNormals;  // of every plane of the cuts, in order
 };
 
 // The hole a difference drills with an unturned cylinder (axis along z in
@@ -75,20 +73,28 @@ struct HoleBound {
     const ORV_primitiveCylinder* cylinder = nullptr;
 };
 
+// What the bounds keep for one cached origin slot, side by side, so that a
+// query from it reads one or two cache lines.
+struct OriginBoundCache {
+    double ballOffset[3];  // origin minus the ball's centre
+    double ballDistance2;  // its squared length
+    double ballReach2;     // squared reach of the ball for unit directions from it
+    double boxOffset[3];   // origin minus the box's centre
+    double boxSlack;       // the box's widening for unit directions from it
+};
+
 // The engine's bound of a combination, in its frame (double precision).
 struct CSGBound {
     bool valid = false;
     double centre[3] = {0.0, 0.0, 0.0};
     double radius = 0.0;
-    std::vector<BoundCut> cuts;            // empty: the bound holds for every ray
-    std::vector<CutNormal> cutNormals;     // of every plane of the cuts, in order
-    double originOffset[kMaxOrigins][3];   // cached origin slot minus centre
-    double originDistance2[kMaxOrigins];   // its squared length
-    double originReach2[kMaxOrigins];      // squared reach of the bound for unit directions from it
-    bool screenRectValid = false;          // registered, bound without cuts, wholly in front of the eye
-    ScreenRect screenRect = {0, 0, 0, 0};  // grid points whose eye rays can reach the bound
-    BoxBound box;                          // tested where it is much tighter than the ball
-    HoleBound hole;                        // tested with the box
+    std::vector<BoundCut> cuts;             // empty: the bound holds for every ray
+    std::vector<CutNormal> cutNormals;      // of every plane of the cuts, in order
+    bool screenRectValid = false;           // registered, bound without cuts, wholly in front of the eye
+    ScreenRect screenRect = {0, 0, 0, 0};   // grid points whose eye rays can reach the bound
+    BoxBound box;                           // tested where it is much tighter than the ball
+    HoleBound hole;                         // tested with the box
+    OriginBoundCache origins[kMaxOrigins];  // per cached origin slot; last, so the rest shares few cache lines
 };
 
 class ORV_primitiveCSGBase : public ORV_primitiveBase {
@@ -164,8 +170,8 @@ public:
     ORV_primitiveBase* operandB = nullptr;          // removed solid of a difference; owned
     ORV_primitiveBase* activeOperand = nullptr;     // surface found first along the serial thread's last ray
     ORV_primitiveSphere* boundingSphere = nullptr;  // optional bound in the combination's frame; owned
-    Vector3 localOrigin[kMaxOrigins];               // origin slots in the combination's frame
     CSGBound bound;                                 // the engine's bound of this frame
+    Vector3 localOrigin[kMaxOrigins];               // origin slots in the combination's frame
 
 protected:
     // The engine's bound for a ray in this combination's frame: true when the
@@ -181,16 +187,17 @@ protected:
         const double dd = dx * dx + dy * dy + dz * dz;
         if (originIndex >= 0 && dd <= 1.0 + BOUND_NEAR_UNIT) {
             // From a cached origin along a unit direction: the reach is cached too.
-            const double* l = bound.originOffset[originIndex];
+            const OriginBoundCache& cache = bound.origins[originIndex];
+            const double* l = cache.ballOffset;
             const double dl = dx * l[0] + dy * l[1] + dz * l[2];
-            return bound.originDistance2[originIndex] * dd - dl * dl > bound.originReach2[originIndex] * dd &&
-                   dd > 0.0 && !parallelToCut(d, bound.cuts, bound.cutNormals);
+            return cache.ballDistance2 * dd - dl * dl > cache.ballReach2 * dd && dd > 0.0 &&
+                   !parallelToCut(d, bound.cuts, bound.cutNormals);
         }
         double l[3];
         if (originIndex >= 0) {
-            l[0] = bound.originOffset[originIndex][0];
-            l[1] = bound.originOffset[originIndex][1];
-            l[2] = bound.originOffset[originIndex][2];
+            l[0] = bound.origins[originIndex].ballOffset[0];
+            l[1] = bound.origins[originIndex].ballOffset[1];
+            l[2] = bound.origins[originIndex].ballOffset[2];
         } else {
             l[0] = static_cast<double>(local.origin.x) - bound.centre[0];
             l[1] = static_cast<double>(local.origin.y) - bound.centre[1];
@@ -208,15 +215,16 @@ protected:
         if (!(dd > 0.0)) return false;
         double o[3];
         if (originIndex >= 0) {
-            o[0] = b.originOffset[originIndex][0];
-            o[1] = b.originOffset[originIndex][1];
-            o[2] = b.originOffset[originIndex][2];
+            o[0] = bound.origins[originIndex].boxOffset[0];
+            o[1] = bound.origins[originIndex].boxOffset[1];
+            o[2] = bound.origins[originIndex].boxOffset[2];
         } else {
             o[0] = static_cast<double>(local.origin.x) - b.centre[0];
             o[1] = static_cast<double>(local.origin.y) - b.centre[1];
             o[2] = static_cast<double>(local.origin.z) - b.centre[2];
         }
-        const double s = originIndex >= 0 && dd <= 1.0 + BOUND_NEAR_UNIT ? b.originSlack[originIndex] : boxSlack(o, dd);
+        const double s =
+            originIndex >= 0 && dd <= 1.0 + BOUND_NEAR_UNIT ? bound.origins[originIndex].boxSlack : boxSlack(o, dd);
         const double hx = b.half[0] + s, hy = b.half[1] + s, hz = b.half[2] + s;
         const double ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
         const bool misses = std::fabs(o[1] * dz - o[2] * dy) > hy * az + hz * ay ||
