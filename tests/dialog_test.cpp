@@ -261,12 +261,13 @@ TEST(MessageBox, AStopSignalEndsTheWaitOfAShownBox) {
         }
     };
     Fl::add_timeout(5.0, closeByHand);
-    showMessageBox("Error loading light texture file!", "Error", MessageIcon::Error);
+    // Its own caption: the other box tests may run beside it on the same X server.
+    showMessageBox("Error loading light texture file!", "Start-up message", MessageIcon::Error);
     Fl::remove_timeout(closeByHand);
     EXPECT_TRUE(wasUp);
     EXPECT_FALSE(closedByHand);
     EXPECT_EQ(StopSignals::received(), SIGINT);
-    EXPECT_FALSE(testsupport::xServerShowsWindowTitled("Error"));
+    EXPECT_FALSE(testsupport::xServerShowsWindowTitled("Start-up message"));
     signals.release();
     if (saved) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }
