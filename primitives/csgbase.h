@@ -297,13 +297,6 @@ protected:
         TraceScratch* s = laneScratch();
         return s != nullptr ? s->primitive : activeOperand;
     }
-    // Before asking the operands: the active operand is operandA, the lists are empty.
-    void startQuery(HitList& hits, HitList& hitsA, HitList& hitsB) {
-        active() = operandA;
-        reset(hits);
-        reset(hitsA);
-        reset(hitsB);
-    }
     // Normal of the active operand; reverseRemoved flips operandB's normals.
     void activeNormal(const Vector3& point, Vector3& normal, bool reverseRemoved);
 };

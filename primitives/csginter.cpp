@@ -4,34 +4,48 @@
 
 void ORV_primitiveCSGInter::merge(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
                                   HitList& out) {
-    for (int i = 0; i < a.count; ++i) {
-        const float a0 = a.entries[i].entry, a1 = a.entries[i].exit;
-        for (int j = 0; j < b.count; ++j) {
-            const float b0 = b.entries[j].entry, b1 = b.entries[j].exit;
-            if (b0 >= a0) {
-                if (a1 >= b1)
-                    insertSorted(out, b0, b1, B, B);  // b inside a
-                else if (b0 <= a1)
-                    insertSorted(out, b0, a1, B, A);  // overlap, a first
-                // else disjoint
-            } else {
-                if (b1 >= a1)
-                    insertSorted(out, a0, a1, A, A);  // a inside b
-                else if (a0 <= b1)
-                    insertSorted(out, a0, b1, A, B);  // overlap, b first
-                // else disjoint
-            }
+    for (int i = 0; i < a.count; ++i) mergeInterval(a.entries[i].entry, a.entries[i].exit, b, A, B, out);
+}
+
+void ORV_primitiveCSGInter::mergeInterval(float a0, float a1, const HitList& b, ORV_primitiveBase* A,
+                                          ORV_primitiveBase* B, HitList& out) {
+    for (int j = 0; j < b.count; ++j) {
+        const float b0 = b.entries[j].entry, b1 = b.entries[j].exit;
+        if (b0 >= a0) {
+            if (a1 >= b1)
+                insertSorted(out, b0, b1, B, B);  // b inside a
+            else if (b0 <= a1)
+                insertSorted(out, b0, a1, B, A);  // overlap, a first
+            // else disjoint
+        } else {
+            if (b1 >= a1)
+                insertSorted(out, a0, a1, A, A);  // a inside b
+            else if (a0 <= b1)
+                insertSorted(out, a0, b1, A, B);  // overlap, b first
+            // else disjoint
         }
     }
 }
 
+[[gnu::noinline]] void ORV_primitiveCSGInter::mergeFromCopy(HitList& hits, const HitList& b, ORV_primitiveBase* A,
+                                                            ORV_primitiveBase* B) {
+    HitList a;
+    copyHitList(a, hits);
+    reset(hits);
+    merge(a, b, A, B, hits);
+}
+
 bool ORV_primitiveCSGInter::combine(const Ray& local, HitList& hits) {
-    // The operands' answers live only for this query.
-    HitList hitsA, hitsB;
-    startQuery(hits, hitsA, hitsB);
-    if (!operandA->intersect(local, hitsA)) return false;
-    if (!operandB->intersect(local, hitsB)) return false;
-    merge(hitsA, hitsB, operandA, operandB, hits);
+    // operandA answers straight into hits; the merge reads it from there.
+    active() = operandA;
+    reset(hits);
+    HitList hitsB;
+    reset(hitsB);
+    if (!operandA->intersect(local, hits) || !operandB->intersect(local, hitsB)) {
+        reset(hits);
+        return false;
+    }
+    mergeInPlace(hits, hitsB, operandA, operandB);
     if (hits.count == 0) return false;
     selectActiveOperand(hits);
     return true;
