@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "primitives/csgdiff.h"
@@ -291,6 +292,57 @@ TEST(CsgInter, FirstOperandMissingSkipsTheSecond) {
     a->intervals = {{5, 6}};
     EXPECT_FALSE(i->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
     delete i;
+}
+
+// A combination's query gives what its merge makes of the operands'
+// answers, whether operandA gave one interval or several, for each query.
+template <class Combination>
+void expectQueriesFollowTheMerge(const char* what) {
+    const std::vector<std::vector<Interval>> answers = {
+        {{2, 4}},
+        {{1, 5}},
+        {{-3, -1}, {1, 3}},
+        {{6, 8}, {2, 4}},  // out of order, as a scripted operand may give them
+        {{-1, 2}, {3, 7}, {9, 12}},
+    };
+    for (size_t ia = 0; ia < answers.size(); ++ia) {
+        for (size_t ib = 0; ib < answers.size(); ++ib) {
+            Scripted* a = new Scripted(answers[ia]);
+            Scripted* b = new Scripted(answers[ib]);
+            Combination* c = makeCombination<Combination>(a, b);
+            HitList la, lb, expected;
+            reset(la);
+            reset(lb);
+            reset(expected);
+            for (const Interval& i : answers[ia]) append(la, i.entry, i.exit, a, a);
+            for (const Interval& i : answers[ib]) append(lb, i.entry, i.exit, b, b);
+            Combination::merge(la, lb, a, b, expected);
+            std::vector<Expected> list;
+            for (int k = 0; k < expected.count; ++k) {
+                const HitEntry& e = expected.entries[k];
+                list.push_back({e.entry, e.exit, e.entryPrimitive, e.exitPrimitive});
+            }
+            const std::string name = std::string(what) + " a#" + std::to_string(ia) + " b#" + std::to_string(ib);
+            const Ray ray = {{0, 0, 0}, {0, 0, 1}};
+            for (int query = 0; query < 3; ++query) {
+                HitList hits;
+                reset(hits);
+                append(hits, 99, 100, a, b);  // a stale entry the query must drop
+                const bool answered = query == 0   ? c->intersect(ray, hits)
+                                      : query == 1 ? c->intersectFromOrigin(ray, hits, 0)
+                                                   : c->intersectEye(ray, 0, 0, hits);
+                EXPECT_EQ(answered, expected.count > 0) << name << " query " << query;
+                if (answered) expectList(hits, list, "query", name.c_str());
+            }
+            delete c;
+        }
+    }
+}
+
+TEST(CsgQueries, EveryCombinationAnswersWithTheMergeOfItsOperands) {
+    expectQueriesFollowTheMerge<ORV_primitiveCSGUnion>("union");
+    expectQueriesFollowTheMerge<ORV_primitiveCSGInter>("intersection");
+    expectQueriesFollowTheMerge<ORV_primitiveCSGDiff>("difference");
 }
 
 TEST(CsgWithPlane, ParallelRayInsideTheHalfSpace) {
