@@ -260,7 +260,7 @@ bool soundInit(int mixRate, int maxChannels, unsigned int /*flags*/) {
         desired.channels = 2;
         desired.samples = DEVICE_BUFFER_FRAMES;
         desired.callback = mixCallback;
-        // No obtained spec: SDL converts to the device's format itself.
+        // No obtained format: SDL converts to the device's format itself.
         if (SDL_OpenAudio(&desired, nullptr) < 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             state.error = SOUND_ERR_INIT;

@@ -80,14 +80,14 @@ constexpr int STRAIGHT_WINDOW_MS = 10000;
 TEST(PathCheck, MeasureReadsSpeedClearanceAndFraming) {
     CameraPath path;
     buildStraightPath(path);
-    pathcheck::PathSpec spec;
-    spec.key = "test";
-    spec.file = "none";
-    spec.solids = {pathcheck::floorAt("floor", 0, 0.5f)};
+    pathcheck::PathPlan plan;
+    plan.key = "test";
+    plan.file = "none";
+    plan.solids = {pathcheck::floorAt("floor", 0, 0.5f)};
     // The origin, 10 ahead, drifts left as the eye moves right. With a frame
     // box of |sx| <= 0.4711 it is out from x = 2.3555 on: 2360 ms onwards.
-    spec.subjects = {{"origin", pathcheck::still({{0, 0, 0}}), 0.4711f, 1.0f, pathcheck::ALWAYS}};
-    const pathcheck::Figures f = pathcheck::measure(path, spec, STRAIGHT_WINDOW_MS);
+    plan.subjects = {{"origin", pathcheck::still({{0, 0, 0}}), 0.4711f, 1.0f, pathcheck::ALWAYS}};
+    const pathcheck::Figures f = pathcheck::measure(path, plan, STRAIGHT_WINDOW_MS);
 
     EXPECT_EQ(f.steps, STRAIGHT_WINDOW_MS / pathcheck::STEP_MS + 1);
     EXPECT_NEAR(f.speed.value, 7.0f / 6.0f, 1e-3f);
@@ -103,7 +103,7 @@ TEST(PathCheck, MeasureReadsSpeedClearanceAndFraming) {
     EXPECT_NEAR(f.subjects[0].widestX, 2.0f, 1e-4f);  // at the end: 10 to the side at depth 10
 }
 
-TEST(PathCheck, LimitsBreakOnlyWhereTheSpecAsksForThem) {
+TEST(PathCheck, LimitsBreakOnlyWhereThePlanAsksForThem) {
     CameraPath path;
     buildStraightPath(path);
     struct LimitCase {
@@ -123,13 +123,13 @@ TEST(PathCheck, LimitsBreakOnlyWhereTheSpecAsksForThem) {
         {"too fast", 0.5f, pathcheck::NEVER, 0.5f, false},
     };
     for (const LimitCase& c : cases) {
-        pathcheck::PathSpec spec;
-        spec.key = c.what;
-        spec.file = "none";
-        spec.solids = {pathcheck::floorAt("floor", 0, c.floorKeep)};
-        spec.subjects = {{"origin", pathcheck::still({{0, 0, 0}}), 0.5f, 1.0f, c.required}};
-        spec.limits.maxSpeed = c.maxSpeed;
-        EXPECT_EQ(pathcheck::withinLimits(spec, pathcheck::measure(path, spec, STRAIGHT_WINDOW_MS)), c.within)
+        pathcheck::PathPlan plan;
+        plan.key = c.what;
+        plan.file = "none";
+        plan.solids = {pathcheck::floorAt("floor", 0, c.floorKeep)};
+        plan.subjects = {{"origin", pathcheck::still({{0, 0, 0}}), 0.5f, 1.0f, c.required}};
+        plan.limits.maxSpeed = c.maxSpeed;
+        EXPECT_EQ(pathcheck::withinLimits(plan, pathcheck::measure(path, plan, STRAIGHT_WINDOW_MS)), c.within)
             << c.what;
     }
 }
@@ -137,14 +137,14 @@ TEST(PathCheck, LimitsBreakOnlyWhereTheSpecAsksForThem) {
 TEST(PathCheck, OutlinesMoveWithTheirSubjectAndSolidsHideThem) {
     CameraPath path;
     buildStraightPath(path);
-    pathcheck::PathSpec spec;
-    spec.key = "test";
-    spec.file = "none";
+    pathcheck::PathPlan plan;
+    plan.key = "test";
+    plan.file = "none";
     // A ball halfway to the origin on the sight line from x = 10 (the eye's
     // end): it hides the origin at the end of the path, not at its start.
-    spec.solids = {pathcheck::sphere("ball", {5, -0.5f, -5}, 0.5f, 0)};
+    plan.solids = {pathcheck::sphere("ball", {5, -0.5f, -5}, 0.5f, 0)};
     const pathcheck::Motion alongTheEye = [](float s) { return Vector3{s, 0, 0}; };
-    spec.subjects = {
+    plan.subjects = {
         {"origin", pathcheck::still({{0, 0, 0}}), 1.0f, 1.0f, pathcheck::NEVER},
         // Keeps pace with the eye (x = t in seconds from 1 s to 9 s): in frame throughout.
         {"companion", pathcheck::moving(pathcheck::sphereExtent({0, -1, 0}, 0.5f), alongTheEye), 1.0f, 1.0f,
@@ -152,14 +152,14 @@ TEST(PathCheck, OutlinesMoveWithTheirSubjectAndSolidsHideThem) {
         // Inside the ball: the ball does not hide what it holds.
         {"inside", pathcheck::still({{5, -0.5f, -5}}), 1.0f, 1.0f, pathcheck::NEVER},
     };
-    const pathcheck::Figures f = pathcheck::measure(path, spec, STRAIGHT_WINDOW_MS);
+    const pathcheck::Figures f = pathcheck::measure(path, plan, STRAIGHT_WINDOW_MS);
     ASSERT_EQ(f.subjects.size(), 3u);
     EXPECT_GT(f.subjects[0].hiddenSteps, 0);
     EXPECT_LT(f.subjects[0].hiddenSteps, f.steps / 4);
     EXPECT_EQ(f.subjects[1].outSteps, 0);
     EXPECT_EQ(f.subjects[1].points, 26);
     EXPECT_EQ(f.subjects[2].hiddenSteps, 0);
-    EXPECT_TRUE(pathcheck::withinLimits(spec, f));
+    EXPECT_TRUE(pathcheck::withinLimits(plan, f));
 }
 
 TEST(PathCheck, SphereExtentLiesOnTheSphereAndReachesItsAxes) {

@@ -41,7 +41,7 @@ using pathcheck::ALWAYS;
 using pathcheck::floorAt;
 using pathcheck::moving;
 using pathcheck::NEVER;
-using pathcheck::PathSpec;
+using pathcheck::PathPlan;
 using pathcheck::ring;
 using pathcheck::rod;
 using pathcheck::sphere;
@@ -110,7 +110,7 @@ std::vector<Vector3> introRingPoints() {
 // Nothing to run into but the ring of small spheres and the spinning figure
 // (its joints reach 2.53 from the middle); the figure's swept extent must
 // stay on screen, the ring should.
-PathSpec introSpec() {
+PathPlan introPlan() {
     return {"intro",
             "12.zdf",
             {ring("ring", {0, 0, 0}, WORLD_Y, 4.0f, 0.15f, 1.0f), sphere("figure", {0, 0, 0}, 2.55f, 1.0f)},
@@ -161,7 +161,7 @@ std::vector<Vector3> lollipopExtent() {
 // comes in to the ball; the close view of the broken ball may cut it.
 constexpr int LOLLIPOP_WHOLE_UNTIL_MS = static_cast<int>(RARAV_CLOSE_FROM * pathcheck::MS_PER_SECOND);
 
-PathSpec raravOvuvazuziSpec() {
+PathPlan raravOvuvazuziPlan() {
     return {"rarav-ovuvazuzi",
             "11.zdf",
             {floorAt("floor", 2.0f, 0.6f), sphere("right ball piece", {0, 0.7f, 4}, 1.3f, 0.6f),
@@ -280,7 +280,7 @@ std::vector<Vector3> birdOutline(float s) {
 const pathcheck::Limits REDUD_IZUD_LIMITS = {0.5f, 6.0f, MAX_TURN};
 
 // The bird counts as a solid with room for its wings.
-PathSpec redudIzudSpec() {
+PathPlan redudIzudPlan() {
     return {"redud-izud",
             "15.zdf",
             {floorAt("floor", 5.0f, 1.0f), sphere("crown +x", {2.5f, -8, -2.5f}, 4, 1.0f),
@@ -325,7 +325,7 @@ std::vector<Shot> executiveToyShots() {
 // The floor at y = 0; the gimbal inside its bounding sphere of radius 6.1,
 // kept 3 away so that the whole toy fits the view; the posts from the floor
 // to height 7 at x = +-6.3 and the rods from their tops in to the outer ring.
-PathSpec executiveToySpec() {
+PathPlan executiveToyPlan() {
     return {"executive-toy",
             "10.zdf",
             {floorAt("floor", 0.0f, 0.5f), sphere("gimbal", TOY, 6.1f, 3.0f),
@@ -358,7 +358,7 @@ std::vector<Shot> divevazOdazodiShots() {
 
 // The water at y = 0; the bars (length 14, radius 1) turn inside a sphere
 // of radius 7.08 round their middle.
-PathSpec divevazOdazodiSpec() {
+PathPlan divevazOdazodiPlan() {
     return {"divevaz-odazodi",
             "14.zdf",
             {floorAt("water", 0.0f, 1.0f), sphere("bars", BARS, 7.08f, 2.0f)},
@@ -407,7 +407,7 @@ Vector3 clicheBob(float s) { return {0.0f, 0.3f * std::sin(2.0f * s), 0.0f}; }
 // The floor at y = 2; the ball with its rings and crescent inside a sphere
 // of radius 1.45, bobbing; the sign's post from the floor to y = -1 at
 // x = 4 and its board inside a sphere of radius 1.1.
-PathSpec clicheSpec() {
+PathPlan clichePlan() {
     return {"cliche",
             "13.zdf",
             {floorAt("floor", 2.0f, 0.8f), sphere("ball", {0, 0, 0}, 1.45f, 1.25f, clicheBob),
@@ -421,22 +421,22 @@ PathSpec clicheSpec() {
 // ---------------------------------------------------------------------------
 
 struct AuthoredPath {
-    PathSpec spec;
+    PathPlan plan;
     std::vector<Shot> shots;
 };
 
 // A flight sampled into shots over its scene's window; the check measures
 // the playback's drift from the flight.
-AuthoredPath fromFlight(PathSpec spec, Flight flight) {
-    const int windowMs = pathcheck::windowOf(spec.key);
+AuthoredPath fromFlight(PathPlan plan, Flight flight) {
+    const int windowMs = pathcheck::windowOf(plan.key);
     const float windowSeconds = static_cast<float>(windowMs) * MS_TO_SECONDS;
     std::vector<Shot> shots;
     for (int t = 0; t <= windowMs; t += FLIGHT_SHOT_STEP_MS) {
         const View v = flight(static_cast<float>(t) * MS_TO_SECONDS, windowSeconds);
         shots.push_back({v.eye, v.target, v.roll, t});
     }
-    spec.authoredEye = [flight, windowSeconds](float s) { return flight(s, windowSeconds).eye; };
-    return {std::move(spec), std::move(shots)};
+    plan.authoredEye = [flight, windowSeconds](float s) { return flight(s, windowSeconds).eye; };
+    return {std::move(plan), std::move(shots)};
 }
 
 }  // namespace
@@ -451,18 +451,18 @@ int main(int argc, char** argv) {
     const std::string prefix = dir + "/";
 
     const AuthoredPath paths[] = {
-        fromFlight(introSpec(), introFlight),          fromFlight(raravOvuvazuziSpec(), raravOvuvazuziFlight),
-        fromFlight(redudIzudSpec(), redudIzudFlight),  {executiveToySpec(), executiveToyShots()},
-        {divevazOdazodiSpec(), divevazOdazodiShots()}, {clicheSpec(), clicheShots()},
+        fromFlight(introPlan(), introFlight),          fromFlight(raravOvuvazuziPlan(), raravOvuvazuziFlight),
+        fromFlight(redudIzudPlan(), redudIzudFlight),  {executiveToyPlan(), executiveToyShots()},
+        {divevazOdazodiPlan(), divevazOdazodiShots()}, {clichePlan(), clicheShots()},
     };
     bool ok = true;
     for (const AuthoredPath& path : paths) {
-        if (pathcheck::windowOf(path.spec.key) < 0) {
-            std::fprintf(stderr, "%s: no such scene in the show table\n", path.spec.key);
+        if (pathcheck::windowOf(path.plan.key) < 0) {
+            std::fprintf(stderr, "%s: no such scene in the show table\n", path.plan.key);
             return 1;
         }
-        if (!checkOnly && !camkeys::writePath(path.shots, prefix.c_str(), path.spec.file)) return 1;
-        ok = pathcheck::checkFile(dir, path.spec) && ok;
+        if (!checkOnly && !camkeys::writePath(path.shots, prefix.c_str(), path.plan.file)) return 1;
+        ok = pathcheck::checkFile(dir, path.plan) && ok;
     }
     return ok ? 0 : 1;
 }

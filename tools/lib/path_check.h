@@ -7,7 +7,7 @@
 // in frame (over the whole window or a part of it), the least uprightness
 // and, where set, the largest speed and turn.
 //
-// A path is described by a PathSpec: its solids (floors, spheres, rods and
+// A path is described by a PathPlan: its solids (floors, spheres, rods and
 // rings, any of them moving), its subjects (each declared by points on its
 // outline, moved and turned with it; in frame when all of them are inside a
 // box on the screen) and its limits.
@@ -151,7 +151,7 @@ struct Limits {
     float maxTurn = NO_LIMIT;   // degrees per second
 };
 
-struct PathSpec {
+struct PathPlan {
     const char* key;   // the scene's key in the show table
     const char* file;  // the path's file in the data directory
     std::vector<Solid> solids;
@@ -188,8 +188,8 @@ struct Figures {
     Extreme upright = {1.0f, 0};           // least world y of the screen's down: 1 looking level and unrolled,
                                            // lower as the view rolls or tips up or down
     Extreme drift = {0.0f, 0};             // largest distance from the authored eye
-    std::vector<Extreme> clearances;       // least per solid, in the spec's order
-    std::vector<SubjectFigures> subjects;  // in the spec's order
+    std::vector<Extreme> clearances;       // least per solid, in the plan's order
+    std::vector<SubjectFigures> subjects;  // in the plan's order
 };
 
 // Angle in radians of the turn from camera matrix m0 to m1 (m1 = m0 r), in
@@ -224,13 +224,13 @@ inline bool hiddenFrom(const std::vector<Solid>& solids, const Vector3& eye, con
 }
 
 // Plays path back over [0, windowMs] every STEP_MS (and at windowMs) and
-// measures it against the spec's solids and subjects.
-inline Figures measure(CameraPath& path, const PathSpec& spec, int windowMs) {
+// measures it against the plan's solids and subjects.
+inline Figures measure(CameraPath& path, const PathPlan& plan, int windowMs) {
     Figures f;
     f.keys = path.count;
     f.windowMs = windowMs;
-    f.clearances.assign(spec.solids.size(), Extreme{NO_LIMIT, 0});
-    f.subjects.resize(spec.subjects.size());
+    f.clearances.assign(plan.solids.size(), Extreme{NO_LIMIT, 0});
+    f.subjects.resize(plan.subjects.size());
 
     camkeys::Pose previous = camkeys::poseAt(path, 0);
     int previousMs = 0;
@@ -251,27 +251,27 @@ inline Figures measure(CameraPath& path, const PathSpec& spec, int windowMs) {
         }
         const float upright = pose.matrix.m[4];
         if (upright < f.upright.value) f.upright = {upright, t};
-        if (spec.authoredEye) {
-            const float drift = camkeys::length(camkeys::sub(eye, spec.authoredEye(seconds)));
+        if (plan.authoredEye) {
+            const float drift = camkeys::length(camkeys::sub(eye, plan.authoredEye(seconds)));
             if (drift > f.drift.value) f.drift = {drift, t};
         }
 
         // Clearance from each solid.
-        for (size_t i = 0; i < spec.solids.size(); ++i) {
-            const float c = clearance(spec.solids[i], eye, seconds);
+        for (size_t i = 0; i < plan.solids.size(); ++i) {
+            const float c = clearance(plan.solids[i], eye, seconds);
             if (c < f.clearances[i].value) f.clearances[i] = {c, t};
         }
 
         // Framing of each subject.
-        for (size_t i = 0; i < spec.subjects.size(); ++i) {
-            const Subject& subject = spec.subjects[i];
+        for (size_t i = 0; i < plan.subjects.size(); ++i) {
+            const Subject& subject = plan.subjects[i];
             SubjectFigures& s = f.subjects[i];
             const std::vector<Vector3> points = subject.outline(seconds);
             s.points = static_cast<int>(points.size());
             Vector3 middle = {0.0f, 0.0f, 0.0f};
             for (const Vector3& point : points)
                 middle = camkeys::add(middle, camkeys::scaled(point, 1.0f / static_cast<float>(points.size())));
-            if (hiddenFrom(spec.solids, eye, middle, seconds)) ++s.hiddenSteps;
+            if (hiddenFrom(plan.solids, eye, middle, seconds)) ++s.hiddenSteps;
             int in = 0;
             for (const Vector3& point : points) {
                 const camkeys::ScreenPoint p = camkeys::project(pose, point);
@@ -329,8 +329,8 @@ inline std::string reach(float offset) {
 }
 
 // Prints the figures of one path, a line each.
-inline void print(const PathSpec& spec, const Figures& f) {
-    std::printf("%s (%s): %d keys, scene time 0..%d ms, every %d ms\n", spec.key, spec.file, f.keys, f.windowMs,
+inline void print(const PathPlan& plan, const Figures& f) {
+    std::printf("%s (%s): %d keys, scene time 0..%d ms, every %d ms\n", plan.key, plan.file, f.keys, f.windowMs,
                 STEP_MS);
     std::printf("  turn      <= %7.2f deg/s    at %6d ms\n", f.turn.value, f.turn.atMs);
     std::printf("  speed     <= %7.3f units/s  at %6d ms\n", f.speed.value, f.speed.atMs);
@@ -338,15 +338,15 @@ inline void print(const PathSpec& spec, const Figures& f) {
     const Extreme least = nearestSolid(f, nearest);
     if (nearest >= 0) {
         std::printf("  clearance >= %7.3f          at %6d ms (%s); by solid:", least.value, least.atMs,
-                    spec.solids[nearest].name);
-        for (size_t i = 0; i < spec.solids.size(); ++i)
-            std::printf("%s %s %.2f", i == 0 ? "" : ",", spec.solids[i].name, f.clearances[i].value);
+                    plan.solids[nearest].name);
+        for (size_t i = 0; i < plan.solids.size(); ++i)
+            std::printf("%s %s %.2f", i == 0 ? "" : ",", plan.solids[i].name, f.clearances[i].value);
         std::printf("\n");
     }
     std::printf("  upright   >= %7.3f          at %6d ms\n", f.upright.value, f.upright.atMs);
-    if (spec.authoredEye) std::printf("  drift     <= %7.3f          at %6d ms\n", f.drift.value, f.drift.atMs);
-    for (size_t i = 0; i < spec.subjects.size(); ++i) {
-        const Subject& subject = spec.subjects[i];
+    if (plan.authoredEye) std::printf("  drift     <= %7.3f          at %6d ms\n", f.drift.value, f.drift.atMs);
+    for (size_t i = 0; i < plan.subjects.size(); ++i) {
+        const Subject& subject = plan.subjects[i];
         const SubjectFigures& s = f.subjects[i];
         const int outMs = std::min(s.outSteps * STEP_MS, f.windowMs);
         std::printf("  %-9s out of frame %6d ms (%5.1f%%)", subject.name, outMs,
@@ -378,32 +378,32 @@ inline void print(const PathSpec& spec, const Figures& f) {
     }
 }
 
-// Holds the figures against the spec's limits; says on stderr what is broken.
-inline bool withinLimits(const PathSpec& spec, const Figures& f) {
+// Holds the figures against the plan's limits; says on stderr what is broken.
+inline bool withinLimits(const PathPlan& plan, const Figures& f) {
     bool ok = true;
-    for (size_t i = 0; i < spec.solids.size(); ++i)
-        if (f.clearances[i].value < spec.solids[i].keep) {
-            std::fprintf(stderr, "%s: the eye comes within %.2f of the %s at %d ms (keeps %.2f)\n", spec.key,
-                         f.clearances[i].value, spec.solids[i].name, f.clearances[i].atMs, spec.solids[i].keep);
+    for (size_t i = 0; i < plan.solids.size(); ++i)
+        if (f.clearances[i].value < plan.solids[i].keep) {
+            std::fprintf(stderr, "%s: the eye comes within %.2f of the %s at %d ms (keeps %.2f)\n", plan.key,
+                         f.clearances[i].value, plan.solids[i].name, f.clearances[i].atMs, plan.solids[i].keep);
             ok = false;
         }
-    for (size_t i = 0; i < spec.subjects.size(); ++i)
+    for (size_t i = 0; i < plan.subjects.size(); ++i)
         if (f.subjects[i].firstRequiredOutMs >= 0) {
-            std::fprintf(stderr, "%s: the %s leaves the frame at %d ms\n", spec.key, spec.subjects[i].name,
+            std::fprintf(stderr, "%s: the %s leaves the frame at %d ms\n", plan.key, plan.subjects[i].name,
                          f.subjects[i].firstRequiredOutMs);
             ok = false;
         }
-    if (f.upright.value < spec.limits.minUpright) {
-        std::fprintf(stderr, "%s: the view tilts to uprightness %.2f at %d ms\n", spec.key, f.upright.value,
+    if (f.upright.value < plan.limits.minUpright) {
+        std::fprintf(stderr, "%s: the view tilts to uprightness %.2f at %d ms\n", plan.key, f.upright.value,
                      f.upright.atMs);
         ok = false;
     }
-    if (f.speed.value > spec.limits.maxSpeed) {
-        std::fprintf(stderr, "%s: the eye moves at %.2f units/s at %d ms\n", spec.key, f.speed.value, f.speed.atMs);
+    if (f.speed.value > plan.limits.maxSpeed) {
+        std::fprintf(stderr, "%s: the eye moves at %.2f units/s at %d ms\n", plan.key, f.speed.value, f.speed.atMs);
         ok = false;
     }
-    if (f.turn.value > spec.limits.maxTurn) {
-        std::fprintf(stderr, "%s: the view turns at %.1f deg/s at %d ms\n", spec.key, f.turn.value, f.turn.atMs);
+    if (f.turn.value > plan.limits.maxTurn) {
+        std::fprintf(stderr, "%s: the view turns at %.1f deg/s at %d ms\n", plan.key, f.turn.value, f.turn.atMs);
         ok = false;
     }
     return ok;
@@ -415,22 +415,22 @@ inline int windowOf(const char* key) {
     return index < 0 ? -1 : SHOW_SCENES[index].end - SHOW_SCENES[index].start;
 }
 
-// Reads the spec's file back from dir, measures, prints and checks it.
-inline bool checkFile(const std::string& dir, const PathSpec& spec) {
-    const int windowMs = windowOf(spec.key);
+// Reads the plan's file back from dir, measures, prints and checks it.
+inline bool checkFile(const std::string& dir, const PathPlan& plan) {
+    const int windowMs = windowOf(plan.key);
     if (windowMs < 0) {
-        std::fprintf(stderr, "%s: no such scene in the show table\n", spec.key);
+        std::fprintf(stderr, "%s: no such scene in the show table\n", plan.key);
         return false;
     }
     CameraPath path;
-    if (!path.load(dir.c_str(), spec.file)) {
-        std::fprintf(stderr, "%s: cannot read back %s/%s\n", spec.key, dir.c_str(), spec.file);
+    if (!path.load(dir.c_str(), plan.file)) {
+        std::fprintf(stderr, "%s: cannot read back %s/%s\n", plan.key, dir.c_str(), plan.file);
         return false;
     }
     path.computeTangents();
-    const Figures f = measure(path, spec, windowMs);
-    print(spec, f);
-    return withinLimits(spec, f);
+    const Figures f = measure(path, plan, windowMs);
+    print(plan, f);
+    return withinLimits(plan, f);
 }
 
 }  // namespace pathcheck
