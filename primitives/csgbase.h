@@ -144,6 +144,35 @@ public:
         }
         insertAt(list, i, entry, exit, entryPrimitive, exitPrimitive);
     }
+    // The merge of every a-interval against b, inserted sorted into out; Op
+    // (a set operation) says what one a-interval makes of b through its
+    // static mergeInterval(a0, a1, b, A, B, out).
+    template <class Op>
+    static void mergeLists(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
+                           HitList& out) {
+        for (int i = 0; i < a.count; ++i) Op::mergeInterval(a.entries[i].entry, a.entries[i].exit, b, A, B, out);
+    }
+    // hits = Op's merge of hits and b: a single interval is merged straight
+    // from a copy of its two ends, longer lists from a copy of the list
+    // (kept out of the queries' own stack frames).
+    template <class Op>
+    static void mergeInPlace(HitList& hits, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B) {
+        if (hits.count == 1) {
+            const float a0 = hits.entries[0].entry, a1 = hits.entries[0].exit;
+            reset(hits);
+            Op::mergeInterval(a0, a1, b, A, B, hits);
+            return;
+        }
+        mergeFromCopy<Op>(hits, b, A, B);
+    }
+    template <class Op>
+    [[gnu::noinline]] static void mergeFromCopy(HitList& hits, const HitList& b, ORV_primitiveBase* A,
+                                                ORV_primitiveBase* B) {
+        HitList a;
+        copyHitList(a, hits);
+        reset(hits);
+        mergeLists<Op>(a, b, A, B, hits);
+    }
     // Puts the interval into slot i < count, shifting the farther entries up;
     // in a full list the farthest one drops out.
     static void insertAt(HitList& list, int i, float entry, float exit, ORV_primitiveBase* entryPrimitive,
@@ -194,16 +223,19 @@ protected:
                    !parallelToCut(d, bound.cuts, bound.cutNormals);
         }
         double l[3];
-        if (originIndex >= 0) {
-            l[0] = bound.origins[originIndex].ballOffset[0];
-            l[1] = bound.origins[originIndex].ballOffset[1];
-            l[2] = bound.origins[originIndex].ballOffset[2];
-        } else {
-            l[0] = static_cast<double>(local.origin.x) - bound.centre[0];
-            l[1] = static_cast<double>(local.origin.y) - bound.centre[1];
-            l[2] = static_cast<double>(local.origin.z) - bound.centre[2];
-        }
+        offsetFrom(local, originIndex >= 0 ? bound.origins[originIndex].ballOffset : nullptr, bound.centre, l);
         return lineMisses(l, d) && !parallelToCut(d, bound.cuts, bound.cutNormals);
+    }
+    // The ray's origin less a bound's centre: the cached offset of the origin
+    // slot when there is one, else computed.
+    static void offsetFrom(const Ray& local, const double* cached, const double centre[3], double offset[3]) {
+        if (cached != nullptr) {
+            for (int i = 0; i < 3; ++i) offset[i] = cached[i];
+            return;
+        }
+        offset[0] = static_cast<double>(local.origin.x) - centre[0];
+        offset[1] = static_cast<double>(local.origin.y) - centre[1];
+        offset[2] = static_cast<double>(local.origin.z) - centre[2];
     }
     // True when the line misses the box: some axis across both the line and
     // a box edge separates them.
@@ -214,15 +246,7 @@ protected:
         const double dd = dx * dx + dy * dy + dz * dz;
         if (!(dd > 0.0)) return false;
         double o[3];
-        if (originIndex >= 0) {
-            o[0] = bound.origins[originIndex].boxOffset[0];
-            o[1] = bound.origins[originIndex].boxOffset[1];
-            o[2] = bound.origins[originIndex].boxOffset[2];
-        } else {
-            o[0] = static_cast<double>(local.origin.x) - b.centre[0];
-            o[1] = static_cast<double>(local.origin.y) - b.centre[1];
-            o[2] = static_cast<double>(local.origin.z) - b.centre[2];
-        }
+        offsetFrom(local, originIndex >= 0 ? bound.origins[originIndex].boxOffset : nullptr, b.centre, o);
         const double s =
             originIndex >= 0 && dd <= 1.0 + BOUND_NEAR_UNIT ? bound.origins[originIndex].boxSlack : boxSlack(o, dd);
         const double hx = b.half[0] + s, hy = b.half[1] + s, hz = b.half[2] + s;

@@ -2,11 +2,6 @@
 
 #include "primitives/sphere.h"
 
-void ORV_primitiveCSGDiff::merge(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
-                                 HitList& out) {
-    for (int i = 0; i < a.count; ++i) mergeInterval(a.entries[i].entry, a.entries[i].exit, b, A, B, out);
-}
-
 void ORV_primitiveCSGDiff::mergeInterval(float a0, float a1, const HitList& b, ORV_primitiveBase* A,
                                          ORV_primitiveBase* B, HitList& out) {
     for (int j = 0; j < b.count; ++j) {
@@ -32,14 +27,6 @@ void ORV_primitiveCSGDiff::mergeInterval(float a0, float a1, const HitList& b, O
     }
 }
 
-[[gnu::noinline]] void ORV_primitiveCSGDiff::mergeFromCopy(HitList& hits, const HitList& b, ORV_primitiveBase* A,
-                                                           ORV_primitiveBase* B) {
-    HitList a;
-    copyHitList(a, hits);
-    reset(hits);
-    merge(a, b, A, B, hits);
-}
-
 template <class Ask>
 bool ORV_primitiveCSGDiff::combine(const Ask& ask, HitList& hits) {
     // operandA answers straight into hits: when operandB reports nothing,
@@ -53,7 +40,7 @@ bool ORV_primitiveCSGDiff::combine(const Ask& ask, HitList& hits) {
     HitList hitsB;
     reset(hitsB);
     if (!ask(operandB, hitsB)) return true;
-    mergeInPlace(hits, hitsB, operandA, operandB);
+    mergeInPlace<ORV_primitiveCSGDiff>(hits, hitsB, operandA, operandB);
     if (hits.count == 0) return false;
     selectActiveOperand(hits);
     return true;

@@ -18,29 +18,17 @@ public:
     // What is left of every a-interval after each b-interval on its own,
     // inserted sorted into out.
     static void merge(const HitList& a, const HitList& b, ORV_primitiveBase* operandA, ORV_primitiveBase* operandB,
-                      HitList& out);
-
-public:
-    SetOperation setOperation() const override { return SetOperation::Difference; }
-
-private:
-    // What merge makes of one a-interval against every b-interval, inserted
+                      HitList& out) {
+        mergeLists<ORV_primitiveCSGDiff>(a, b, operandA, operandB, out);
+    }
+    // What the merge makes of one a-interval against every b-interval, inserted
     // sorted into out.
     static void mergeInterval(float a0, float a1, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
                               HitList& out);
-    // hits = merge(hits, b): a single interval is merged straight from a
-    // copy of its two ends, longer lists from a copy of the list (kept out
-    // of the queries' own stack frames).
-    static void mergeInPlace(HitList& hits, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B) {
-        if (hits.count == 1) {
-            const float a0 = hits.entries[0].entry, a1 = hits.entries[0].exit;
-            reset(hits);
-            mergeInterval(a0, a1, b, A, B, hits);
-            return;
-        }
-        mergeFromCopy(hits, b, A, B);
-    }
-    static void mergeFromCopy(HitList& hits, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B);
+
+    SetOperation setOperation() const override { return SetOperation::Difference; }
+
+private:
     // Asks the operands with ask(operand, list) and combines their answers.
     template <class Ask>
     bool combine(const Ask& ask, HitList& hits);

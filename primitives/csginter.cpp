@@ -2,11 +2,6 @@
 
 #include "primitives/sphere.h"
 
-void ORV_primitiveCSGInter::merge(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
-                                  HitList& out) {
-    for (int i = 0; i < a.count; ++i) mergeInterval(a.entries[i].entry, a.entries[i].exit, b, A, B, out);
-}
-
 void ORV_primitiveCSGInter::mergeInterval(float a0, float a1, const HitList& b, ORV_primitiveBase* A,
                                           ORV_primitiveBase* B, HitList& out) {
     for (int j = 0; j < b.count; ++j) {
@@ -27,14 +22,6 @@ void ORV_primitiveCSGInter::mergeInterval(float a0, float a1, const HitList& b, 
     }
 }
 
-[[gnu::noinline]] void ORV_primitiveCSGInter::mergeFromCopy(HitList& hits, const HitList& b, ORV_primitiveBase* A,
-                                                            ORV_primitiveBase* B) {
-    HitList a;
-    copyHitList(a, hits);
-    reset(hits);
-    merge(a, b, A, B, hits);
-}
-
 bool ORV_primitiveCSGInter::combine(const Ray& local, HitList& hits) {
     // operandA answers straight into hits; the merge reads it from there.
     active() = operandA;
@@ -45,7 +32,7 @@ bool ORV_primitiveCSGInter::combine(const Ray& local, HitList& hits) {
         reset(hits);
         return false;
     }
-    mergeInPlace(hits, hitsB, operandA, operandB);
+    mergeInPlace<ORV_primitiveCSGInter>(hits, hitsB, operandA, operandB);
     if (hits.count == 0) return false;
     selectActiveOperand(hits);
     return true;

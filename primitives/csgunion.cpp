@@ -2,11 +2,6 @@
 
 #include "primitives/sphere.h"
 
-void ORV_primitiveCSGUnion::merge(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
-                                  HitList& out) {
-    for (int i = 0; i < a.count; ++i) mergeInterval(a.entries[i].entry, a.entries[i].exit, b, A, B, out);
-}
-
 void ORV_primitiveCSGUnion::mergeInterval(float a0, float a1, const HitList& b, ORV_primitiveBase* A,
                                           ORV_primitiveBase* B, HitList& out) {
     for (int j = 0; j < b.count; ++j) {
@@ -33,14 +28,6 @@ void ORV_primitiveCSGUnion::mergeInterval(float a0, float a1, const HitList& b, 
     }
 }
 
-[[gnu::noinline]] void ORV_primitiveCSGUnion::mergeFromCopy(HitList& hits, const HitList& b, ORV_primitiveBase* A,
-                                                            ORV_primitiveBase* B) {
-    HitList a;
-    copyHitList(a, hits);
-    reset(hits);
-    merge(a, b, A, B, hits);
-}
-
 template <class Ask>
 bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits) {
     // operandA answers straight into hits: when operandB reports nothing,
@@ -59,7 +46,7 @@ bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits) {
     HitList hitsB;
     reset(hitsB);
     if (!ask(operandB, hitsB)) return true;
-    mergeInPlace(hits, hitsB, operandA, operandB);
+    mergeInPlace<ORV_primitiveCSGUnion>(hits, hitsB, operandA, operandB);
     selectActiveOperand(hits);
     return true;
 }
