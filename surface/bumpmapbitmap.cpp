@@ -16,6 +16,23 @@ inline int wrap(int value, int size) {
     return r < 0 ? r + size : r;
 }
 
+// Range of a slope table entry's differences (four bits each).
+constexpr int SLOPE_MIN = -8;
+constexpr int SLOPE_MAX = 7;
+
+// Central differences of the heights at texel (x, y) inside the map.
+void centralDifferences(const uint8_t* heights, int width, int height, int x, int y, int& dx, int& dz) {
+    const bool powersOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
+    // A mask gives the same mathematical modulo as wrap for sizes that are
+    // powers of two (the water's).
+    const int xl = powersOfTwo ? (x - 1) & (width - 1) : wrap(x - 1, width);
+    const int xr = powersOfTwo ? (x + 1) & (width - 1) : wrap(x + 1, width);
+    const int yu = powersOfTwo ? (y - 1) & (height - 1) : wrap(y - 1, height);
+    const int yd = powersOfTwo ? (y + 1) & (height - 1) : wrap(y + 1, height);
+    dx = static_cast<int>(heights[y * width + xr]) - static_cast<int>(heights[y * width + xl]);
+    dz = static_cast<int>(heights[yd * width + x]) - static_cast<int>(heights[yu * width + x]);
+}
+
 }  // namespace
 
 ORV_bumpmapBitmap::~ORV_bumpmapBitmap() { release(); }
@@ -23,6 +40,34 @@ ORV_bumpmapBitmap::~ORV_bumpmapBitmap() { release(); }
 void ORV_bumpmapBitmap::release() {
     delete[] heights;
     heights = nullptr;
+    quarterSlopes.reset();
+}
+
+bool ORV_bumpmapBitmap::prepare() {
+    quarterSlopes.reset();
+    if (heights == nullptr || width < 2 || height < 2 || width % 2 != 0 || height % 2 != 0) return false;
+    // Mirrored in both directions: then a difference in a mirrored quarter is
+    // the first quarter's with the sign of the mirrored direction turned.
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = heights + static_cast<size_t>(y) * static_cast<size_t>(width);
+        const uint8_t* mirrorRow = heights + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x)
+            if (row[x] != row[width - 1 - x] || row[x] != mirrorRow[x]) return false;
+    }
+    const int halfWidth = width / 2, halfHeight = height / 2;
+    std::unique_ptr<uint8_t[]> table(new (std::nothrow)
+                                         uint8_t[static_cast<size_t>(halfWidth) * static_cast<size_t>(halfHeight)]);
+    if (table == nullptr) return false;
+    for (int y = 0; y < halfHeight; ++y)
+        for (int x = 0; x < halfWidth; ++x) {
+            int dx, dz;
+            centralDifferences(heights, width, height, x, y, dx, dz);
+            if (dx < SLOPE_MIN || dx > SLOPE_MAX || dz < SLOPE_MIN || dz > SLOPE_MAX) return false;
+            table[static_cast<size_t>(y) * static_cast<size_t>(halfWidth) + static_cast<size_t>(x)] =
+                static_cast<uint8_t>((static_cast<unsigned>(dz) << 4) | (static_cast<unsigned>(dx) & 0xFu));
+        }
+    quarterSlopes = std::move(table);
+    return true;
 }
 
 bool ORV_bumpmapBitmap::allocate(int w, int h) {
@@ -61,16 +106,29 @@ void ORV_bumpmapBitmap::perturbNormal(float u, float v, Vector3& out) {
         return;
     }
     // Nearest map position, ties to even, wrapped into the map.
-    const int x = wrap(static_cast<int>(std::lrintf(static_cast<float>(width) * u + 0.5f)), width);
-    const int y = wrap(static_cast<int>(std::lrintf(static_cast<float>(height) * v + 0.5f)), height);
-    const int xl = wrap(x - 1, width);
-    const int xr = wrap(x + 1, width);
-    const int yu = wrap(y - 1, height);
-    const int yd = wrap(y + 1, height);
+    const int px = static_cast<int>(std::lrintf(static_cast<float>(width) * u + 0.5f));
+    const int py = static_cast<int>(std::lrintf(static_cast<float>(height) * v + 0.5f));
+    const bool powersOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
+    const int x = powersOfTwo ? px & (width - 1) : wrap(px, width);
+    const int y = powersOfTwo ? py & (height - 1) : wrap(py, height);
 
-    // Central differences of the heights.
-    const int dx = static_cast<int>(heights[y * width + xr]) - static_cast<int>(heights[y * width + xl]);
-    const int dz = static_cast<int>(heights[yd * width + x]) - static_cast<int>(heights[yu * width + x]);
+    int dx, dz;
+    if (quarterSlopes != nullptr) {
+        // The first quarter's entry, signs turned for the mirrored directions.
+        const int halfWidth = width / 2, halfHeight = height / 2;
+        const bool mirrorX = x >= halfWidth, mirrorY = y >= halfHeight;
+        const int qx = mirrorX ? width - 1 - x : x;
+        const int qy = mirrorY ? height - 1 - y : y;
+        const uint8_t entry =
+            quarterSlopes[static_cast<size_t>(qy) * static_cast<size_t>(halfWidth) + static_cast<size_t>(qx)];
+        // Sign-extend the two nibbles.
+        const int ex = static_cast<int>(static_cast<int8_t>(static_cast<uint8_t>(entry << 4))) / 16;
+        const int ez = static_cast<int>(static_cast<int8_t>(entry & 0xF0u)) / 16;
+        dx = mirrorX ? -ex : ex;
+        dz = mirrorY ? -ez : ez;
+    } else {
+        centralDifferences(heights, width, height, x, y, dx, dz);
+    }
 
     // Unit vector along (dx, -153, dz) from the table.
     const float m = normalTable[std::abs(dx)][std::abs(dz)];

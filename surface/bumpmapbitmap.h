@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "surface/bumpmap.h"
 
@@ -23,9 +24,21 @@ public:
     bool allocate(int width, int height);
     // Unit normal of the map's slope at (u, v); (0, -1, 0) where it is flat.
     void perturbNormal(float u, float v, Vector3& out) override;
+    // Derives a slope table from the heights when the map is mirrored in both
+    // directions (even sizes, the other three quarters mirror the first) and
+    // every central difference lies in -8..7: one byte per texel of the first
+    // quarter then answers perturbNormal instead of four heights spread over
+    // three rows. True when the table is in use. Call it after filling the
+    // heights; allocate and load drop the table, and heights changed after
+    // prepare need another prepare.
+    bool prepare();
 
     uint8_t* heights = nullptr;  // width * height bytes, row after row
 
 private:
     void release();
+
+    // (width / 2) x (height / 2) slopes of the first quarter, dz in the high
+    // nibble and dx in the low one (two's complement); null without a table.
+    std::unique_ptr<uint8_t[]> quarterSlopes;
 };

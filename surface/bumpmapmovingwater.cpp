@@ -35,6 +35,8 @@ void fillMirroredNoise(ORV_bumpmapBitmap& map, int width, int height) {
             map.heights[mirrorRow * width + mirrorColumn] = b;
         }
     }
+    // Mirrored and gently sloped: the compact slope table answers lookups.
+    map.prepare();
 }
 
 }  // namespace

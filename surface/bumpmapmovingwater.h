@@ -8,7 +8,7 @@
 class ORV_bumpmapMovingWater : public ORV_bumpmapAnimated {
 public:
     // Fills both height maps with mirrored gradient noise (first map first),
-    // drawing from the shared random generator.
+    // drawing from the shared random generator, and prepares their lookups.
     void generate(int width, int height);
     // Sets the two maps' offsets for scene time timeMs.
     void animate(int timeMs) override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,105 @@ TEST(BumpmapBitmap, LoadTakesTheFirstStoredByteOfEachPixel) {
     EXPECT_FALSE(map.load(path.c_str()));
     EXPECT_EQ(map.heights, nullptr);
     std::remove(path.c_str());
+}
+
+// A map mirrored in both directions with gentle slopes: heights
+// 100 + column + 2 * row in the first quarter (differences up to 4 inside it,
+// 0 and +-1 on the mirror lines and the wrap-around).
+void fillMirrored(ORV_bumpmapBitmap& map, int width, int height) {
+    map.allocate(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int qx = x < width / 2 ? x : width - 1 - x;
+            const int qy = y < height / 2 ? y : height - 1 - y;
+            map.heights[y * width + x] = static_cast<uint8_t>(100 + qx + 2 * qy);
+        }
+}
+
+// perturbNormal of both maps agrees bit for bit at the centre of every texel
+// and one map further in each direction.
+void expectSameNormals(ORV_bumpmapBitmap& a, ORV_bumpmapBitmap& b) {
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            for (float shift : {0.0f, -1.0f, 1.0f}) {
+                const float u = (static_cast<float>(x) - 0.5f) / static_cast<float>(a.width) + shift;
+                const float v = (static_cast<float>(y) - 0.5f) / static_cast<float>(a.height) - shift;
+                Vector3 p, q;
+                a.perturbNormal(u, v, p);
+                b.perturbNormal(u, v, q);
+                ASSERT_EQ(p.x, q.x) << x << "," << y << " shift " << shift;
+                ASSERT_EQ(p.y, q.y) << x << "," << y << " shift " << shift;
+                ASSERT_EQ(p.z, q.z) << x << "," << y << " shift " << shift;
+            }
+}
+
+TEST(BumpmapBitmap, SlopeTableGivesTheNormalsOfTheHeights) {
+    const int sizes[][2] = {{8, 6}, {16, 16}, {10, 4}};
+    for (const auto& size : sizes) {
+        ORV_bumpmapBitmap table, plain;
+        fillMirrored(table, size[0], size[1]);
+        fillMirrored(plain, size[0], size[1]);
+        EXPECT_TRUE(table.prepare()) << size[0] << "x" << size[1];
+        expectSameNormals(table, plain);
+    }
+}
+
+TEST(BumpmapBitmap, SlopeTableOnlyForMirroredGentleMaps) {
+    struct Case {
+        const char* what;
+        int width, height;
+        int x, y;  // texel given height h after filling, -1 none
+        uint8_t h;
+        bool mirrored;  // the same height at the texel's three mirror images
+        bool expected;
+    } cases[] = {
+        {"mirrored, gentle", 8, 8, -1, -1, 0, false, true},
+        {"odd width", 7, 8, -1, -1, 0, false, false},
+        {"not mirrored", 8, 8, 6, 2, 104, false, false},
+        {"mirrored with a step of 9", 8, 8, 1, 1, 111, true, false},
+    };
+    for (const Case& c : cases) {
+        ORV_bumpmapBitmap map, plain;
+        fillMirrored(map, c.width, c.height);
+        fillMirrored(plain, c.width, c.height);
+        if (c.x >= 0) {
+            const int mx = c.mirrored ? c.width - 1 - c.x : c.x, my = c.mirrored ? c.height - 1 - c.y : c.y;
+            for (uint8_t* h : {map.heights, plain.heights})
+                for (int y : {c.y, my})
+                    for (int x : {c.x, mx}) h[y * c.width + x] = c.h;
+        }
+        EXPECT_EQ(map.prepare(), c.expected) << c.what;
+        // With or without the table the normals are those of the heights.
+        expectSameNormals(map, plain);
+    }
+}
+
+TEST(BumpmapBitmap, NewHeightsDropTheSlopeTable) {
+    ORV_bumpmapBitmap map, plain;
+    fillMirrored(map, 8, 8);
+    ASSERT_TRUE(map.prepare());
+    // Allocating again starts flat and without the old table.
+    map.allocate(8, 8);
+    plain.allocate(8, 8);
+    map.heights[3 * 8 + 4] = 50;
+    plain.heights[3 * 8 + 4] = 50;
+    expectSameNormals(map, plain);
+}
+
+// The generated water takes the table, and it answers like the heights.
+TEST(BumpmapMovingWater, FullSizeMapsUseTheSlopeTable) {
+    sharedRandom().reseed(1);
+    ORV_bumpmapMovingWater water;
+    water.generate(2048, 2048);
+    for (ORV_bumpmapBitmap* map : {&water.first, &water.second}) {
+        ORV_bumpmapBitmap plain;
+        plain.allocate(2048, 2048);
+        std::memcpy(plain.heights, map->heights, 2048 * 2048);
+        EXPECT_TRUE(map->prepare());
+        expectSameNormals(*map, plain);
+    }
 }
 
 TEST(RandomGenerator, StartsFromSeedOne) {
