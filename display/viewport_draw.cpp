@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "display/colorlanes.h"
+
 #include "primitives/primitive.h"
 #include "raytracer/material.h"
 #include "surface/texture.h"
@@ -69,13 +71,12 @@ void ORV_viewportSDL::fillGradient(int x, int y, int w, int h, float sx, float s
     // (w - 1) x (h - 1) pixels: the last row and column belong to the neighbours.
     for (int j = 0; j < h - 1; ++j) {
         uint32_t* p = row(y + j) + x;
-        ColorRGB c = left;
         const ColorRGB step{(right.r - left.r) * sx, (right.g - left.g) * sx, (right.b - left.b) * sx};
+        ColorLanes c = colorLanes(left);
+        const ColorLanes along = colorLanes(step);
         for (int i = 0; i < w - 1; ++i) {
-            p[i] = toPixelValue(c);
-            c.r += step.r;
-            c.g += step.g;
-            c.b += step.b;
+            p[i] = pixelValueOf(c);
+            c = addLanes(c, along);
         }
         left.r += leftStep.r;
         left.g += leftStep.g;
@@ -122,12 +123,19 @@ void ORV_viewportSDL::drawSampleBlock(int x, int y, int n, const PixelSample* s0
     const TexturedCorner rightStep = TexturedCorner::step(right, TexturedCorner::of(*s2), step);
     for (int j = 0; j < n - 1; ++j) {
         uint32_t* p = row(y + j) + x;
-        TexturedCorner c = left;
         const TexturedCorner along = TexturedCorner::step(left, right, step);
+        ColorLanes light = colorLanes({left.lr, left.lg, left.lb});
+        ColorLanes highlight = colorLanes({left.hr, left.hg, left.hb});
+        const ColorLanes lightAlong = colorLanes({along.lr, along.lg, along.lb});
+        const ColorLanes highlightAlong = colorLanes({along.hr, along.hg, along.hb});
+        float u = left.u, v = left.v;
         for (int i = 0; i < n - 1; ++i) {
-            const ColorRGB texel = sampleTexel(*texture, (offsetU + c.u) * scaleU, (offsetV + c.v) * scaleV);
-            p[i] = toPixelValue(ColorRGB{texel.r * c.lr + c.hr, texel.g * c.lg + c.hg, texel.b * c.lb + c.hb});
-            c.add(along);
+            const uint32_t texel = nearestTexel(*texture, (offsetU + u) * scaleU, (offsetV + v) * scaleV);
+            p[i] = pixelValueOf(multiplyAddLanes(texelLanes(texel, TEXEL_BYTE_TO_UNIT), light, highlight));
+            light = addLanes(light, lightAlong);
+            highlight = addLanes(highlight, highlightAlong);
+            u += along.u;
+            v += along.v;
         }
         left.add(leftStep);
         right.add(rightStep);

@@ -41,11 +41,13 @@ private:
     void release();
 };
 
-// Nearest texel at (u, v) with wrap-around in both directions; u = 0 and
-// u = 1 address the first and the last column. Black when there are no pixels.
-inline ColorRGB sampleTexel(const ORV_textureBitmap& t, float u, float v) {
-    constexpr float BYTE_TO_UNIT = 0.003921569f;  // 1/255
-    if (t.pixels == nullptr) return {0.0f, 0.0f, 0.0f};
+// Texel bytes to 0..1.
+constexpr float TEXEL_BYTE_TO_UNIT = 0.003921569f;  // 1/255
+
+// The packed texel nearest to (u, v) with wrap-around in both directions;
+// u = 0 and u = 1 address the first and the last column. The texture must
+// have pixels.
+inline uint32_t nearestTexel(const ORV_textureBitmap& t, float u, float v) {
     // Round to the nearest texel, ties to even, then wrap into the image (a
     // mask for sizes that are powers of two gives the same positive remainder).
     const int rx = static_cast<int>(std::lrintf(t.maxU * u));
@@ -63,7 +65,15 @@ inline ColorRGB sampleTexel(const ORV_textureBitmap& t, float u, float v) {
         iy = ry % t.height;
         if (iy < 0) iy += t.height;
     }
-    const uint32_t texel = t.pixels[iy * t.width + ix];
-    return {static_cast<float>(texel & 0xFFu) * BYTE_TO_UNIT, static_cast<float>((texel >> 8) & 0xFFu) * BYTE_TO_UNIT,
-            static_cast<float>((texel >> 16) & 0xFFu) * BYTE_TO_UNIT};
+    return t.pixels[iy * t.width + ix];
+}
+
+// Nearest texel at (u, v) as a colour, see nearestTexel. Black when there are
+// no pixels.
+inline ColorRGB sampleTexel(const ORV_textureBitmap& t, float u, float v) {
+    if (t.pixels == nullptr) return {0.0f, 0.0f, 0.0f};
+    const uint32_t texel = nearestTexel(t, u, v);
+    return {static_cast<float>(texel & 0xFFu) * TEXEL_BYTE_TO_UNIT,
+            static_cast<float>((texel >> 8) & 0xFFu) * TEXEL_BYTE_TO_UNIT,
+            static_cast<float>((texel >> 16) & 0xFFu) * TEXEL_BYTE_TO_UNIT};
 }
