@@ -1,6 +1,6 @@
 #include "primitives/csgdiff.h"
 
-#include "primitives/sphere.h"
+#include "primitives/operandquery.h"
 
 void ORV_primitiveCSGDiff::mergeInterval(float a0, float a1, const HitList& b, ORV_primitiveBase* A,
                                          ORV_primitiveBase* B, HitList& out) {
@@ -50,15 +50,16 @@ bool ORV_primitiveCSGDiff::intersect(const Ray& ray, HitList& hits) {
     const Ray local = localRay(ray);
     if (outsideBound(local, -1)) return false;
     if (boundingSphere != nullptr && !boundingSphere->intersect(local, hits)) return false;
-    return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersect(local, l); }, hits);
+    return combine([&](ORV_primitiveBase* p, HitList& l) { return operandquery::intersect(p, local, l); }, hits);
 }
 
 bool ORV_primitiveCSGDiff::intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) {
     const Ray local = localRayFromOrigin(ray, originIndex);
     if (outsideBound(local, originIndex)) return false;
     if (!boundsHitFromOrigin(local, hits, originIndex)) return false;
-    return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersectFromOrigin(local, l, originIndex); },
-                   hits);
+    return combine(
+        [&](ORV_primitiveBase* p, HitList& l) { return operandquery::intersectFromOrigin(p, local, l, originIndex); },
+        hits);
 }
 
 bool ORV_primitiveCSGDiff::intersectEye(const Ray& ray, int x, int y, HitList& hits) {
@@ -67,7 +68,8 @@ bool ORV_primitiveCSGDiff::intersectEye(const Ray& ray, int x, int y, HitList& h
     const Ray local = localRayFromOrigin(ray, 0);
     if (outsideBound(local, 0)) return false;
     if (boundingSphere != nullptr && !boundingSphere->intersectEye(local, x, y, hits)) return false;
-    return combine([&](ORV_primitiveBase* p, HitList& l) { return p->intersectEye(local, x, y, l); }, hits);
+    return combine([&](ORV_primitiveBase* p, HitList& l) { return operandquery::intersectEye(p, local, x, y, l); },
+                   hits);
 }
 
 void ORV_primitiveCSGDiff::getNormal(const Vector3& point, Vector3& normal) { activeNormal(point, normal, true); }

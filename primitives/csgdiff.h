@@ -5,8 +5,9 @@
 
 #include "primitives/csgbase.h"
 
-class ORV_primitiveCSGDiff : public ORV_primitiveCSGBase {
+class ORV_primitiveCSGDiff final : public ORV_primitiveCSGBase {
 public:
+    ORV_primitiveCSGDiff() { kind = PrimitiveKind::Difference; }
     // operandB is not asked when operandA misses; operandA's intervals pass
     // unchanged when operandB misses.
     bool intersect(const Ray& ray, HitList& hits) override;

@@ -1,6 +1,6 @@
 #include "primitives/csginter.h"
 
-#include "primitives/sphere.h"
+#include "primitives/operandquery.h"
 
 void ORV_primitiveCSGInter::mergeInterval(float a0, float a1, const HitList& b, ORV_primitiveBase* A,
                                           ORV_primitiveBase* B, HitList& out) {
@@ -28,7 +28,7 @@ bool ORV_primitiveCSGInter::combine(const Ray& local, HitList& hits) {
     reset(hits);
     HitList hitsB;
     reset(hitsB);
-    if (!operandA->intersect(local, hits) || !operandB->intersect(local, hitsB)) {
+    if (!operandquery::intersect(operandA, local, hits) || !operandquery::intersect(operandB, local, hitsB)) {
         reset(hits);
         return false;
     }

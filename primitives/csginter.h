@@ -5,8 +5,9 @@
 
 #include "primitives/csgbase.h"
 
-class ORV_primitiveCSGInter : public ORV_primitiveCSGBase {
+class ORV_primitiveCSGInter final : public ORV_primitiveCSGBase {
 public:
+    ORV_primitiveCSGInter() { kind = PrimitiveKind::Intersection; }
     // operandB is not asked when operandA misses.
     bool intersect(const Ray& ray, HitList& hits) override;
     bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override;

@@ -4,8 +4,9 @@
 
 #include "primitives/csgbase.h"
 
-class ORV_primitiveCSGUnion : public ORV_primitiveCSGBase {
+class ORV_primitiveCSGUnion final : public ORV_primitiveCSGBase {
 public:
+    ORV_primitiveCSGUnion() { kind = PrimitiveKind::Union; }
     // Both operands are always asked.
     bool intersect(const Ray& ray, HitList& hits) override;
     bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override;

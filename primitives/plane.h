@@ -5,7 +5,7 @@
 
 #include "primitives/primitive.h"
 
-class ORV_primitivePlane : public ORV_primitiveBase {
+class ORV_primitivePlane final : public ORV_primitiveBase {
 public:
     // worldNormal starts as (0, -1, 0), the identity orientation's normal.
     ORV_primitivePlane();
@@ -14,15 +14,23 @@ public:
     void updateGeometry() override;
     // Appends (HIT_NEAR, t) for a ray leaving the solid, (t, HIT_FAR) for one
     // entering it; false for a ray parallel to the plane. Records the crossing.
-    bool intersect(const Ray& ray, HitList& hits) override;
+    // The queries are defined here so that combinations can inline them.
+    bool intersect(const Ray& ray, HitList& hits) override {
+        const Vector3 local = toLocal(ray.origin);
+        return crossing(local, 0.0f - local.y, ray.direction, hits);
+    }
     // uv = local (x, z) of the last crossing; texture in world units.
     void getColor(ColorRGB& color, float uv[2], bool& seam) override;
     // The point is not read: answers for the last crossing (bump map optional).
     void getNormal(const Vector3& point, Vector3& normal) override;
     void prepareOrigin(const Vector3& origin, int originIndex) override;
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override;
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override {
+        return crossing(localOrigin[originIndex], originDepth[originIndex], ray.direction, hits);
+    }
     // As origin slot 0; no screen culling.
-    bool intersectEye(const Ray& ray, int x, int y, HitList& hits) override;
+    bool intersectEye(const Ray& ray, int /*x*/, int /*y*/, HitList& hits) override {
+        return ORV_primitivePlane::intersectFromOrigin(ray, hits, 0);
+    }
 
     Vector3 worldNormal = {0.0f, -1.0f, 0.0f};  // outward normal in world space
     Vector3 localOrigin[kMaxOrigins];           // origin slots in the local frame
@@ -51,5 +59,24 @@ private:
         z = lastLocalHit[1];
     }
     // Shared crossing: local origin, depth = -local origin y.
-    bool crossing(const Vector3& localStart, float depth, const Vector3& direction, HitList& hits);
+    bool crossing(const Vector3& localStart, float depth, const Vector3& direction, HitList& hits) {
+        const float* mi = inverseOrientation.m;
+        // Local direction, y first: it decides whether there is a crossing at all.
+        const float dy = mi[3] * direction.x + mi[4] * direction.y + mi[5] * direction.z;
+        // No crossing if the ray is parallel to the plane.
+        if (dy == 0.0f) return false;
+        const float dx = mi[0] * direction.x + mi[1] * direction.y + mi[2] * direction.z;
+        const float dz = mi[6] * direction.x + mi[7] * direction.y + mi[8] * direction.z;
+
+        // Crossing distance and point, whatever the sign of t.
+        const float t = depth / dy;
+        storeLastHit(t * dx + localStart.x, t * dz + localStart.z);
+
+        // Leaving the solid: inside since before the origin; entering: inside for good.
+        if (dy < 0.0f)
+            append(hits, HIT_NEAR, t, this, this);
+        else
+            append(hits, t, HIT_FAR, this, this);
+        return true;
+    }
 };

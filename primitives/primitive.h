@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "raytracer/material.h"
 #include "raytracer/tracelane.h"
@@ -15,6 +16,10 @@ class ORV_viewportBase;
 
 // Ray origins cached per frame: the eye plus at most 63 lights.
 constexpr int kMaxOrigins = 64;
+
+// What a primitive is, for combinations that call their operands' queries
+// directly instead of through the virtual table (Other: through it).
+enum class PrimitiveKind : uint8_t { Other, Sphere, Plane, Cylinder, Union, Intersection, Difference };
 
 class ORV_primitiveBase {
 public:
@@ -71,6 +76,8 @@ public:
     ORV_material material;                  // own material, embedded
     bool orientationApplied = false;
     ScratchId scratchId;  // where the threads of a render pool keep this primitive's query state
+    // Set by the constructors of the engine's own (final) classes.
+    PrimitiveKind kind = PrimitiveKind::Other;
 
 protected:
     // The calling thread's per-query state of this primitive; null on the

@@ -20,55 +20,14 @@ static bool toGridBound(float value, int& bound) {
     return true;
 }
 
-ORV_primitiveSphere::ORV_primitiveSphere() { screenRectValid = false; }
+ORV_primitiveSphere::ORV_primitiveSphere() {
+    screenRectValid = false;
+    kind = PrimitiveKind::Sphere;
+}
 
 void ORV_primitiveSphere::setRadius(float r) {
     radius = r;
     radiusSquared = r * r;
-}
-
-bool ORV_primitiveSphere::appendRoots(float b, float disc, HitList& hits) {
-    // No real root: the ray's line misses the sphere.
-    if (disc < 0.0f) return false;
-    float t1, t2;
-    if (disc > 0.0f) {
-        const float s = std::sqrt(disc);
-        t1 = (-b - s) * 0.5f;
-        t2 = (s - b) * 0.5f;
-        if (t1 > t2) {
-            const float swap = t1;
-            t1 = t2;
-            t2 = swap;
-        }
-    } else {
-        // Tangent: entry and exit coincide.
-        t1 = t2 = -b * 0.5f;
-    }
-    // Both distances are reported, also behind the origin.
-    append(hits, t1, t2, this, this);
-    return true;
-}
-
-bool ORV_primitiveSphere::intersect(const Ray& ray, HitList& hits) {
-    const Vector3 l = toLocal(ray.origin);
-    const Vector3 d = transform(inverseOrientation, ray.direction);
-    const float b = (d.z * l.z + d.y * l.y + d.x * l.x) * 2.0f;
-    const float disc = b * b - (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquared) * 4.0f;
-    return appendRoots(b, disc, hits);
-}
-
-bool ORV_primitiveSphere::intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) {
-    const Vector3 d = transform(inverseOrientation, ray.direction);
-    const float b = d.x * originBx[originIndex] + d.y * originBy[originIndex] + d.z * originBz[originIndex];
-    const float disc = b * b - originC[originIndex];
-    return appendRoots(b, disc, hits);
-}
-
-bool ORV_primitiveSphere::intersectEye(const Ray& ray, int x, int y, HitList& hits) {
-    // Grid points outside the sphere's screen rectangle cannot see it.
-    if (screenRectValid && (x < screenRect.minX || x > screenRect.maxX || y < screenRect.minY || y > screenRect.maxY))
-        return false;
-    return ORV_primitiveSphere::intersectFromOrigin(ray, hits, 0);
 }
 
 void ORV_primitiveSphere::prepareOrigin(const Vector3& origin, int originIndex) {

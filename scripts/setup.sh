@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, configures the build in
-# build/ and builds:
+# build/ (optimised with the profile of a training run) and builds:
 #   scripts/setup.sh run    what building and running the show needs; builds the program only
 #   scripts/setup.sh test   that and what the tests and tools need; builds everything
 #   scripts/setup.sh fuzz   that and clang with its libFuzzer runtime; builds nothing
@@ -50,7 +50,21 @@ fi
 
 [ "$PURPOSE" = fuzz ] && exit 0
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# The program is optimised with the profile of a training run: an instrumented
+# build in build/training renders a few frames of every scene headless and
+# writes build/profile (again only when that build changed).
+TRAINING=build/training
+PROFILE="$PWD/build/profile"
+cmake -S . -B "$TRAINING" -DCMAKE_BUILD_TYPE=Release -DORVANEL_TESTS=OFF -DORVANEL_PROFILE_GENERATE="$PROFILE"
+cmake --build "$TRAINING" -j"$(nproc)" --target orvanel2
+if [ ! -f "$PROFILE/stamp" ] || [ "$TRAINING/orvanel2" -nt "$PROFILE/stamp" ]; then
+  rm -rf "$PROFILE"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    "$TRAINING/orvanel2" --benchmark --frames 4 --resolution 320x240 --threads 2 --data data >/dev/null
+  touch "$PROFILE/stamp"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVANEL_PROFILE_USE="$PROFILE"
 if [ "$PURPOSE" = run ]; then
   cmake --build build -j"$(nproc)" --target orvanel2
 else
