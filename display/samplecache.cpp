@@ -26,6 +26,7 @@ void SampleCache::layOut(int blockSize) {
     for (std::unique_ptr<Window>& w : windows) w.reset();
     shared.reset();
     sharedStamps.reset();
+    rowPlace.reset();
     sharedRowCount = 0;
     if (width <= 0 || height <= 0) return;
     // The top row of every chunk, and the bottom row of the last one.
@@ -33,9 +34,14 @@ void SampleCache::layOut(int blockSize) {
     const size_t count = static_cast<size_t>(sharedRowCount) * static_cast<size_t>(width + 1);
     shared.reset(new PixelSample[count]);
     sharedStamps.reset(new int[count]());
+    rowPlace.reset(new int[static_cast<size_t>(height) + 1]);
+    for (int y = 0; y <= height; ++y) {
+        const int row = sharedIndex(y);
+        rowPlace[y] = row >= 0 ? row : -1 - y % windowRows;
+    }
 }
 
-int SampleCache::windowRow(int lane, int y, Window*& window) {
+SampleCache::Window* SampleCache::takeWindowRow(int lane, int y, int r) {
     std::unique_ptr<Window>& slot = windows[lane];
     if (slot == nullptr) {
         slot = std::make_unique<Window>();
@@ -47,11 +53,9 @@ int SampleCache::windowRow(int lane, int y, Window*& window) {
         w.gridRow.reset(new int[static_cast<size_t>(windowRows)]);
         w.rowFrame.reset(new int[static_cast<size_t>(windowRows)]());
         w.rowEpoch.reset(new int[static_cast<size_t>(windowRows)]());
-        for (int r = 0; r < windowRows; ++r) w.gridRow[r] = -1;
+        for (int i = 0; i < windowRows; ++i) w.gridRow[i] = -1;
     }
     Window& w = *slot;
-    window = &w;
-    const int r = y % w.rows;
     if (w.gridRow[r] != y || w.rowFrame[r] != frame) {
         // The row takes over from a grid row no block needs any more (or one
         // of an earlier frame): nothing in it counts.
@@ -59,7 +63,7 @@ int SampleCache::windowRow(int lane, int y, Window*& window) {
         w.rowFrame[r] = frame;
         w.rowEpoch[r] = ++w.epoch;
     }
-    return r;
+    return &w;
 }
 
 const PixelSample* SampleCache::find(int x, int y) const {

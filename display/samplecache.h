@@ -63,9 +63,14 @@ private:
         if (y % rowsPerChunk == 0) return y / rowsPerChunk;
         return y == height ? sharedRowCount - 1 : -1;
     }
-    // The lane's window row for grid row y, allocated on first use; its
-    // stamps count from the returned epoch.
-    int windowRow(int lane, int y, Window*& window);
+    // The lane's window, holding grid row y in its row r (= y % rows) for
+    // this frame; allocated and the row taken over when needed.
+    Window* windowFor(int lane, int y, int r) {
+        Window* w = windows[lane].get();
+        if (w != nullptr && w->gridRow[r] == y && w->rowFrame[r] == frame) return w;
+        return takeWindowRow(lane, y, r);
+    }
+    Window* takeWindowRow(int lane, int y, int r);
     void layOut(int blockSize);
 
     int width = 0, height = 0;
@@ -76,16 +81,19 @@ private:
     int frame = 1;                          // shared stamps: frame ready, -frame claimed
     std::unique_ptr<PixelSample[]> shared;  // sharedRowCount rows of (width + 1)
     std::unique_ptr<int[]> sharedStamps;    // read and written atomically
+    // Per grid row: its shared row index (sharedIndex), or -1 - its window
+    // row when it lies inside a chunk; saves two divisions per sample.
+    std::unique_ptr<int[]> rowPlace;
     std::unique_ptr<Window> windows[MAX_LANES];
 };
 
 template <class Trace>
 PixelSample SampleCache::sample(int x, int y, int lane, const Trace& trace) {
-    const int row = sharedIndex(y);
+    const int row = rowPlace[y];
     if (row < 0) {
         // Inside a chunk: only this thread's window holds the row.
-        Window* w;
-        const int r = windowRow(lane, y, w);
+        const int r = -1 - row;
+        Window* w = windowFor(lane, y, r);
         const int epoch = w->rowEpoch[r];
         const int i = r * (width + 1) + x;
         if (w->stamps[i] == epoch) return w->samples[i];
