@@ -16,6 +16,9 @@ public:
     // Perturbation at (u, v), one unit = one map width: a normal in tangent
     // space where (0, -1, 0) is the unperturbed surface, x follows u, z follows v.
     virtual void perturbNormal(float u, float v, Vector3& out) = 0;
+    // Starts loading what perturbNormal(u, v) will read, for a caller that
+    // knows the position well before it asks; changes nothing.
+    virtual void prefetch(float /*u*/, float /*v*/) const {}
 
     int width = 0;   // map columns
     int height = 0;  // map rows

@@ -99,28 +99,46 @@ bool ORV_bumpmapBitmap::load(const char* path, FileError* error) {
     return true;
 }
 
+void ORV_bumpmapBitmap::nearestTexel(float u, float v, int& x, int& y) const {
+    // Nearest map position, ties to even, wrapped into the map.
+    const int px = static_cast<int>(std::lrintf(static_cast<float>(width) * u + 0.5f));
+    const int py = static_cast<int>(std::lrintf(static_cast<float>(height) * v + 0.5f));
+    const bool powersOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
+    x = powersOfTwo ? px & (width - 1) : wrap(px, width);
+    y = powersOfTwo ? py & (height - 1) : wrap(py, height);
+}
+
+size_t ORV_bumpmapBitmap::slopeIndex(int x, int y, bool& mirrorX, bool& mirrorY) const {
+    const int halfWidth = width / 2, halfHeight = height / 2;
+    mirrorX = x >= halfWidth;
+    mirrorY = y >= halfHeight;
+    const int qx = mirrorX ? width - 1 - x : x;
+    const int qy = mirrorY ? height - 1 - y : y;
+    return static_cast<size_t>(qy) * static_cast<size_t>(halfWidth) + static_cast<size_t>(qx);
+}
+
+void ORV_bumpmapBitmap::prefetch(float u, float v) const {
+    if (quarterSlopes == nullptr) return;
+    int x, y;
+    nearestTexel(u, v, x, y);
+    bool mirrorX, mirrorY;
+    __builtin_prefetch(&quarterSlopes[slopeIndex(x, y, mirrorX, mirrorY)]);
+}
+
 void ORV_bumpmapBitmap::perturbNormal(float u, float v, Vector3& out) {
     // A map without heights is flat.
     if (heights == nullptr) {
         out = {0.0f, -1.0f, 0.0f};
         return;
     }
-    // Nearest map position, ties to even, wrapped into the map.
-    const int px = static_cast<int>(std::lrintf(static_cast<float>(width) * u + 0.5f));
-    const int py = static_cast<int>(std::lrintf(static_cast<float>(height) * v + 0.5f));
-    const bool powersOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
-    const int x = powersOfTwo ? px & (width - 1) : wrap(px, width);
-    const int y = powersOfTwo ? py & (height - 1) : wrap(py, height);
+    int x, y;
+    nearestTexel(u, v, x, y);
 
     int dx, dz;
     if (quarterSlopes != nullptr) {
         // The first quarter's entry, signs turned for the mirrored directions.
-        const int halfWidth = width / 2, halfHeight = height / 2;
-        const bool mirrorX = x >= halfWidth, mirrorY = y >= halfHeight;
-        const int qx = mirrorX ? width - 1 - x : x;
-        const int qy = mirrorY ? height - 1 - y : y;
-        const uint8_t entry =
-            quarterSlopes[static_cast<size_t>(qy) * static_cast<size_t>(halfWidth) + static_cast<size_t>(qx)];
+        bool mirrorX, mirrorY;
+        const uint8_t entry = quarterSlopes[slopeIndex(x, y, mirrorX, mirrorY)];
         // Sign-extend the two nibbles.
         const int ex = static_cast<int>(static_cast<int8_t>(static_cast<uint8_t>(entry << 4))) / 16;
         const int ez = static_cast<int>(static_cast<int8_t>(entry & 0xF0u)) / 16;

@@ -24,6 +24,7 @@ public:
     bool allocate(int width, int height);
     // Unit normal of the map's slope at (u, v); (0, -1, 0) where it is flat.
     void perturbNormal(float u, float v, Vector3& out) override;
+    void prefetch(float u, float v) const override;
     // Derives a slope table from the heights when the map is mirrored in both
     // directions (even sizes, the other three quarters mirror the first) and
     // every central difference lies in -8..7: one byte per texel of the first
@@ -37,6 +38,11 @@ public:
 
 private:
     void release();
+    // The texel nearest to (u, v), wrapped into the map; the map has heights.
+    void nearestTexel(float u, float v, int& x, int& y) const;
+    // Where the slope table keeps texel (x, y), and whether its x and z
+    // differences are mirrored.
+    size_t slopeIndex(int x, int y, bool& mirrorX, bool& mirrorY) const;
 
     // (width / 2) x (height / 2) slopes of the first quarter, dz in the high
     // nibble and dx in the low one (two's complement); null without a table.

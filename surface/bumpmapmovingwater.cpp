@@ -63,3 +63,8 @@ void ORV_bumpmapMovingWater::perturbNormal(float u, float v, Vector3& out) {
     out.y = (p.y + q.y) * 0.5f;
     out.z = (p.z + q.z) * 0.5f;
 }
+
+void ORV_bumpmapMovingWater::prefetch(float u, float v) const {
+    first.prefetch(u + waveOffset[0], v + waveOffset[1]);
+    second.prefetch(u + waveOffset[2], v + waveOffset[3]);
+}

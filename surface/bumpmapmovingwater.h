@@ -14,6 +14,7 @@ public:
     void animate(int timeMs) override;
     // Average of the two maps' normals at their offsets; not renormalised.
     void perturbNormal(float u, float v, Vector3& out) override;
+    void prefetch(float u, float v) const override;
 
     ORV_bumpmapBitmap first;             // map moved by (su, sv)
     ORV_bumpmapBitmap second;            // map moved by (tu, tv)
