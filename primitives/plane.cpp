@@ -30,6 +30,16 @@ void ORV_primitivePlane::getNormal(const Vector3& /*point*/, Vector3& normal) {
     normal = transform(orientation, local);
 }
 
+void ORV_primitivePlane::prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const ORV_viewportBase* viewport) {
+    ORV_primitiveBase::prepareFrame(eye, viewMatrix, viewport);
+    prefetchBumpMap = material.bumpmap != nullptr;
+}
+
+void ORV_primitivePlane::prefetchBump(float x, float z) const {
+    material.bumpmap->prefetch((x + material.bumpOffset.u) * material.bumpScale.u,
+                               (z + material.bumpOffset.v) * material.bumpScale.v);
+}
+
 void ORV_primitivePlane::getColor(ColorRGB& color, float uv[2], bool& seam) {
     seam = false;
     loadLastHit(uv[0], uv[1]);

@@ -17,7 +17,7 @@ public:
     // The queries are defined here so that combinations can inline them.
     bool intersect(const Ray& ray, HitList& hits) override {
         const Vector3 local = toLocal(ray.origin);
-        return crossing(local, 0.0f - local.y, ray.direction, hits);
+        return crossing(local, 0.0f - local.y, ray.direction, hits, true);
     }
     // uv = local (x, z) of the last crossing; texture in world units.
     void getColor(ColorRGB& color, float uv[2], bool& seam) override;
@@ -25,17 +25,22 @@ public:
     void getNormal(const Vector3& point, Vector3& normal) override;
     void prepareOrigin(const Vector3& origin, int originIndex) override;
     bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override {
-        return crossing(localOrigin[originIndex], originDepth[originIndex], ray.direction, hits);
+        return crossing(localOrigin[originIndex], originDepth[originIndex], ray.direction, hits, false);
     }
     // As origin slot 0; no screen culling.
     bool intersectEye(const Ray& ray, int /*x*/, int /*y*/, HitList& hits) override {
-        return ORV_primitivePlane::intersectFromOrigin(ray, hits, 0);
+        return crossing(localOrigin[0], originDepth[0], ray.direction, hits, true);
     }
 
+    void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const ORV_viewportBase* viewport) override;
+
     Vector3 worldNormal = {0.0f, -1.0f, 0.0f};  // outward normal in world space
-    Vector3 localOrigin[kMaxOrigins];           // origin slots in the local frame
-    float lastLocalHit[2] = {0.0f, 0.0f};       // local x, z of the last crossing
-    float originDepth[kMaxOrigins];             // -localOrigin[i].y
+    // Set each frame for a plane with a bump map (next to the eye's origin
+    // slot, which eye rays read anyway): crossings start loading its data.
+    bool prefetchBumpMap = false;
+    Vector3 localOrigin[kMaxOrigins];      // origin slots in the local frame
+    float lastLocalHit[2] = {0.0f, 0.0f};  // local x, z of the last crossing
+    float originDepth[kMaxOrigins];        // -localOrigin[i].y
 
 private:
     // The calling thread's last local hit (x, z): the fields on the serial
@@ -58,8 +63,14 @@ private:
         x = lastLocalHit[0];
         z = lastLocalHit[1];
     }
-    // Shared crossing: local origin, depth = -local origin y.
-    bool crossing(const Vector3& localStart, float depth, const Vector3& direction, HitList& hits) {
+    // Asks the bump map to start loading what getNormal reads at local (x, z);
+    // out of line, so the inlined crossings stay small.
+    void prefetchBump(float x, float z) const;
+    // Shared crossing: local origin, depth = -local origin y. With shading
+    // ahead (eye and secondary rays), a crossing in front of the origin starts
+    // loading the bump map's data for getNormal while the other objects are
+    // still being intersected.
+    bool crossing(const Vector3& localStart, float depth, const Vector3& direction, HitList& hits, bool withPrefetch) {
         const float* mi = inverseOrientation.m;
         // Local direction, y first: it decides whether there is a crossing at all.
         const float dy = mi[3] * direction.x + mi[4] * direction.y + mi[5] * direction.z;
@@ -70,7 +81,9 @@ private:
 
         // Crossing distance and point, whatever the sign of t.
         const float t = depth / dy;
-        storeLastHit(t * dx + localStart.x, t * dz + localStart.z);
+        const float hx = t * dx + localStart.x, hz = t * dz + localStart.z;
+        storeLastHit(hx, hz);
+        if (withPrefetch && prefetchBumpMap && t > 0.0f) prefetchBump(hx, hz);
 
         // Leaving the solid: inside since before the origin; entering: inside for good.
         if (dy < 0.0f)
