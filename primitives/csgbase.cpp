@@ -166,6 +166,16 @@ Ball placeBall(const Ball& b, const double m[9], const Vector3& p) {
     return out;
 }
 
+// A half-space normal . q >= offset that holds everything a primitive's
+// queries report, with the cut it relies on (none for a plane that must report
+// for anything to be reported: a kept plane of a difference, a plane of an
+// intersection).
+struct HalfSpace {
+    double normal[3];
+    double offset;
+    std::vector<BoundCut> cuts;
+};
+
 // Three bounds of what a primitive's queries report, each with the cut planes
 // it relies on (see BoundCut): a box, cut by removed planes only where it
 // would be unbounded otherwise, a ball, and a tight box inside the box, cut
@@ -181,6 +191,7 @@ struct Region {
     const ORV_primitivePlane* plane = nullptr;  // the region is this plane's solid half-space
     double normal[3] = {0.0, 0.0, 0.0};         // that half-space: normal . q >= offset
     double offset = 0.0;
+    std::vector<HalfSpace> halfSpaces;  // the region lies in all of them
 };
 
 // The inverse of a primitive's world-to-local rotation, in double precision.
@@ -252,6 +263,76 @@ void addCuts(std::vector<BoundCut>& to, const std::vector<BoundCut>& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
+// Half-spaces beyond which a solid of planes counts as unbounded.
+constexpr double POLYTOPE_LIMIT = 1.0e5;
+// How far a corner may lie outside a half-space and still count (rounding).
+constexpr double POLYTOPE_TOLERANCE = 1.0e-9;
+// Fewest half-spaces that can enclose a solid.
+constexpr size_t POLYTOPE_MIN_FACES = 4;
+
+// The box around the corners of the solid inside every half-space, and the
+// cuts they rely on; false when there are too few half-spaces, the solid is
+// empty or reaches POLYTOPE_LIMIT (unbounded).
+bool polytopeBox(const std::vector<HalfSpace>& halfSpaces, Box& box, std::vector<BoundCut>& cuts) {
+    if (halfSpaces.size() < POLYTOPE_MIN_FACES) return false;
+    // The half-spaces and the faces of a large cube, which stand for "unbounded".
+    struct Face {
+        double n[3];
+        double offset;
+    };
+    std::vector<Face> faces;
+    for (const HalfSpace& h : halfSpaces) faces.push_back({{h.normal[0], h.normal[1], h.normal[2]}, h.offset});
+    for (int axis = 0; axis < 3; ++axis)
+        for (const double sign : {1.0, -1.0}) {
+            Face f = {{0.0, 0.0, 0.0}, -POLYTOPE_LIMIT};
+            f.n[axis] = sign;
+            faces.push_back(f);
+        }
+    Box found;
+    for (int i = 0; i < 3; ++i) {
+        found.lo[i] = UNBOUNDED;
+        found.hi[i] = -UNBOUNDED;
+    }
+    bool any = false;
+    const size_t n = faces.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            for (size_t k = j + 1; k < n; ++k) {
+                // The corner where the three planes meet (Cramer's rule).
+                const double* a = faces[i].n;
+                const double* b = faces[j].n;
+                const double* c = faces[k].n;
+                const double bc[3] = {b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]};
+                const double ca[3] = {c[1] * a[2] - c[2] * a[1], c[2] * a[0] - c[0] * a[2], c[0] * a[1] - c[1] * a[0]};
+                const double ab[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+                const double det = a[0] * bc[0] + a[1] * bc[1] + a[2] * bc[2];
+                if (std::fabs(det) < 1.0e-12) continue;
+                double q[3];
+                for (int m = 0; m < 3; ++m)
+                    q[m] = (faces[i].offset * bc[m] + faces[j].offset * ca[m] + faces[k].offset * ab[m]) / det;
+                bool inside = true;
+                for (const Face& f : faces) {
+                    const double size = std::fabs(q[0]) + std::fabs(q[1]) + std::fabs(q[2]) + std::fabs(f.offset) + 1.0;
+                    if (f.n[0] * q[0] + f.n[1] * q[1] + f.n[2] * q[2] < f.offset - POLYTOPE_TOLERANCE * size) {
+                        inside = false;
+                        break;
+                    }
+                }
+                if (!inside) continue;
+                any = true;
+                for (int m = 0; m < 3; ++m) {
+                    found.lo[m] = std::min(found.lo[m], q[m]);
+                    found.hi[m] = std::max(found.hi[m], q[m]);
+                }
+            }
+    if (!any) return false;
+    for (int m = 0; m < 3; ++m)
+        if (!(found.hi[m] < 0.5 * POLYTOPE_LIMIT && found.lo[m] > -0.5 * POLYTOPE_LIMIT)) return false;
+    box = found;
+    for (const HalfSpace& h : halfSpaces) cuts.insert(cuts.end(), h.cuts.begin(), h.cuts.end());
+    return true;
+}
+
 bool isIdentity(const Matrix3& m) {
     static const float I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     for (int i = 0; i < 9; ++i)
@@ -303,6 +384,7 @@ static Region operandRegion(ORV_primitiveBase* p) {
         r.normal[1] = mi[4];
         r.normal[2] = mi[5];
         r.offset = r.normal[0] * plane->position.x + r.normal[1] * plane->position.y + r.normal[2] * plane->position.z;
+        r.halfSpaces.push_back(HalfSpace{{r.normal[0], r.normal[1], r.normal[2]}, r.offset, {}});
         return r;
     }
     if (auto* c = dynamic_cast<ORV_primitiveCSGBase*>(p)) {
@@ -316,8 +398,20 @@ static Region operandRegion(ORV_primitiveBase* p) {
         r.freeBall = placeBall(inner.freeBall, m, c->position);
         if (inner.tight.finite()) r.tight = placeBox(inner.tight, m, c->position);
         intersectBox(r.tight, r.box);
+        for (HalfSpace& h : inner.halfSpaces) {
+            HalfSpace placed;
+            for (int row = 0; row < 3; ++row)
+                placed.normal[row] =
+                    m[3 * row] * h.normal[0] + m[3 * row + 1] * h.normal[1] + m[3 * row + 2] * h.normal[2];
+            placed.offset = h.offset + placed.normal[0] * c->position.x + placed.normal[1] * c->position.y +
+                            placed.normal[2] * c->position.z;
+            placed.cuts = std::move(h.cuts);
+            r.halfSpaces.push_back(std::move(placed));
+        }
         for (std::vector<BoundCut>* cuts : {&inner.cuts, &inner.ballCuts, &inner.tightCuts})
             for (BoundCut& cut : *cuts) cut.path.insert(cut.path.begin(), c);
+        for (HalfSpace& h : r.halfSpaces)
+            for (BoundCut& cut : h.cuts) cut.path.insert(cut.path.begin(), c);
         r.cuts = std::move(inner.cuts);
         r.ballCuts = std::move(inner.ballCuts);
         r.tightCuts = std::move(inner.tightCuts);
@@ -412,6 +506,8 @@ static Region combinationRegion(ORV_primitiveCSGBase* c) {
             }
             addCuts(r.cuts, a.cuts);
             addCuts(r.tightCuts, a.tightCuts);
+            r.halfSpaces = a.halfSpaces;
+            r.halfSpaces.insert(r.halfSpaces.end(), b.halfSpaces.begin(), b.halfSpaces.end());
             break;
         case ORV_primitiveCSGBase::SetOperation::Difference:
             // What is left lies in operandA; a removed half-space cuts it for
@@ -434,7 +530,25 @@ static Region combinationRegion(ORV_primitiveCSGBase* c) {
                 clipBox(r.tight, n, -b.offset);
                 r.tightCuts.push_back(cut);
             }
+            r.halfSpaces = a.halfSpaces;
+            if (b.plane != nullptr) {
+                BoundCut cut;
+                cut.planes.push_back(b.plane);
+                r.halfSpaces.push_back(HalfSpace{{-b.normal[0], -b.normal[1], -b.normal[2]}, -b.offset, {cut}});
+            }
             break;
+    }
+    // A solid made of planes alone (a pyramid: a half-space with others
+    // removed) is boxed by the corners of its half-spaces.
+    if (!r.box.finite()) {
+        Box corners;
+        std::vector<BoundCut> cornerCuts;
+        if (polytopeBox(r.halfSpaces, corners, cornerCuts)) {
+            intersectBox(r.box, corners);
+            intersectBox(r.tight, corners);
+            addCuts(r.cuts, cornerCuts);
+            addCuts(r.tightCuts, cornerCuts);
+        }
     }
     // An optional bounding sphere rejects every ray that misses it first.
     if (c->boundingSphere != nullptr) {

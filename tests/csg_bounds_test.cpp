@@ -26,7 +26,7 @@ using Build = std::function<ORV_primitiveCSGBase*(ORV_objectCreator&)>;
 struct Shape {
     const char* name;
     Build build;
-    bool bounded;  // whether the engine finds a bound (planes alone give none)
+    bool bounded;  // whether the engine finds a bound (planes alone give one only where they enclose a solid)
 };
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
@@ -63,8 +63,34 @@ const Shape SHAPES[] = {
      [](ORV_objectCreator& o) {
          return o.createBox(1.0f, 2.0f, 0.5f, plain(), plain(), plain(), plain(), plain(), plain());
      },
+     true},
+    {"pyramid", [](ORV_objectCreator& o) { return o.createPyramid(1.0f, 1.0f, plain()); }, true},
+    {"placed pyramid",
+     [](ORV_objectCreator& o) {
+         return placed(o.createPyramid(0.6f, 1.2f, plain()), 0.5f, -QUARTER_TURN, {-0.8f, 0.4f, 0.3f});
+     },
+     true},
+    {"half-space with one side removed",
+     [](ORV_objectCreator&) {
+         auto* d = new ORV_primitiveCSGDiff();
+         d->operandA = new ORV_primitivePlane();
+         auto* cut = new ORV_primitivePlane();
+         cut->rotateX(0.3f);
+         cut->position = {0.0f, 0.5f, 0.0f};
+         cut->applyOrientation();
+         d->operandB = cut;
+         return d;
+     },
      false},
-    {"pyramid", [](ORV_objectCreator& o) { return o.createPyramid(1.0f, 1.0f, plain()); }, false},
+    {"union of a ring and a pyramid",
+     [](ORV_objectCreator& o) {
+         auto* u = new ORV_primitiveCSGUnion();
+         u->operandA = placed(o.createSphereRing(1.0f, 0.8f, 0.2f, plain(), plain(), plain()), QUARTER_TURN, 0.0f,
+                              {0.0f, 0.0f, 0.0f});
+         u->operandB = placed(o.createPyramid(0.3f, 1.2f, plain()), 0.0f, 0.0f, {-1.2f, 0.0f, 0.0f});
+         return placed(u, 0.2f, 0.1f, {0.0f, 0.3f, 0.0f});
+     },
+     true},
     {"rings crossed in a tilted frame",
      [](ORV_objectCreator& o) {
          auto* inner = new ORV_primitiveCSGUnion();
@@ -101,7 +127,11 @@ const Shape SHAPES[] = {
      true},
 };
 
-// The answer of one query: result and intervals (the primitives differ between the two copies).
+// The answer of one query: result and intervals (the primitives differ
+// between the two copies). An interval that ends at HIT_NEAR (half-spaces
+// removed from half-spaces leave such empty ends behind the origin) is left
+// out, and an answer of nothing else counts as no answer: every reader of hit
+// lists skips it, as it skips an empty list.
 struct Answer {
     bool result;
     std::vector<float> distances;
@@ -111,11 +141,14 @@ struct Answer {
 Answer ask(const std::function<bool(HitList&)>& query) {
     HitList hits;
     reset(hits);
-    Answer a{query(hits), {}};
+    const bool result = query(hits);
+    Answer a{false, {}};
     for (int i = 0; i < hits.count; ++i) {
+        if (hits.entries[i].exit <= HIT_NEAR) continue;
         a.distances.push_back(hits.entries[i].entry);
         a.distances.push_back(hits.entries[i].exit);
     }
+    a.result = result && !a.distances.empty();
     return a;
 }
 
