@@ -51,16 +51,20 @@ fi
 [ "$PURPOSE" = fuzz ] && exit 0
 
 # The program is optimised with the profile of a training run: an instrumented
-# build in build/training renders a few frames of every scene headless and
-# writes build/profile (again only when that build changed).
+# build in build/training renders a few frames of every scene headless, with
+# two threads and then with one at the size people watch, and writes
+# build/profile (again only when that build changed).
 TRAINING=build/training
 PROFILE="$PWD/build/profile"
 cmake -S . -B "$TRAINING" -DCMAKE_BUILD_TYPE=Release -DORVANEL_TESTS=OFF -DORVANEL_PROFILE_GENERATE="$PROFILE"
 cmake --build "$TRAINING" -j"$(nproc)" --target orvanel2
 if [ ! -f "$PROFILE/stamp" ] || [ "$TRAINING/orvanel2" -nt "$PROFILE/stamp" ]; then
   rm -rf "$PROFILE"
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    "$TRAINING/orvanel2" --benchmark --frames 4 --resolution 320x240 --threads 2 --data data >/dev/null
+  for run in "4 320x240 2" "6 640x480 1"; do
+    read -r frames size threads <<<"$run"
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$TRAINING/orvanel2" --benchmark --frames "$frames" \
+      --resolution "$size" --threads "$threads" --data data >/dev/null
+  done
   touch "$PROFILE/stamp"
 fi
 
