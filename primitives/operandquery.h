@@ -1,7 +1,7 @@
 // How a combination asks its operands: the engine's own leaves and
-// combinations are called by their class (leaves inlined), anything else
-// through the virtual table. Kinds are fixed at construction, so the answer is
-// the one the virtual call would give.
+// combinations are called as their own (final) class, so the leaves' queries
+// inline; anything else goes through the virtual table. Kinds are fixed at
+// construction, so the answer is the one the virtual call would give.
 #pragma once
 
 #include "primitives/csgdiff.h"
@@ -13,66 +13,37 @@
 
 namespace operandquery {
 
-inline bool intersect(ORV_primitiveBase* p, const Ray& ray, HitList& hits) {
+// ask(p as its own class).
+template <class Ask>
+inline bool asKind(ORV_primitiveBase* p, const Ask& ask) {
     switch (p->kind) {
         case PrimitiveKind::Sphere:
-            return static_cast<ORV_primitiveSphere*>(p)->ORV_primitiveSphere::intersect(ray, hits);
+            return ask(*static_cast<ORV_primitiveSphere*>(p));
         case PrimitiveKind::Plane:
-            return static_cast<ORV_primitivePlane*>(p)->ORV_primitivePlane::intersect(ray, hits);
+            return ask(*static_cast<ORV_primitivePlane*>(p));
         case PrimitiveKind::Cylinder:
-            return static_cast<ORV_primitiveCylinder*>(p)->ORV_primitiveCylinder::intersect(ray, hits);
+            return ask(*static_cast<ORV_primitiveCylinder*>(p));
         case PrimitiveKind::Union:
-            return static_cast<ORV_primitiveCSGUnion*>(p)->ORV_primitiveCSGUnion::intersect(ray, hits);
+            return ask(*static_cast<ORV_primitiveCSGUnion*>(p));
         case PrimitiveKind::Intersection:
-            return static_cast<ORV_primitiveCSGInter*>(p)->ORV_primitiveCSGInter::intersect(ray, hits);
+            return ask(*static_cast<ORV_primitiveCSGInter*>(p));
         case PrimitiveKind::Difference:
-            return static_cast<ORV_primitiveCSGDiff*>(p)->ORV_primitiveCSGDiff::intersect(ray, hits);
+            return ask(*static_cast<ORV_primitiveCSGDiff*>(p));
         default:
-            return p->intersect(ray, hits);
+            return ask(*p);
     }
+}
+
+inline bool intersect(ORV_primitiveBase* p, const Ray& ray, HitList& hits) {
+    return asKind(p, [&](auto& operand) { return operand.intersect(ray, hits); });
 }
 
 inline bool intersectFromOrigin(ORV_primitiveBase* p, const Ray& ray, HitList& hits, int originIndex) {
-    switch (p->kind) {
-        case PrimitiveKind::Sphere:
-            return static_cast<ORV_primitiveSphere*>(p)->ORV_primitiveSphere::intersectFromOrigin(ray, hits,
-                                                                                                  originIndex);
-        case PrimitiveKind::Plane:
-            return static_cast<ORV_primitivePlane*>(p)->ORV_primitivePlane::intersectFromOrigin(ray, hits, originIndex);
-        case PrimitiveKind::Cylinder:
-            return static_cast<ORV_primitiveCylinder*>(p)->ORV_primitiveCylinder::intersectFromOrigin(ray, hits,
-                                                                                                      originIndex);
-        case PrimitiveKind::Union:
-            return static_cast<ORV_primitiveCSGUnion*>(p)->ORV_primitiveCSGUnion::intersectFromOrigin(ray, hits,
-                                                                                                      originIndex);
-        case PrimitiveKind::Intersection:
-            return static_cast<ORV_primitiveCSGInter*>(p)->ORV_primitiveCSGInter::intersectFromOrigin(ray, hits,
-                                                                                                      originIndex);
-        case PrimitiveKind::Difference:
-            return static_cast<ORV_primitiveCSGDiff*>(p)->ORV_primitiveCSGDiff::intersectFromOrigin(ray, hits,
-                                                                                                    originIndex);
-        default:
-            return p->intersectFromOrigin(ray, hits, originIndex);
-    }
+    return asKind(p, [&](auto& operand) { return operand.intersectFromOrigin(ray, hits, originIndex); });
 }
 
 inline bool intersectEye(ORV_primitiveBase* p, const Ray& ray, int x, int y, HitList& hits) {
-    switch (p->kind) {
-        case PrimitiveKind::Sphere:
-            return static_cast<ORV_primitiveSphere*>(p)->ORV_primitiveSphere::intersectEye(ray, x, y, hits);
-        case PrimitiveKind::Plane:
-            return static_cast<ORV_primitivePlane*>(p)->ORV_primitivePlane::intersectEye(ray, x, y, hits);
-        case PrimitiveKind::Cylinder:
-            return static_cast<ORV_primitiveCylinder*>(p)->ORV_primitiveCylinder::intersectEye(ray, x, y, hits);
-        case PrimitiveKind::Union:
-            return static_cast<ORV_primitiveCSGUnion*>(p)->ORV_primitiveCSGUnion::intersectEye(ray, x, y, hits);
-        case PrimitiveKind::Intersection:
-            return static_cast<ORV_primitiveCSGInter*>(p)->ORV_primitiveCSGInter::intersectEye(ray, x, y, hits);
-        case PrimitiveKind::Difference:
-            return static_cast<ORV_primitiveCSGDiff*>(p)->ORV_primitiveCSGDiff::intersectEye(ray, x, y, hits);
-        default:
-            return p->intersectEye(ray, x, y, hits);
-    }
+    return asKind(p, [&](auto& operand) { return operand.intersectEye(ray, x, y, hits); });
 }
 
 }  // namespace operandquery
