@@ -519,6 +519,7 @@ static Region combinationRegion(ORV_primitiveCSGBase* c) {
             addCuts(r.ballCuts, a.ballCuts);
             addCuts(r.cuts, a.cuts);
             addCuts(r.tightCuts, a.tightCuts);
+            r.halfSpaces = a.halfSpaces;
             if (b.plane != nullptr) {
                 const double n[3] = {-b.normal[0], -b.normal[1], -b.normal[2]};
                 BoundCut cut;
@@ -529,12 +530,7 @@ static Region combinationRegion(ORV_primitiveCSGBase* c) {
                 }
                 clipBox(r.tight, n, -b.offset);
                 r.tightCuts.push_back(cut);
-            }
-            r.halfSpaces = a.halfSpaces;
-            if (b.plane != nullptr) {
-                BoundCut cut;
-                cut.planes.push_back(b.plane);
-                r.halfSpaces.push_back(HalfSpace{{-b.normal[0], -b.normal[1], -b.normal[2]}, -b.offset, {cut}});
+                r.halfSpaces.push_back(HalfSpace{{n[0], n[1], n[2]}, -b.offset, {cut}});
             }
             break;
     }

@@ -10,25 +10,16 @@
 
 namespace {
 
-// Mathematical modulo: negative positions count back from the end.
-inline int wrap(int value, int size) {
-    int r = value % size;
-    return r < 0 ? r + size : r;
-}
-
 // Range of a slope table entry's differences (four bits each).
 constexpr int SLOPE_MIN = -8;
 constexpr int SLOPE_MAX = 7;
 
 // Central differences of the heights at texel (x, y) inside the map.
 void centralDifferences(const uint8_t* heights, int width, int height, int x, int y, int& dx, int& dz) {
-    const bool powersOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
-    // A mask gives the same mathematical modulo as wrap for sizes that are
-    // powers of two (the water's).
-    const int xl = powersOfTwo ? (x - 1) & (width - 1) : wrap(x - 1, width);
-    const int xr = powersOfTwo ? (x + 1) & (width - 1) : wrap(x + 1, width);
-    const int yu = powersOfTwo ? (y - 1) & (height - 1) : wrap(y - 1, height);
-    const int yd = powersOfTwo ? (y + 1) & (height - 1) : wrap(y + 1, height);
+    const int xl = wrapIndex(x - 1, width);
+    const int xr = wrapIndex(x + 1, width);
+    const int yu = wrapIndex(y - 1, height);
+    const int yd = wrapIndex(y + 1, height);
     dx = static_cast<int>(heights[y * width + xr]) - static_cast<int>(heights[y * width + xl]);
     dz = static_cast<int>(heights[yd * width + x]) - static_cast<int>(heights[yu * width + x]);
 }
@@ -103,9 +94,8 @@ void ORV_bumpmapBitmap::nearestTexel(float u, float v, int& x, int& y) const {
     // Nearest map position, ties to even, wrapped into the map.
     const int px = static_cast<int>(std::lrintf(static_cast<float>(width) * u + 0.5f));
     const int py = static_cast<int>(std::lrintf(static_cast<float>(height) * v + 0.5f));
-    const bool powersOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
-    x = powersOfTwo ? px & (width - 1) : wrap(px, width);
-    y = powersOfTwo ? py & (height - 1) : wrap(py, height);
+    x = wrapIndex(px, width);
+    y = wrapIndex(py, height);
 }
 
 size_t ORV_bumpmapBitmap::slopeIndex(int x, int y, bool& mirrorX, bool& mirrorY) const {

@@ -41,6 +41,14 @@ private:
     void release();
 };
 
+// value wrapped into 0 .. size - 1 (the mathematical modulo, size > 0); a
+// mask gives the same remainder without dividing for sizes that are powers of two.
+inline int wrapIndex(int value, int size) {
+    if ((size & (size - 1)) == 0) return value & (size - 1);
+    const int r = value % size;
+    return r < 0 ? r + size : r;
+}
+
 // Texel bytes to 0..1.
 constexpr float TEXEL_BYTE_TO_UNIT = 0.003921569f;  // 1/255
 
@@ -48,23 +56,9 @@ constexpr float TEXEL_BYTE_TO_UNIT = 0.003921569f;  // 1/255
 // u = 0 and u = 1 address the first and the last column. The texture must
 // have pixels.
 inline uint32_t nearestTexel(const ORV_textureBitmap& t, float u, float v) {
-    // Round to the nearest texel, ties to even, then wrap into the image (a
-    // mask for sizes that are powers of two gives the same positive remainder).
-    const int rx = static_cast<int>(std::lrintf(t.maxU * u));
-    const int ry = static_cast<int>(std::lrintf(t.maxV * v));
-    int ix, iy;
-    if ((t.width & (t.width - 1)) == 0) {
-        ix = rx & (t.width - 1);
-    } else {
-        ix = rx % t.width;
-        if (ix < 0) ix += t.width;
-    }
-    if ((t.height & (t.height - 1)) == 0) {
-        iy = ry & (t.height - 1);
-    } else {
-        iy = ry % t.height;
-        if (iy < 0) iy += t.height;
-    }
+    // Round to the nearest texel, ties to even, then wrap into the image.
+    const int ix = wrapIndex(static_cast<int>(std::lrintf(t.maxU * u)), t.width);
+    const int iy = wrapIndex(static_cast<int>(std::lrintf(t.maxV * v)), t.height);
     return t.pixels[iy * t.width + ix];
 }
 
