@@ -711,6 +711,43 @@ void chooseBounds(ORV_primitiveBase* p, double passed) {
 
 }  // namespace
 
+void ORV_primitiveCSGBase::boundCentreInParent(double centre[3]) const {
+    for (int r = 0; r < 3; ++r) centre[r] = bound.centre[r];
+    if (!orientationApplied) return;  // queries take rays as they come
+    double m[9];
+    localToParent(inverseOrientation, m);
+    const double at[3] = {position.x, position.y, position.z};
+    for (int r = 0; r < 3; ++r)
+        centre[r] = m[3 * r] * bound.centre[0] + m[3 * r + 1] * bound.centre[1] + m[3 * r + 2] * bound.centre[2] + at[r];
+}
+
+bool ORV_primitiveCSGBase::worldBall(double centre[3], double& radius, std::vector<WorldCut>& cuts) const {
+    // The ball the queries test first; lineMisses allows the slack of
+    // WORLD_BALL_SLACK for directions this close to unit length. A frame
+    // that is not quite a rotation moves the centre by up to its share of
+    // the centre's distance from the frame's origin.
+    if (!bound.valid) return false;
+    if (orientationApplied && !nearRotation(inverseOrientation, WORLD_BALL_ROTATION)) return false;
+    boundCentreInParent(centre);
+    const double c = std::sqrt(bound.centre[0] * bound.centre[0] + bound.centre[1] * bound.centre[1] +
+                               bound.centre[2] * bound.centre[2]);
+    radius = bound.radius + 10.0 * WORLD_BALL_ROTATION * c;
+    // parallelToCut asks the exact test only for local directions d with
+    // |n . d| <= PARALLEL_TOLERANCE * |d|_1, and |d|_1 < 2 |d| here; n . (R d)
+    // is (R^T n) . d, up to the rounding of both products.
+    const float* m = inverseOrientation.m;
+    for (const CutNormal& cut : bound.cutNormals) {
+        double n[3] = {cut.n[0], cut.n[1], cut.n[2]};
+        if (orientationApplied)
+            for (int i = 0; i < 3; ++i) n[i] = m[i] * cut.n[0] + m[3 + i] * cut.n[1] + m[6 + i] * cut.n[2];
+        const double size = std::fabs(cut.n[0]) + std::fabs(cut.n[1]) + std::fabs(cut.n[2]) + std::fabs(n[0]) +
+                            std::fabs(n[1]) + std::fabs(n[2]);
+        cuts.push_back({{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])},
+                        static_cast<float>(2.0 * PARALLEL_TOLERANCE + 1.0e-5 * size)});
+    }
+    return true;
+}
+
 void ORV_primitiveCSGBase::prepareFrame(const Vector3& eye, const Matrix3& viewMatrix,
                                         const ORV_viewportBase* viewport) {
     combinationRegion(this);
@@ -723,15 +760,8 @@ void ORV_primitiveCSGBase::prepareFrame(const Vector3& eye, const Matrix3& viewM
     if (!bound.valid || !bound.cuts.empty() || viewport == nullptr) return;
 
     // The bound's centre in camera space (x right, y down, z forward).
-    double centre[3] = {bound.centre[0], bound.centre[1], bound.centre[2]};
-    if (orientationApplied) {
-        double m[9];
-        localToParent(inverseOrientation, m);
-        const double at[3] = {position.x, position.y, position.z};
-        for (int r = 0; r < 3; ++r)
-            centre[r] =
-                m[3 * r] * bound.centre[0] + m[3 * r + 1] * bound.centre[1] + m[3 * r + 2] * bound.centre[2] + at[r];
-    }
+    double centre[3];
+    boundCentreInParent(centre);
     // viewMatrix takes camera to world; its inverse world to camera.
     double toCamera[9];
     localToParent(viewMatrix, toCamera);

@@ -116,6 +116,9 @@ public:
     // Finds the bounds of this combination and of those inside it, and the
     // screen rectangle of this one (called for registered combinations).
     void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const ORV_viewportBase* viewport) override;
+    // The engine's ball in world space, when the frame keeps lengths, with
+    // the planes of its cuts.
+    bool worldBall(double centre[3], double& radius, std::vector<WorldCut>& cuts) const override;
     // Caches the origin in the combination's frame and forwards it.
     void prepareOrigin(const Vector3& origin, int originIndex) override;
     bool intersect(const Ray& ray, HitList& hits) override = 0;
@@ -305,6 +308,8 @@ protected:
     }
     static bool exactlyParallel(const Vector3& d, const std::vector<BoundCut>& cuts);
 
+    // The bound's centre in the frame the queries' rays come in.
+    void boundCentreInParent(double centre[3]) const;
     // The ray in the combination's frame (unchanged unless orientationApplied).
     Ray localRay(const Ray& ray) const {
         if (!orientationApplied) return ray;

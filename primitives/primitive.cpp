@@ -37,6 +37,10 @@ void ORV_primitiveBase::prepareFrame(const Vector3& /*eye*/, const Matrix3& /*vi
 
 void ORV_primitiveBase::prepareOrigin(const Vector3& /*origin*/, int /*originIndex*/) {}
 
+bool ORV_primitiveBase::worldBall(double* /*centre*/, double& /*radius*/, std::vector<WorldCut>& /*cuts*/) const {
+    return false;
+}
+
 bool ORV_primitiveBase::intersectFromOrigin(const Ray& /*ray*/, HitList& /*hits*/, int /*originIndex*/) {
     return false;
 }

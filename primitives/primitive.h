@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "raytracer/material.h"
 #include "raytracer/tracelane.h"
@@ -16,6 +17,20 @@ class ORV_viewportBase;
 
 // Ray origins cached per frame: the eye plus at most 63 lights.
 constexpr int kMaxOrigins = 64;
+
+// See ORV_primitiveBase::worldBall.
+constexpr double WORLD_BALL_UNIT = 1.0e-6;
+constexpr double WORLD_BALL_SLACK = 0.01;
+// How far from a rotation a frame may be for its world ball (lengths kept to
+// about this share).
+constexpr double WORLD_BALL_ROTATION = 1.0e-6;
+
+// A plane a world ball relies on: the ball does not hold for rays whose
+// direction d has |n . d| <= limit.
+struct WorldCut {
+    float n[3];
+    float limit;
+};
 
 // What a primitive is, for combinations that call their operands' queries
 // directly instead of through the virtual table (Other: through it).
@@ -55,6 +70,13 @@ public:
     virtual bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex);
     // Eye ray through grid point (x, y) of this frame (origin slot 0).
     virtual bool intersectEye(const Ray& ray, int x, int y, HitList& hits);
+    // A ball in world space outside which the general query finds nothing
+    // this frame (after prepareFrame): a ray from o whose direction d has
+    // |d|^2 within WORLD_BALL_UNIT of 1, whose line passes the centre farther
+    // than radius + WORLD_BALL_SLACK * (|o - centre| + radius) and that is not
+    // near parallel to any of the planes appended to cuts gets no interval.
+    // False when the primitive has no such ball.
+    virtual bool worldBall(double centre[3], double& radius, std::vector<WorldCut>& cuts) const;
 
     // Turn the primitive about its own current local axis (radians); take
     // effect for intersections after applyOrientation.

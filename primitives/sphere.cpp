@@ -30,6 +30,16 @@ void ORV_primitiveSphere::setRadius(float r) {
     radiusSquared = r * r;
 }
 
+bool ORV_primitiveSphere::worldBall(double centre[3], double& r, std::vector<WorldCut>& /*cuts*/) const {
+    // Rays are turned into its frame by inverseOrientation, about its position.
+    if (!nearRotation(inverseOrientation, WORLD_BALL_ROTATION) || !(radiusSquared >= 0.0f)) return false;
+    centre[0] = position.x;
+    centre[1] = position.y;
+    centre[2] = position.z;
+    r = std::sqrt(static_cast<double>(radiusSquared));
+    return true;
+}
+
 void ORV_primitiveSphere::prepareOrigin(const Vector3& origin, int originIndex) {
     const Vector3 l = toLocal(origin);
     originC[originIndex] = (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquared) * 4.0f;

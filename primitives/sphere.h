@@ -30,6 +30,8 @@ public:
     void getColor(ColorRGB& color, float uv[2], bool& seam) override;
     // Local normal kept for getColor; optional bump-map perturbation.
     void getNormal(const Vector3& point, Vector3& normal) override;
+    // Its own ball, when its frame keeps lengths.
+    bool worldBall(double centre[3], double& radius, std::vector<WorldCut>& cuts) const override;
     // Computes the screen rectangle of this frame.
     void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const ORV_viewportBase* viewport) override;
     void prepareOrigin(const Vector3& origin, int originIndex) override;

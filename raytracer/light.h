@@ -3,6 +3,10 @@
 // lens-flare pass drawn over each finished frame.
 #pragma once
 
+#include <cmath>
+#include <vector>
+
+#include "primitives/primitive.h"
 #include "raytracer/tracelane.h"
 #include "raytracer/vecmath.h"
 
@@ -10,6 +14,27 @@ class ORV_primitiveBase;
 class ORV_scene;
 
 constexpr float DEFAULT_LIGHT_RANGE = 9000000.0f;
+
+// A shadow caster's world ball (ORV_primitiveBase::worldBall) as seen from a
+// light in this frame. A shadow ray runs from a point straight at the light,
+// so its line passes the ball's centre at the distance the line through the
+// light does: farther than reach plus WORLD_BALL_SLACK times the point's
+// distance from the light, and the caster has nothing on it.
+struct CasterCone {
+    float toCentre[3];  // the ball's centre minus the light's position
+    float distance2;    // |toCentre|^2
+    float reach;        // the ball's radius with all slack but the point's share; infinite: always asked
+    int firstCut;       // the planes the ball relies on: casterCuts[firstCut .. firstCut + cutCount - 1]
+    int cutCount;
+
+    // True when the line from a point at distance `pointShare / WORLD_BALL_SLACK`
+    // along unit direction toLight surely misses the ball. NaN never misses.
+    bool missesBall(const Vector3& toLight, float pointShare) const {
+        const float along = toCentre[0] * toLight.x + toCentre[1] * toLight.y + toCentre[2] * toLight.z;
+        const float r = reach + pointShare;
+        return distance2 - along * along > r * r;
+    }
+};
 
 class ORV_pointLight {
 public:
@@ -38,6 +63,22 @@ public:
     float range = DEFAULT_LIGHT_RANGE;
     float rangeSquared = DEFAULT_LIGHT_RANGE * DEFAULT_LIGHT_RANGE;
     ScratchId scratchId;  // where the threads of a render pool keep their occluder caches
+    // One per entry of the scene's shadowCasters, made when the block walk
+    // starts, and the planes their balls rely on.
+    std::vector<CasterCone> casterCones;
+    std::vector<WorldCut> casterCuts;
+
+    // True when a shadow ray along toLight from a point pointShare /
+    // WORLD_BALL_SLACK away surely finds nothing on the caster of cone.
+    bool casterMissed(const CasterCone& cone, const Vector3& toLight, float pointShare) const {
+        if (!cone.missesBall(toLight, pointShare)) return false;
+        for (int k = cone.firstCut; k < cone.firstCut + cone.cutCount; ++k) {
+            const WorldCut& c = casterCuts[static_cast<size_t>(k)];
+            // Near parallel (or NaN, which is not above the limit): the caster is asked.
+            if (!(std::fabs(c.n[0] * toLight.x + c.n[1] * toLight.y + c.n[2] * toLight.z) > c.limit)) return false;
+        }
+        return true;
+    }
 };
 
 // Draws the scene's lens flares additively for every light that is in front of

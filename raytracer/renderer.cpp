@@ -112,6 +112,7 @@ void ORV_scene::renderScreen(Ray& eyeRay) {
         if (spheres[i]->castsShadows) shadowCasters.push_back(spheres[i]);
     for (int i = 0; i < generalObjects.count; ++i)
         if (generalObjects[i]->castsShadows) shadowCasters.push_back(generalObjects[i]);
+    prepareCasterCones(*this);
     sortSpheresIntoRows();
     blockWalkRunning = true;
     const Ray eye = eyeRay;

@@ -144,10 +144,19 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
     if (cached != nullptr && blocks(cached, ray, distanceSquared)) return true;
     // Then planes, spheres and general objects.
     if (scene.blockWalkRunning) {
-        // The same primitives in the same order, without the ones that cast no shadow.
+        // The same primitives in the same order, without the ones that cast
+        // no shadow, and without those whose ball the ray's line surely
+        // misses (their queries would find nothing).
         ORV_primitiveBase* const skipped = cached;
-        for (ORV_primitiveBase* p : scene.shadowCasters) {
+        const std::vector<CasterCone>& cones = light.casterCones;
+        const size_t count = scene.shadowCasters.size();
+        const float unit = dot(toLight, toLight) - 1.0f;
+        const bool cull = cones.size() == count && std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
+        const float pointShare = static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(distanceSquared);
+        for (size_t i = 0; i < count; ++i) {
+            ORV_primitiveBase* p = scene.shadowCasters[i];
             if (p == skipped) continue;
+            if (cull && light.casterMissed(cones[i], toLight, pointShare)) continue;
             if (blocks(p, ray, distanceSquared)) {
                 cached = p;
                 return true;
@@ -158,6 +167,59 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
     return listBlocks(scene.planes, cached, ray, distanceSquared) ||
            listBlocks(scene.spheres, cached, ray, distanceSquared) ||
            listBlocks(scene.generalObjects, cached, ray, distanceSquared);
+}
+
+void prepareCasterCones(ORV_scene& scene) {
+    // The casters' balls, the same for every light.
+    const size_t count = scene.shadowCasters.size();
+    struct Ball {
+        bool valid;
+        double centre[3];
+        double radius;
+        int firstCut, cutCount;
+    };
+    std::vector<Ball> balls(count);
+    std::vector<WorldCut> cuts;
+    for (size_t i = 0; i < count; ++i) {
+        Ball& b = balls[i];
+        const size_t first = cuts.size();
+        b.valid = scene.shadowCasters[i]->worldBall(b.centre, b.radius, cuts);
+        if (!b.valid) cuts.resize(first);
+        b.firstCut = static_cast<int>(first);
+        b.cutCount = static_cast<int>(cuts.size() - first);
+    }
+    for (int j = 0; j < scene.lights.count; ++j) {
+        ORV_pointLight& light = *scene.lights[j];
+        light.casterCones.resize(count);
+        light.casterCuts = cuts;
+        const double at[3] = {light.position.x, light.position.y, light.position.z};
+        const double atLength = std::sqrt(at[0] * at[0] + at[1] * at[1] + at[2] * at[2]);
+        for (size_t i = 0; i < count; ++i) {
+            CasterCone& cone = light.casterCones[i];
+            const Ball& b = balls[i];
+            if (!b.valid) {
+                cone = {{0.0f, 0.0f, 0.0f}, 0.0f, HUGE_VALF, 0, 0};
+                continue;
+            }
+            const double* centre = b.centre;
+            const double radius = b.radius;
+            cone.firstCut = b.firstCut;
+            cone.cutCount = b.cutCount;
+            const double w[3] = {centre[0] - at[0], centre[1] - at[1], centre[2] - at[2]};
+            const double d = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+            cone.toCentre[0] = static_cast<float>(w[0]);
+            cone.toCentre[1] = static_cast<float>(w[1]);
+            cone.toCentre[2] = static_cast<float>(w[2]);
+            cone.distance2 = cone.toCentre[0] * cone.toCentre[0] + cone.toCentre[1] * cone.toCentre[1] +
+                             cone.toCentre[2] * cone.toCentre[2];
+            // The ray starts up to REFLECT_OFFSET beyond the point, within
+            // D + |point - light| of the centre; its line passes the light
+            // within single precision rounding of the coordinates, which the
+            // last term covers together with the rounding of this test.
+            cone.reach = static_cast<float>(radius + WORLD_BALL_SLACK * (d + radius + REFLECT_OFFSET) +
+                                            1.0e-5 * (atLength + d + radius) + 1.0e-4);
+        }
+    }
 }
 
 // Specular factor max(0, N.H)^power * intensity with H = normalize(L + V).

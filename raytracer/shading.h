@@ -27,6 +27,10 @@ constexpr int MAX_TRANSMIT_DEPTH = 10;
 bool findNearestPrimary(ORV_scene& scene, const Ray& ray, int x, int y, ORV_primitiveBase*& nearest, float& t);
 // Nearest visible hit of any ray, without culling.
 bool findNearest(ORV_scene& scene, const Ray& ray, ORV_primitiveBase*& nearest, float& t);
+// Each light's view of the scene's shadowCasters for this frame (after
+// prepareFrame, before the block walk); isShadowed skips the casters whose
+// ball a shadow ray's line surely misses.
+void prepareCasterCones(ORV_scene& scene);
 // True when a shadow-casting primitive lies between point and the light.
 // toLight is the unit vector towards the light, distanceSquared its squared distance.
 bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,

@@ -25,6 +25,16 @@ void multiply(Matrix3& a, const Matrix3& b) {
     a = r;
 }
 
+bool nearRotation(const Matrix3& m, double tolerance) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double e = r == c ? -1.0 : 0.0;
+            for (int k = 0; k < 3; ++k) e += static_cast<double>(m.m[3 * r + k]) * m.m[3 * c + k];
+            if (!(std::fabs(e) <= tolerance)) return false;
+        }
+    return true;
+}
+
 void invert(Matrix3& m) {
     const float* a = m.m;
     float det =

@@ -82,6 +82,9 @@ void setIdentity(Matrix3& m);
 void multiply(Matrix3& a, const Matrix3& b);
 // Adjugate over determinant; no singularity check (callers pass rotations).
 void invert(Matrix3& m);
+// True when m m^T differs from the identity by at most tolerance in every
+// entry (in double precision): m keeps lengths to about that share.
+bool nearRotation(const Matrix3& m, double tolerance);
 inline Vector3 transform(const Matrix3& m, const Vector3& v) {
     return {m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z, m.m[3] * v.x + m.m[4] * v.y + m.m[5] * v.z,
             m.m[6] * v.x + m.m[7] * v.y + m.m[8] * v.z};

@@ -2,7 +2,8 @@
 // its bounds found answers every query exactly as the same combination
 // without them, for rays that miss, graze, start inside, run exactly parallel
 // to a cut plane or to the axis of a drilled hole, pass through such a hole,
-// or have directions that are not of unit length.
+// or have directions that are not of unit length. Shadow rays skip a caster
+// only where it finds nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,9 @@
 #include "primitives/objectcreator.h"
 #include "primitives/plane.h"
 #include "primitives/sphere.h"
+#include "raytracer/light.h"
+#include "raytracer/scene.h"
+#include "raytracer/shading.h"
 
 namespace {
 
@@ -220,3 +224,121 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CSGBounds, testing::ValuesIn(SHAPES), [](const 
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
     return name;
 });
+
+namespace {
+
+// A shadow ray as the shading makes it: from point towards the light.
+struct ShadowRay {
+    Ray ray;
+    Vector3 toLight;
+    float distanceSquared;
+};
+
+ShadowRay shadowRay(Vector3 point, Vector3 light) {
+    const Vector3 d = {light.x - point.x, light.y - point.y, light.z - point.z};
+    ShadowRay s;
+    s.distanceSquared = d.x * d.x + d.y * d.y + d.z * d.z;
+    const float len = std::sqrt(s.distanceSquared);
+    s.toLight = {d.x / len, d.y / len, d.z / len};
+    s.ray.origin = {point.x + REFLECT_OFFSET * s.toLight.x, point.y + REFLECT_OFFSET * s.toLight.y,
+                    point.z + REFLECT_OFFSET * s.toLight.z};
+    s.ray.direction = s.toLight;
+    return s;
+}
+
+// A scene that only holds the casters and the light for prepareCasterCones.
+struct ConeScene {
+    explicit ConeScene(std::vector<ORV_primitiveBase*> casters) {
+        scene.shadowCasters = std::move(casters);
+        scene.lights.append(&light);
+    }
+    ~ConeScene() { scene.lights.count = 0; }  // the light is not the scene's
+    // Cones for a light at p.
+    void lightAt(Vector3 p) {
+        light.position = p;
+        prepareCasterCones(scene);
+    }
+    bool skips(size_t caster, const ShadowRay& s) const {
+        return light.casterMissed(light.casterCones[caster], s.toLight,
+                                  static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(s.distanceSquared));
+    }
+    ORV_scene scene;
+    ORV_pointLight light;
+};
+
+}  // namespace
+
+TEST_P(CSGBounds, ShadowRaysSkipOnlyWhereNothingIsFound) {
+    ORV_objectCreator creator;
+    std::unique_ptr<ORV_primitiveCSGBase> plainCopy(GetParam().build(creator));
+    std::unique_ptr<ORV_primitiveCSGBase> bounded(GetParam().build(creator));
+    Matrix3 view;
+    setIdentity(view);
+    bounded->prepareFrame({0.0f, 0.0f, -6.0f}, view, nullptr);
+    ConeScene cones({bounded.get()});
+
+    std::mt19937 random(54321);
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    int skipped = 0, asked = 0;
+    for (int i = 0; i < 4000; ++i) {
+        Vector3 point = {4.0f * spread(random), 4.0f * spread(random), 4.0f * spread(random)};
+        if (i % 4 == 1) {
+            // Along x, near the z axis: exactly parallel to the cut planes of
+            // the unplaced shapes (turned about x), whose infinite parts then show.
+            cones.lightAt({8.0f * spread(random), 0.6f * spread(random), 6.0f * spread(random)});
+            const float run = 2.0f + 6.0f * (spread(random) + 1.0f);
+            const Vector3 at = cones.light.position;
+            point = {at.x - (i % 8 == 1 ? run : -run), at.y, at.z};
+        } else if (i % 100 == 0) {
+            cones.lightAt({8.0f * spread(random), 8.0f * spread(random), 8.0f * spread(random)});
+        }
+        const ShadowRay s = shadowRay(point, cones.light.position);
+        SCOPED_TRACE(testing::Message() << "ray " << i);
+        if (!cones.skips(0, s)) {
+            asked++;
+            continue;
+        }
+        skipped++;
+        EXPECT_EQ(ask([&](HitList& h) { return plainCopy->intersect(s.ray, h); }), (Answer{false, {}}));
+    }
+    if (GetParam().bounded) {
+        EXPECT_GT(skipped, 0);
+    }
+    EXPECT_GT(asked, 0);
+}
+
+TEST(ShadowCasterCones, SpheresAndWhatIsNotARotation) {
+    ORV_primitiveSphere ball;
+    ball.setRadius(1.5f);
+    ball.rotateX(0.4f);
+    ball.rotateY(-1.1f);
+    ball.position = {0.5f, -1.0f, 2.0f};
+    ball.applyOrientation();
+    ConeScene cones({&ball});
+    std::mt19937 random(777);
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    int skipped = 0, hit = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 50 == 0) cones.lightAt({8.0f * spread(random), 8.0f * spread(random), 8.0f * spread(random)});
+        const ShadowRay s = shadowRay({5.0f * spread(random), 5.0f * spread(random), 5.0f * spread(random)},
+                                      cones.light.position);
+        HitList hits;
+        reset(hits);
+        const bool found = ball.intersect(s.ray, hits);
+        hit += found;
+        if (!cones.skips(0, s)) continue;
+        skipped++;
+        EXPECT_FALSE(found) << "ray " << i;
+    }
+    EXPECT_GT(skipped, 100);
+    EXPECT_GT(hit, 100);
+
+    // A frame that does not keep lengths has no world ball: every ray asks.
+    std::vector<WorldCut> cuts;
+    double centre[3], radius;
+    EXPECT_TRUE(ball.worldBall(centre, radius, cuts));
+    ball.inverseOrientation.m[0] *= 1.01f;
+    EXPECT_FALSE(ball.worldBall(centre, radius, cuts));
+    cones.lightAt({0.0f, 0.0f, -20.0f});
+    EXPECT_FALSE(cones.skips(0, shadowRay({30.0f, 30.0f, 30.0f}, cones.light.position)));
+}
