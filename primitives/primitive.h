@@ -100,6 +100,9 @@ public:
     ScratchId scratchId;  // where the threads of a render pool keep this primitive's query state
     // Set by the constructors of the engine's own (final) classes.
     PrimitiveKind kind = PrimitiveKind::Other;
+    // Where the block walk of the last frame found it in its scene's
+    // shadowCasters (readers check that the entry is still this primitive).
+    int shadowCasterSlot = -1;
 
 protected:
     // The calling thread's per-query state of this primitive; null on the

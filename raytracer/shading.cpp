@@ -139,20 +139,24 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
     ray.origin = {point.x + REFLECT_OFFSET * toLight.x, point.y + REFLECT_OFFSET * toLight.y,
                   point.z + REFLECT_OFFSET * toLight.z};
     ray.direction = toLight;
-    // The last occluder of this light first, whatever its castsShadows flag.
     ORV_primitiveBase*& cached = light.occluderCache();
-    if (cached != nullptr && blocks(cached, ray, distanceSquared)) return true;
-    // Then planes, spheres and general objects.
     if (scene.blockWalkRunning) {
-        // The same primitives in the same order, without the ones that cast
-        // no shadow, and without those whose ball the ray's line surely
-        // misses (their queries would find nothing).
-        ORV_primitiveBase* const skipped = cached;
+        // The last occluder of this light first, whatever its castsShadows
+        // flag; then the same primitives as below in the same order, without
+        // the ones that cast no shadow. Casters whose ball the ray's line
+        // surely misses are not asked: their queries would find nothing.
         const std::vector<CasterCone>& cones = light.casterCones;
         const size_t count = scene.shadowCasters.size();
         const float unit = dot(toLight, toLight) - 1.0f;
         const bool cull = cones.size() == count && std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
         const float pointShare = static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(distanceSquared);
+        if (cached != nullptr) {
+            const size_t slot = static_cast<size_t>(cached->shadowCasterSlot);
+            const bool missed = cull && slot < count && scene.shadowCasters[slot] == cached &&
+                                light.casterMissed(cones[slot], toLight, pointShare);
+            if (!missed && blocks(cached, ray, distanceSquared)) return true;
+        }
+        ORV_primitiveBase* const skipped = cached;
         for (size_t i = 0; i < count; ++i) {
             ORV_primitiveBase* p = scene.shadowCasters[i];
             if (p == skipped) continue;
@@ -164,6 +168,8 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
         }
         return false;
     }
+    // The last occluder of this light first, then planes, spheres and general objects.
+    if (cached != nullptr && blocks(cached, ray, distanceSquared)) return true;
     return listBlocks(scene.planes, cached, ray, distanceSquared) ||
            listBlocks(scene.spheres, cached, ray, distanceSquared) ||
            listBlocks(scene.generalObjects, cached, ray, distanceSquared);
@@ -181,6 +187,7 @@ void prepareCasterCones(ORV_scene& scene) {
     std::vector<Ball> balls(count);
     std::vector<WorldCut> cuts;
     for (size_t i = 0; i < count; ++i) {
+        scene.shadowCasters[i]->shadowCasterSlot = static_cast<int>(i);
         Ball& b = balls[i];
         const size_t first = cuts.size();
         b.valid = scene.shadowCasters[i]->worldBall(b.centre, b.radius, cuts);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "primitives/csgdiff.h"
@@ -638,4 +639,54 @@ TEST_F(ShadingTest, GlassThinnerThanTheRefindDistanceIsCrossedOnceEachWay) {
     const PixelSample p = traceEye({0.1f, 0.2f, -5}, {0, 0, 1});
     EXPECT_EQ(scene.rayCounters.secondary, 4);
     expectColor(p.highlight, 0, 1, 0);
+}
+
+TEST_F(ShadingTest, ShadowRaysOfTheBlockWalkAnswerAsTheListsDo) {
+    // Casters the walk may skip (balls their rays miss), one that casts no
+    // shadow but may sit in the cache, and a turned ring.
+    ORV_material m = plainMaterial({1, 1, 1});
+    std::vector<ORV_primitiveBase*> candidates = {nullptr};
+    for (int i = 0; i < 5; ++i) candidates.push_back(sphere({-4.0f + 2.0f * i, 0.5f * i, 3.0f}, 0.7f, m));
+    candidates.back()->castsShadows = false;
+    ORV_primitiveBase* ring = scene.objectCreator.createSphereRing(2.0f, 1.7f, 0.4f, m, m, m);
+    owned.emplace_back(ring);
+    ring->rotateX(0.6f);
+    ring->rotateY(0.3f);
+    ring->position = {0.5f, -1.0f, 5.0f};
+    ring->applyOrientation();
+    scene.addObject(ring);
+    candidates.push_back(ring);
+    ORV_pointLight* light = makeLight({1.0f, -8.0f, 2.0f});
+    scene.addLight(light);
+    // A frame gathers the casters and their balls as seen from the light.
+    scene.renderFrame(0);
+    ASSERT_EQ(light->casterCones.size(), scene.shadowCasters.size());
+
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    int cachedSkipped = 0, shadowed = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Vector3 p = {6.0f * spread(random), 2.0f + 3.0f * spread(random), 4.0f + 4.0f * spread(random)};
+        const Vector3 d = {light->position.x - p.x, light->position.y - p.y, light->position.z - p.z};
+        const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+        const float len = std::sqrt(d2);
+        const Vector3 l = {d.x / len, d.y / len, d.z / len};
+        ORV_primitiveBase* const start = candidates[static_cast<size_t>(i) % candidates.size()];
+        light->shadowCache = start;
+        scene.blockWalkRunning = true;
+        const bool walk = isShadowed(scene, p, *light, l, d2);
+        ORV_primitiveBase* const walkCache = light->shadowCache;
+        light->shadowCache = start;
+        scene.blockWalkRunning = false;
+        const bool lists = isShadowed(scene, p, *light, l, d2);
+        EXPECT_EQ(walk, lists) << "point " << i;
+        EXPECT_EQ(walkCache, light->shadowCache) << "point " << i;
+        shadowed += lists;
+        if (start != nullptr && start->castsShadows) {
+            const auto slot = static_cast<size_t>(start->shadowCasterSlot);
+            cachedSkipped += light->casterMissed(light->casterCones[slot], l, 0.01f * len);
+        }
+    }
+    EXPECT_GT(shadowed, 100);
+    EXPECT_GT(cachedSkipped, 100);  // the cached occluder was skipped too
 }
