@@ -113,6 +113,7 @@ void ORV_scene::renderScreen(Ray& eyeRay) {
     for (int i = 0; i < generalObjects.count; ++i)
         if (generalObjects[i]->castsShadows) shadowCasters.push_back(generalObjects[i]);
     prepareCasterCones(*this);
+    prepareObjectBalls(*this);
     sortSpheresIntoRows();
     blockWalkRunning = true;
     const Ray eye = eyeRay;

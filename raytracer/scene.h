@@ -5,6 +5,7 @@
 #pragma once
 
 #include "primitives/objectcreator.h"
+#include "primitives/primitive.h"
 #include "raytracer/camera.h"
 #include "raytracer/camerapath.h"
 #include "raytracer/pointerlist.h"
@@ -29,6 +30,15 @@ constexpr int MAX_LIGHTS = 63;
 // (showMessageOnce); tests install a recorder.
 using ErrorReporter = void (*)(const char* text);
 extern ErrorReporter sceneErrorReporter;
+
+// A general object's world ball (ORV_primitiveBase::worldBall) in the form
+// the nearest-hit search of mirror and glass rays tests it.
+struct ObjectBall {
+    float centre[3];
+    float reach2;  // the squared radius with the slack for rays from afar; infinite: always asked
+    int firstCut;  // the planes the ball relies on: objectBallCuts[firstCut .. firstCut + cutCount - 1]
+    int cutCount;
+};
 
 class ORV_scene {
 public:
@@ -117,6 +127,9 @@ public:
     std::vector<int> sphereRowStart;
     std::vector<int> sphereRowList;
     std::vector<ORV_primitiveBase*> shadowCasters;
+    // The world balls of generalObjects, in list order, and the planes they rely on.
+    std::vector<ObjectBall> objectBalls;
+    std::vector<WorldCut> objectBallCuts;
     // Sorts the spheres into the rows of their screen rectangles.
     void sortSpheresIntoRows();
 };

@@ -82,6 +82,31 @@ bool findNearestPrimary(ORV_scene& scene, const Ray& ray, int x, int y, ORV_prim
     return found;
 }
 
+// What ballMissed keeps of |l|^2 (see there): 1 - s (1 + 2 s) less room for rounding.
+constexpr float OBJECT_BALL_KEEP = 0.9895f;
+
+// True when the line of a ray of unit length surely misses the ball (and
+// runs near parallel to none of the planes it relies on). With l the offset
+// of the centre, the contract of worldBall asks for a distance beyond
+// r + s (|l| + r), s = WORLD_BALL_SLACK; squared, that is at most
+// (1 + s)^2 r^2 + 2 s (1 + s) r |l| + s^2 |l|^2
+//   <= (1 + s)(1 + 2 s) r^2 + s (1 + 2 s) |l|^2     (2 r |l| <= r^2 + |l|^2),
+// which reach2 and the factor below hold with room for the rounding of this
+// test and for directions up to WORLD_BALL_UNIT off unit length.
+static inline bool ballMissed(const ObjectBall& ball, const std::vector<WorldCut>& cuts, const Ray& ray) {
+    const float lx = ball.centre[0] - ray.origin.x, ly = ball.centre[1] - ray.origin.y,
+                lz = ball.centre[2] - ray.origin.z;
+    const Vector3& d = ray.direction;
+    const float along = lx * d.x + ly * d.y + lz * d.z;
+    const float ll = lx * lx + ly * ly + lz * lz;
+    if (!(OBJECT_BALL_KEEP * ll - along * along > ball.reach2)) return false;
+    for (int k = ball.firstCut; k < ball.firstCut + ball.cutCount; ++k) {
+        const WorldCut& c = cuts[static_cast<size_t>(k)];
+        if (!(std::fabs(c.n[0] * d.x + c.n[1] * d.y + c.n[2] * d.z) > c.limit)) return false;
+    }
+    return true;
+}
+
 bool findNearest(ORV_scene& scene, const Ray& ray, ORV_primitiveBase*& nearest, float& t) {
     float best = SEARCH_LIMIT;
     bool found = false;
@@ -97,8 +122,15 @@ bool findNearest(ORV_scene& scene, const Ray& ray, ORV_primitiveBase*& nearest, 
         reset(hits);
         if (plane->intersect(ray, hits)) consider(hits, plane, found, best, nearest);
     }
-    for (int i = 0; i < scene.generalObjects.count; ++i) {
-        ORV_primitiveBase* object = scene.generalObjects[i];
+    // General objects whose ball the ray's line surely misses are not asked:
+    // their queries would find nothing.
+    const size_t count = static_cast<size_t>(scene.generalObjects.count);
+    const float unit = dot(ray.direction, ray.direction) - 1.0f;
+    const bool cull = scene.blockWalkRunning && scene.objectBalls.size() == count &&
+                      std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
+    for (size_t i = 0; i < count; ++i) {
+        ORV_primitiveBase* object = scene.generalObjects[static_cast<int>(i)];
+        if (cull && ballMissed(scene.objectBalls[i], scene.objectBallCuts, ray)) continue;
         reset(hits);
         if (object->intersect(ray, hits)) consider(hits, object, found, best, nearest);
     }
@@ -173,6 +205,31 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
     return listBlocks(scene.planes, cached, ray, distanceSquared) ||
            listBlocks(scene.spheres, cached, ray, distanceSquared) ||
            listBlocks(scene.generalObjects, cached, ray, distanceSquared);
+}
+
+void prepareObjectBalls(ORV_scene& scene) {
+    const size_t count = static_cast<size_t>(scene.generalObjects.count);
+    scene.objectBalls.resize(count);
+    scene.objectBallCuts.clear();
+    for (size_t i = 0; i < count; ++i) {
+        ObjectBall& ball = scene.objectBalls[i];
+        const size_t first = scene.objectBallCuts.size();
+        double centre[3], radius;
+        if (!scene.generalObjects[static_cast<int>(i)]->worldBall(centre, radius, scene.objectBallCuts)) {
+            scene.objectBallCuts.resize(first);
+            ball = {{0.0f, 0.0f, 0.0f}, HUGE_VALF, 0, 0};
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) ball.centre[k] = static_cast<float>(centre[k]);
+        // The centre's single precision rounding, and that of the ray's
+        // origin far from the world's origin, count as radius.
+        const double far = std::fabs(centre[0]) + std::fabs(centre[1]) + std::fabs(centre[2]);
+        const double r = radius + 1.0e-5 * far + 1.0e-4;
+        ball.reach2 =
+            static_cast<float>((1.0 + WORLD_BALL_SLACK) * (1.0 + 2.0 * WORLD_BALL_SLACK) * r * r * 1.001);
+        ball.firstCut = static_cast<int>(first);
+        ball.cutCount = static_cast<int>(scene.objectBallCuts.size() - first);
+    }
 }
 
 void prepareCasterCones(ORV_scene& scene) {

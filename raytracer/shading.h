@@ -31,6 +31,10 @@ bool findNearest(ORV_scene& scene, const Ray& ray, ORV_primitiveBase*& nearest, 
 // prepareFrame, before the block walk); isShadowed skips the casters whose
 // ball a shadow ray's line surely misses.
 void prepareCasterCones(ORV_scene& scene);
+// The world balls of the scene's general objects for this frame (after
+// prepareFrame, before the block walk); findNearest skips the objects whose
+// ball a ray's line surely misses.
+void prepareObjectBalls(ORV_scene& scene);
 // True when a shadow-casting primitive lies between point and the light.
 // toLight is the unit vector towards the light, distanceSquared its squared distance.
 bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,

@@ -342,3 +342,47 @@ TEST(ShadowCasterCones, SpheresAndWhatIsNotARotation) {
     cones.lightAt({0.0f, 0.0f, -20.0f});
     EXPECT_FALSE(cones.skips(0, shadowRay({30.0f, 30.0f, 30.0f}, cones.light.position)));
 }
+
+TEST_P(CSGBounds, MirrorRaysFindWhatTheyFindWithoutTheBalls) {
+    ORV_objectCreator creator;
+    std::unique_ptr<ORV_primitiveCSGBase> shape(GetParam().build(creator));
+    Matrix3 view;
+    setIdentity(view);
+    shape->prepareFrame({0.0f, 0.0f, -6.0f}, view, nullptr);
+    ORV_scene scene;
+    scene.addObject(shape.get());
+    prepareObjectBalls(scene);
+    ASSERT_EQ(scene.objectBalls.size(), 1u);
+    EXPECT_EQ(std::isfinite(scene.objectBalls[0].reach2), GetParam().bounded);
+
+    std::mt19937 random(2468);
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    int found = 0;
+    for (int i = 0; i < 4000; ++i) {
+        // From near and far, aimed at points around the shape; every fourth
+        // exactly along x (parallel to the cut planes of unplaced shapes).
+        const float reach = i % 3 == 0 ? 20.0f : 4.0f;
+        Ray ray;
+        ray.origin = {reach * spread(random), reach * spread(random), reach * spread(random)};
+        Vector3 d = {2.5f * spread(random) - ray.origin.x, 2.5f * spread(random) - ray.origin.y,
+                     2.5f * spread(random) - ray.origin.z};
+        if (i % 4 == 1) d = {i % 8 == 1 ? 1.0f : -1.0f, 0.0f, 0.0f};
+        normalize(d);
+        ray.direction = d;
+        ORV_primitiveBase* withBalls = nullptr;
+        ORV_primitiveBase* without = nullptr;
+        float tWith = 0.0f, tWithout = 0.0f;
+        scene.blockWalkRunning = true;
+        const bool hitWith = findNearest(scene, ray, withBalls, tWith);
+        scene.blockWalkRunning = false;
+        const bool hitWithout = findNearest(scene, ray, without, tWithout);
+        SCOPED_TRACE(testing::Message() << "ray " << i);
+        EXPECT_EQ(hitWith, hitWithout);
+        EXPECT_EQ(withBalls, without);
+        if (hitWith && hitWithout) {
+            EXPECT_EQ(tWith, tWithout);
+        }
+        found += hitWithout;
+    }
+    EXPECT_GT(found, 0);
+}
