@@ -5,6 +5,7 @@
 // origins per frame (slot 0 the eye, slot j + 1 light j).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,6 +32,16 @@ struct WorldCut {
     float n[3];
     float limit;
 };
+
+// True when d is near parallel to one of cuts[first .. first + count - 1]
+// (a NaN product counts as near).
+inline bool nearParallelToCut(const std::vector<WorldCut>& cuts, int first, int count, const Vector3& d) {
+    for (int k = first; k < first + count; ++k) {
+        const WorldCut& c = cuts[static_cast<size_t>(k)];
+        if (!(std::fabs(c.n[0] * d.x + c.n[1] * d.y + c.n[2] * d.z) > c.limit)) return true;
+    }
+    return false;
+}
 
 // What a primitive is, for combinations that call their operands' queries
 // directly instead of through the virtual table (Other: through it).

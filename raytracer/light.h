@@ -3,10 +3,8 @@
 // lens-flare pass drawn over each finished frame.
 #pragma once
 
-#include <cmath>
 #include <vector>
 
-#include "primitives/primitive.h"
 #include "raytracer/tracelane.h"
 #include "raytracer/vecmath.h"
 
@@ -24,7 +22,7 @@ struct CasterCone {
     float toCentre[3];  // the ball's centre minus the light's position
     float distance2;    // |toCentre|^2
     float reach;        // the ball's radius with all slack but the point's share; infinite: always asked
-    int firstCut;       // the planes the ball relies on: casterCuts[firstCut .. firstCut + cutCount - 1]
+    int firstCut;       // the planes the ball relies on: the scene's casterCuts[firstCut .. firstCut + cutCount - 1]
     int cutCount;
 
     // True when the line from a point at distance `pointShare / WORLD_BALL_SLACK`
@@ -63,22 +61,8 @@ public:
     float range = DEFAULT_LIGHT_RANGE;
     float rangeSquared = DEFAULT_LIGHT_RANGE * DEFAULT_LIGHT_RANGE;
     ScratchId scratchId;  // where the threads of a render pool keep their occluder caches
-    // One per entry of the scene's shadowCasters, made when the block walk
-    // starts, and the planes their balls rely on.
+    // One per entry of the scene's shadowCasters, made when the block walk starts.
     std::vector<CasterCone> casterCones;
-    std::vector<WorldCut> casterCuts;
-
-    // True when a shadow ray along toLight from a point pointShare /
-    // WORLD_BALL_SLACK away surely finds nothing on the caster of cone.
-    bool casterMissed(const CasterCone& cone, const Vector3& toLight, float pointShare) const {
-        if (!cone.missesBall(toLight, pointShare)) return false;
-        for (int k = cone.firstCut; k < cone.firstCut + cone.cutCount; ++k) {
-            const WorldCut& c = casterCuts[static_cast<size_t>(k)];
-            // Near parallel (or NaN, which is not above the limit): the caster is asked.
-            if (!(std::fabs(c.n[0] * toLight.x + c.n[1] * toLight.y + c.n[2] * toLight.z) > c.limit)) return false;
-        }
-        return true;
-    }
 };
 
 // Draws the scene's lens flares additively for every light that is in front of

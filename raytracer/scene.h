@@ -130,6 +130,8 @@ public:
     // The world balls of generalObjects, in list order, and the planes they rely on.
     std::vector<ObjectBall> objectBalls;
     std::vector<WorldCut> objectBallCuts;
+    // The planes the balls of shadowCasters rely on (see CasterCone).
+    std::vector<WorldCut> casterCuts;
     // Sorts the spheres into the rows of their screen rectangles.
     void sortSpheresIntoRows();
 };

@@ -99,12 +99,8 @@ static inline bool ballMissed(const ObjectBall& ball, const std::vector<WorldCut
     const Vector3& d = ray.direction;
     const float along = lx * d.x + ly * d.y + lz * d.z;
     const float ll = lx * lx + ly * ly + lz * lz;
-    if (!(OBJECT_BALL_KEEP * ll - along * along > ball.reach2)) return false;
-    for (int k = ball.firstCut; k < ball.firstCut + ball.cutCount; ++k) {
-        const WorldCut& c = cuts[static_cast<size_t>(k)];
-        if (!(std::fabs(c.n[0] * d.x + c.n[1] * d.y + c.n[2] * d.z) > c.limit)) return false;
-    }
-    return true;
+    return OBJECT_BALL_KEEP * ll - along * along > ball.reach2 &&
+           !nearParallelToCut(cuts, ball.firstCut, ball.cutCount, d);
 }
 
 bool findNearest(ORV_scene& scene, const Ray& ray, ORV_primitiveBase*& nearest, float& t) {
@@ -164,6 +160,13 @@ static inline bool listBlocks(const PointerList<T>& list, ORV_primitiveBase*& ca
     return false;
 }
 
+bool casterMissed(const ORV_scene& scene, const ORV_pointLight& light, size_t caster, const Vector3& toLight,
+                  float pointShare) {
+    const CasterCone& cone = light.casterCones[caster];
+    return cone.missesBall(toLight, pointShare) &&
+           !nearParallelToCut(scene.casterCuts, cone.firstCut, cone.cutCount, toLight);
+}
+
 bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,
                 float distanceSquared) {
     raysOf(scene).shadow++;
@@ -185,14 +188,14 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
         if (cached != nullptr) {
             const size_t slot = static_cast<size_t>(cached->shadowCasterSlot);
             const bool missed = cull && slot < count && scene.shadowCasters[slot] == cached &&
-                                light.casterMissed(cones[slot], toLight, pointShare);
+                                casterMissed(scene, light, slot, toLight, pointShare);
             if (!missed && blocks(cached, ray, distanceSquared)) return true;
         }
         ORV_primitiveBase* const skipped = cached;
         for (size_t i = 0; i < count; ++i) {
             ORV_primitiveBase* p = scene.shadowCasters[i];
             if (p == skipped) continue;
-            if (cull && light.casterMissed(cones[i], toLight, pointShare)) continue;
+            if (cull && casterMissed(scene, light, i, toLight, pointShare)) continue;
             if (blocks(p, ray, distanceSquared)) {
                 cached = p;
                 return true;
@@ -207,19 +210,41 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
            listBlocks(scene.generalObjects, cached, ray, distanceSquared);
 }
 
+namespace {
+
+// A primitive's world ball, its planes appended to cuts at firstCut.
+struct GatheredBall {
+    bool valid;
+    double centre[3];
+    double radius;
+    int firstCut, cutCount;
+};
+
+GatheredBall gatherBall(const ORV_primitiveBase& p, std::vector<WorldCut>& cuts) {
+    GatheredBall b;
+    const size_t first = cuts.size();
+    b.valid = p.worldBall(b.centre, b.radius, cuts);
+    if (!b.valid) cuts.resize(first);
+    b.firstCut = static_cast<int>(first);
+    b.cutCount = static_cast<int>(cuts.size() - first);
+    return b;
+}
+
+}  // namespace
+
 void prepareObjectBalls(ORV_scene& scene) {
     const size_t count = static_cast<size_t>(scene.generalObjects.count);
     scene.objectBalls.resize(count);
     scene.objectBallCuts.clear();
     for (size_t i = 0; i < count; ++i) {
         ObjectBall& ball = scene.objectBalls[i];
-        const size_t first = scene.objectBallCuts.size();
-        double centre[3], radius;
-        if (!scene.generalObjects[static_cast<int>(i)]->worldBall(centre, radius, scene.objectBallCuts)) {
-            scene.objectBallCuts.resize(first);
+        const GatheredBall b = gatherBall(*scene.generalObjects[static_cast<int>(i)], scene.objectBallCuts);
+        if (!b.valid) {
             ball = {{0.0f, 0.0f, 0.0f}, HUGE_VALF, 0, 0};
             continue;
         }
+        const double* centre = b.centre;
+        const double radius = b.radius;
         for (int k = 0; k < 3; ++k) ball.centre[k] = static_cast<float>(centre[k]);
         // The centre's single precision rounding, and that of the ray's
         // origin far from the world's origin, count as radius.
@@ -227,40 +252,28 @@ void prepareObjectBalls(ORV_scene& scene) {
         const double r = radius + 1.0e-5 * far + 1.0e-4;
         ball.reach2 =
             static_cast<float>((1.0 + WORLD_BALL_SLACK) * (1.0 + 2.0 * WORLD_BALL_SLACK) * r * r * 1.001);
-        ball.firstCut = static_cast<int>(first);
-        ball.cutCount = static_cast<int>(scene.objectBallCuts.size() - first);
+        ball.firstCut = b.firstCut;
+        ball.cutCount = b.cutCount;
     }
 }
 
 void prepareCasterCones(ORV_scene& scene) {
     // The casters' balls, the same for every light.
     const size_t count = scene.shadowCasters.size();
-    struct Ball {
-        bool valid;
-        double centre[3];
-        double radius;
-        int firstCut, cutCount;
-    };
-    std::vector<Ball> balls(count);
-    std::vector<WorldCut> cuts;
+    std::vector<GatheredBall> balls(count);
+    scene.casterCuts.clear();
     for (size_t i = 0; i < count; ++i) {
         scene.shadowCasters[i]->shadowCasterSlot = static_cast<int>(i);
-        Ball& b = balls[i];
-        const size_t first = cuts.size();
-        b.valid = scene.shadowCasters[i]->worldBall(b.centre, b.radius, cuts);
-        if (!b.valid) cuts.resize(first);
-        b.firstCut = static_cast<int>(first);
-        b.cutCount = static_cast<int>(cuts.size() - first);
+        balls[i] = gatherBall(*scene.shadowCasters[i], scene.casterCuts);
     }
     for (int j = 0; j < scene.lights.count; ++j) {
         ORV_pointLight& light = *scene.lights[j];
         light.casterCones.resize(count);
-        light.casterCuts = cuts;
         const double at[3] = {light.position.x, light.position.y, light.position.z};
         const double atLength = std::sqrt(at[0] * at[0] + at[1] * at[1] + at[2] * at[2]);
         for (size_t i = 0; i < count; ++i) {
             CasterCone& cone = light.casterCones[i];
-            const Ball& b = balls[i];
+            const GatheredBall& b = balls[i];
             if (!b.valid) {
                 cone = {{0.0f, 0.0f, 0.0f}, 0.0f, HUGE_VALF, 0, 0};
                 continue;

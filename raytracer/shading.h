@@ -35,6 +35,11 @@ void prepareCasterCones(ORV_scene& scene);
 // prepareFrame, before the block walk); findNearest skips the objects whose
 // ball a ray's line surely misses.
 void prepareObjectBalls(ORV_scene& scene);
+// True when a shadow ray of the block walk along toLight (of unit length),
+// from a point pointShare / WORLD_BALL_SLACK away from the light, surely
+// finds nothing on caster i of the scene's shadowCasters.
+bool casterMissed(const ORV_scene& scene, const ORV_pointLight& light, size_t caster, const Vector3& toLight,
+                  float pointShare);
 // True when a shadow-casting primitive lies between point and the light.
 // toLight is the unit vector towards the light, distanceSquared its squared distance.
 bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,

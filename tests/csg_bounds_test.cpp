@@ -259,8 +259,8 @@ struct ConeScene {
         prepareCasterCones(scene);
     }
     bool skips(size_t caster, const ShadowRay& s) const {
-        return light.casterMissed(light.casterCones[caster], s.toLight,
-                                  static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(s.distanceSquared));
+        return casterMissed(scene, light, caster, s.toLight,
+                            static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(s.distanceSquared));
     }
     ORV_scene scene;
     ORV_pointLight light;

@@ -684,7 +684,7 @@ TEST_F(ShadingTest, ShadowRaysOfTheBlockWalkAnswerAsTheListsDo) {
         shadowed += lists;
         if (start != nullptr && start->castsShadows) {
             const auto slot = static_cast<size_t>(start->shadowCasterSlot);
-            cachedSkipped += light->casterMissed(light->casterCones[slot], l, 0.01f * len);
+            cachedSkipped += casterMissed(scene, *light, slot, l, 0.01f * len);
         }
     }
     EXPECT_GT(shadowed, 100);
