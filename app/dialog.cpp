@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "app/demo.h"
+#include "show/demo.h"
 #include "app/program_icon.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/benchmark.h"
-#include "app/capture.h"
+#include "output/benchmark.h"
+#include "output/capture.h"
 #include "app/datasearch.h"
-#include "app/demo.h"
+#include "show/demo.h"
 #include "app/dialog.h"
 #include "app/options.h"
-#include "platform/datafolder.h"
+#include "core/datafolder.h"
 #include "platform/messagebox.h"
 #include "platform/windowsystem.h"
 

@@ -8,7 +8,7 @@
 
 #include <getopt.h>
 
-#include "raytracer/renderpool.h"
+#include "tracer/renderpool.h"
 
 const char* const RESOLUTIONS[RESOLUTION_COUNT] = {"320x240",  "512x384",  "640x480",  "800x600",
                                                    "1024x768", "1152x864", "1280x1024"};

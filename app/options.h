@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/show_table.h"
+#include "show/show_table.h"
 
 // Screen sizes the show offers, as the dialog lists them.
 constexpr int RESOLUTION_COUNT = 7;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "raytracer/vecmath.h"
+#include "core/vecmath.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

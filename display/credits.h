@@ -3,7 +3,7 @@
 // milliseconds since the credits started.
 #pragma once
 
-#include "raytracer/vecmath.h"
+#include "core/vecmath.h"
 
 class ORV_viewportBase;
 

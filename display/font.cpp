@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/fileerror.h"
+#include "core/fileerror.h"
 
 namespace {
 constexpr int DOTS_PER_INCH = 96;

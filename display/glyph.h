@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "raytracer/vecmath.h"
+#include "core/vecmath.h"
 
 class CGlyphTexture {
 public:

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "display/samplecache.h"
-#include "raytracer/vecmath.h"
+#include "tracer/samplecache.h"
+#include "core/vecmath.h"
 
 class ORV_textureBitmap;
 

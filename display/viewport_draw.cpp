@@ -6,8 +6,8 @@
 
 #include "display/colorlanes.h"
 
-#include "primitives/primitive.h"
-#include "raytracer/material.h"
+#include "geometry/primitive.h"
+#include "geometry/material.h"
 #include "surface/texture.h"
 
 namespace {

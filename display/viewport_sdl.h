@@ -7,7 +7,7 @@
 
 #include "display/picture_scaler.h"
 #include "display/viewport.h"
-#include "platform/fileerror.h"
+#include "core/fileerror.h"
 
 struct SDL_Surface;
 class CFreetypeFont;

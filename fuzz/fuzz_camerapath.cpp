@@ -7,11 +7,11 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
-#include "primitives/plane.h"
-#include "primitives/sphere.h"
-#include "raytracer/camerapath.h"
-#include "raytracer/light.h"
-#include "raytracer/scene.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
+#include "tracer/camerapath.h"
+#include "tracer/light.h"
+#include "tracer/scene.h"
 #include "surface/texture.h"
 #include "tests/support/null_viewport.h"
 

@@ -4,8 +4,8 @@
 // it. One white light circles high above; the camera follows a recorded path.
 #pragma once
 
-#include "raytracer/camerapath.h"
-#include "raytracer/scene.h"
+#include "tracer/camerapath.h"
+#include "tracer/scene.h"
 
 class ORV_pointLight;
 class ORV_primitiveCSGUnion;

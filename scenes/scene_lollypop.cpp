@@ -3,14 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "platform/datafolder.h"
-#include "platform/fileerror.h"
-#include "primitives/csgdiff.h"
-#include "primitives/csginter.h"
-#include "primitives/plane.h"
-#include "primitives/sphere.h"
-#include "raytracer/light.h"
-#include "raytracer/material.h"
+#include "core/datafolder.h"
+#include "core/fileerror.h"
+#include "geometry/csgdiff.h"
+#include "geometry/csginter.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
+#include "tracer/light.h"
+#include "geometry/material.h"
 #include "scenes/scene_parts.h"
 #include "surface/bumpmapbitmap.h"
 

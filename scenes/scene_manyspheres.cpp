@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "platform/datafolder.h"
-#include "primitives/csgdiff.h"
-#include "primitives/csgunion.h"
-#include "primitives/sphere.h"
-#include "raytracer/light.h"
-#include "raytracer/material.h"
+#include "core/datafolder.h"
+#include "geometry/csgdiff.h"
+#include "geometry/csgunion.h"
+#include "geometry/sphere.h"
+#include "tracer/light.h"
+#include "geometry/material.h"
 #include "scenes/scene_parts.h"
 
 using sceneparts::animationTime;

@@ -3,8 +3,8 @@
 // joints, one white light wandering above it, the camera on its path.
 #pragma once
 
-#include "raytracer/camerapath.h"
-#include "raytracer/scene.h"
+#include "tracer/camerapath.h"
+#include "tracer/scene.h"
 
 class ORV_pointLight;
 class ORV_primitiveCSGUnion;

@@ -4,8 +4,8 @@
 // a recorded path. The credits scroll over this scene.
 #pragma once
 
-#include "raytracer/camerapath.h"
-#include "raytracer/scene.h"
+#include "tracer/camerapath.h"
+#include "tracer/scene.h"
 
 class ORV_pointLight;
 class ORV_primitiveCSGUnion;

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "display/viewport.h"
-#include "platform/datafolder.h"
-#include "platform/fileerror.h"
-#include "primitives/csgunion.h"
-#include "raytracer/camera.h"
-#include "raytracer/camerapath.h"
-#include "raytracer/light.h"
-#include "raytracer/scene.h"
+#include "core/datafolder.h"
+#include "core/fileerror.h"
+#include "geometry/csgunion.h"
+#include "tracer/camera.h"
+#include "tracer/camerapath.h"
+#include "tracer/light.h"
+#include "tracer/scene.h"
 #include "surface/texture.h"
 
 namespace sceneparts {

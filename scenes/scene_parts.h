@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "raytracer/material.h"
-#include "raytracer/vecmath.h"
+#include "geometry/material.h"
+#include "core/vecmath.h"
 
 class CameraPath;
 class ORV_camera;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/datafolder.h"
-#include "primitives/csgdiff.h"
-#include "primitives/plane.h"
-#include "raytracer/light.h"
-#include "raytracer/material.h"
+#include "core/datafolder.h"
+#include "geometry/csgdiff.h"
+#include "geometry/plane.h"
+#include "tracer/light.h"
+#include "geometry/material.h"
 #include "scenes/scene_parts.h"
 #include "surface/bumpmapmovingwater.h"
 

@@ -4,8 +4,8 @@
 // its path. The keyboard controls act while it runs.
 #pragma once
 
-#include "raytracer/camerapath.h"
-#include "raytracer/scene.h"
+#include "tracer/camerapath.h"
+#include "tracer/scene.h"
 
 class ORV_pointLight;
 class ORV_primitiveCSGUnion;

@@ -3,7 +3,7 @@
 // getNormal and turns the answer into its own tangent frame.
 #pragma once
 
-#include "raytracer/vecmath.h"
+#include "core/vecmath.h"
 
 class ORV_bumpmapBase {
 public:

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/fileerror.h"
+#include "core/fileerror.h"
 #include "surface/normaltable.h"
 #include "surface/texture.h"
 

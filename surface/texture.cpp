@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "platform/fileerror.h"
+#include "core/fileerror.h"
 
 namespace {
 constexpr int TGA_SIGNATURE_SIZE = 12;

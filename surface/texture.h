@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "raytracer/vecmath.h"
+#include "core/vecmath.h"
 
 struct FileError;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/benchmark.h"
+#include "output/benchmark.h"
 #include "app/options.h"
-#include "raytracer/scene.h"
+#include "tracer/scene.h"
 #include "tests/support/pixel_recording_viewport.h"
 #include "tests/support/scene_parts.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fileerror.h"
+#include "core/fileerror.h"
 #include "surface/bumpmapbitmap.h"
 #include "surface/bumpmapmovingwater.h"
 #include "surface/gradientnoise.h"

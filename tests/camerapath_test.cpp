@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fileerror.h"
-#include "raytracer/camerapath.h"
+#include "core/fileerror.h"
+#include "tracer/camerapath.h"
 
 namespace {
 

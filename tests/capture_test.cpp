@@ -18,10 +18,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "app/capture.h"
-#include "app/demo.h"
-#include "app/mediafile.h"
-#include "app/music.h"
+#include "output/capture.h"
+#include "show/demo.h"
+#include "output/mediafile.h"
+#include "show/music.h"
 #include "display/viewport_sdl.h"
 #include "platform/sound.h"
 

@@ -13,15 +13,15 @@
 #include <random>
 #include <vector>
 
-#include "primitives/csgdiff.h"
-#include "primitives/csginter.h"
-#include "primitives/csgunion.h"
-#include "primitives/objectcreator.h"
-#include "primitives/plane.h"
-#include "primitives/sphere.h"
-#include "raytracer/light.h"
-#include "raytracer/scene.h"
-#include "raytracer/shading.h"
+#include "geometry/csgdiff.h"
+#include "geometry/csginter.h"
+#include "geometry/csgunion.h"
+#include "geometry/objectcreator.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
+#include "tracer/light.h"
+#include "tracer/scene.h"
+#include "tracer/shading.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "primitives/csgdiff.h"
-#include "primitives/csginter.h"
-#include "primitives/csgunion.h"
-#include "primitives/plane.h"
-#include "primitives/sphere.h"
+#include "geometry/csgdiff.h"
+#include "geometry/csginter.h"
+#include "geometry/csgunion.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "primitives/cylinder.h"
+#include "geometry/cylinder.h"
 
 namespace {
 

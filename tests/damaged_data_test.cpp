@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/demo.h"
-#include "app/show_table.h"
-#include "platform/datafolder.h"
+#include "show/demo.h"
+#include "show/show_table.h"
+#include "core/datafolder.h"
 #include "platform/messagebox.h"
 
 namespace fs = std::filesystem;

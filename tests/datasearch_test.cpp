@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/datasearch.h"
-#include "platform/datafolder.h"
+#include "core/datafolder.h"
 
 namespace fs = std::filesystem;
 

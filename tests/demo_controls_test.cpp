@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/demo.h"
+#include "show/demo.h"
 #include "display/viewport_sdl.h"
-#include "platform/datafolder.h"
+#include "core/datafolder.h"
 #include "platform/sound.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/demo.h"
+#include "show/demo.h"
 #include "display/viewport_sdl.h"
 #include "platform/messages.h"
 

@@ -11,7 +11,7 @@
 
 #include "display/font.h"
 #include "display/glyph.h"
-#include "platform/fileerror.h"
+#include "core/fileerror.h"
 #include "tests/support/show_font.h"
 
 namespace {

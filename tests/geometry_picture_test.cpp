@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "primitives/csgdiff.h"
-#include "primitives/csginter.h"
-#include "primitives/plane.h"
+#include "geometry/csgdiff.h"
+#include "geometry/csginter.h"
+#include "geometry/plane.h"
 #include "surface/texture.h"
 #include "tests/support/picture_fixture.h"
 #include "tests/support/scene_parts.h"

@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/demo.h"
-#include "app/pngwriter.h"
+#include "show/demo.h"
+#include "output/pngwriter.h"
 #include "display/viewport_sdl.h"
-#include "raytracer/renderpool.h"
+#include "tracer/renderpool.h"
 
 namespace {
 

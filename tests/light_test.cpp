@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "raytracer/scene.h"
+#include "tracer/scene.h"
 #include "surface/texture.h"
 #include "tests/support/pixel_recording_viewport.h"
 #include "tests/support/scene_parts.h"

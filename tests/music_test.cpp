@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/music.h"
-#include "app/timeline.h"
+#include "show/music.h"
+#include "show/timeline.h"
 #include "platform/sound.h"
 #include "tests/support/square_wave_module.h"
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <set>
 
-#include "primitives/csgdiff.h"
-#include "primitives/csginter.h"
-#include "primitives/cylinder.h"
-#include "primitives/objectcreator.h"
-#include "primitives/plane.h"
-#include "primitives/sphere.h"
+#include "geometry/csgdiff.h"
+#include "geometry/csginter.h"
+#include "geometry/cylinder.h"
+#include "geometry/objectcreator.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "primitives/plane.h"
+#include "geometry/plane.h"
 #include "tests/support/fixed_bumpmaps.h"
 
 namespace {

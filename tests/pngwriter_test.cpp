@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pngwriter.h"
+#include "output/pngwriter.h"
 
 TEST(PngWriter, WritesRgbRowsHonouringThePitch) {
     // 3 x 2 pixels in rows of 5 words: the padding must not reach the file.

@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "primitives/csgunion.h"
-#include "primitives/plane.h"
-#include "primitives/sphere.h"
-#include "raytracer/renderpool.h"
-#include "raytracer/scene.h"
-#include "raytracer/shading.h"
+#include "geometry/csgunion.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
+#include "tracer/renderpool.h"
+#include "tracer/scene.h"
+#include "tracer/shading.h"
 #include "tests/support/scene_parts.h"
 
 using testsupport::makeLight;

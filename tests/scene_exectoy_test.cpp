@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "primitives/csgdiff.h"
-#include "primitives/csgunion.h"
-#include "primitives/plane.h"
-#include "primitives/sphere.h"
-#include "raytracer/light.h"
+#include "geometry/csgdiff.h"
+#include "geometry/csgunion.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
+#include "tracer/light.h"
 #include "scenes/scene_exectoy.h"
 #include "surface/texture.h"
 #include "tests/support/scene_fixture.h"

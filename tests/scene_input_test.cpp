@@ -9,7 +9,7 @@
 
 #include "display/keycodes.h"
 #include "display/viewport.h"
-#include "raytracer/scene.h"
+#include "tracer/scene.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "display/keycodes.h"
-#include "primitives/csgdiff.h"
-#include "primitives/csginter.h"
-#include "primitives/plane.h"
-#include "primitives/sphere.h"
-#include "raytracer/light.h"
+#include "geometry/csgdiff.h"
+#include "geometry/csginter.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
+#include "tracer/light.h"
 #include "scenes/scene_lollypop.h"
 #include "surface/bumpmapbitmap.h"
 #include "surface/texture.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "display/keycodes.h"
-#include "primitives/csgdiff.h"
-#include "primitives/csgunion.h"
-#include "primitives/sphere.h"
-#include "raytracer/light.h"
+#include "geometry/csgdiff.h"
+#include "geometry/csgunion.h"
+#include "geometry/sphere.h"
+#include "tracer/light.h"
 #include "scenes/scene_manyspheres.h"
 #include "tests/support/scene_fixture.h"
 

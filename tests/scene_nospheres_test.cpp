@@ -6,11 +6,11 @@
 #include <cstring>
 #include <memory>
 
-#include "primitives/csginter.h"
-#include "primitives/csgunion.h"
-#include "primitives/plane.h"
-#include "primitives/sphere.h"
-#include "raytracer/light.h"
+#include "geometry/csginter.h"
+#include "geometry/csgunion.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
+#include "tracer/light.h"
 #include "scenes/scene_nospheres.h"
 #include "surface/texture.h"
 #include "tests/support/scene_fixture.h"

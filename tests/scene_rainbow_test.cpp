@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 
-#include "primitives/csgdiff.h"
-#include "primitives/plane.h"
-#include "raytracer/light.h"
+#include "geometry/csgdiff.h"
+#include "geometry/plane.h"
+#include "tracer/light.h"
 #include "scenes/scene_rainbow.h"
 #include "surface/bumpmapmovingwater.h"
 #include "tests/support/scene_fixture.h"

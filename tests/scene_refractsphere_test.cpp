@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "display/keycodes.h"
-#include "primitives/csgdiff.h"
-#include "primitives/csgunion.h"
-#include "primitives/plane.h"
-#include "primitives/sphere.h"
-#include "raytracer/light.h"
+#include "geometry/csgdiff.h"
+#include "geometry/csgunion.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
+#include "tracer/light.h"
 #include "scenes/scene_refractsphere.h"
 #include "surface/texture.h"
 #include "tests/support/scene_fixture.h"

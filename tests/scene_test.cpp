@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "primitives/plane.h"
-#include "raytracer/pointerlist.h"
+#include "geometry/plane.h"
+#include "core/pointerlist.h"
 #include "surface/texture.h"
 #include "tests/support/fixed_bumpmaps.h"
 #include "tests/support/pixel_recording_viewport.h"

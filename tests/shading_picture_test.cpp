@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "primitives/plane.h"
-#include "raytracer/shading.h"
+#include "geometry/plane.h"
+#include "tracer/shading.h"
 #include "surface/texture.h"
 #include "tests/support/picture_fixture.h"
 #include "tests/support/scene_parts.h"

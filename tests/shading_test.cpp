@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "primitives/csgdiff.h"
-#include "primitives/plane.h"
-#include "raytracer/scene.h"
-#include "raytracer/shading.h"
+#include "geometry/csgdiff.h"
+#include "geometry/plane.h"
+#include "tracer/scene.h"
+#include "tracer/shading.h"
 #include "surface/texture.h"
 #include "tests/support/pixel_recording_viewport.h"
 #include "tests/support/scene_parts.h"

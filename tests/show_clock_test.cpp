@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/music.h"
-#include "app/show_clock.h"
+#include "show/music.h"
+#include "show/show_clock.h"
 #include "platform/sound.h"
 #include "tests/support/square_wave_module.h"
 

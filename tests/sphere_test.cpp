@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "primitives/sphere.h"
+#include "geometry/sphere.h"
 #include "surface/texture.h"
 #include "tests/support/fixed_bumpmaps.h"
 #include "tests/support/pixel_recording_viewport.h"

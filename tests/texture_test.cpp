@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "platform/fileerror.h"
+#include "core/fileerror.h"
 #include "surface/texture.h"
 
 namespace {

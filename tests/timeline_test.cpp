@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/music.h"
-#include "app/timeline.h"
+#include "show/music.h"
+#include "show/timeline.h"
 #include "display/credits.h"
 #include "platform/sound.h"
-#include "raytracer/scene.h"
+#include "tracer/scene.h"
 #include "tests/support/square_wave_module.h"
 #include "tests/support/text_recording_viewport.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "raytracer/vecmath.h"
+#include "core/vecmath.h"
 
 static uint32_t bitsOf(float f) {
     uint32_t u;

@@ -7,8 +7,8 @@
 
 #include "display/viewport_sdl.h"
 #include "platform/messages.h"
-#include "primitives/primitive.h"
-#include "raytracer/material.h"
+#include "geometry/primitive.h"
+#include "geometry/material.h"
 #include "surface/texture.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "lib/image.h"
 #include "lib/noise.h"
 #include "lib/random.h"
-#include "raytracer/vecmath.h"
+#include "core/vecmath.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 
 #include "lib/camera_keys.h"
 #include "lib/path_check.h"
-#include "raytracer/vecmath.h"
+#include "core/vecmath.h"
 
 namespace {
 

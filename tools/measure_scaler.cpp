@@ -11,7 +11,7 @@
 #include <ctime>
 #include <vector>
 
-#include "app/benchmark.h"
+#include "output/benchmark.h"
 #include "app/options.h"
 #include "display/picture_scaler.h"
 

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "app/pngwriter.h"
-#include "app/show_table.h"
+#include "output/pngwriter.h"
+#include "show/show_table.h"
 #include "display/viewport_sdl.h"
-#include "primitives/csgunion.h"
-#include "raytracer/scene.h"
-#include "raytracer/shading.h"
+#include "geometry/csgunion.h"
+#include "tracer/scene.h"
+#include "tracer/shading.h"
 #include "scenes/scene_refractsphere.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/pngwriter.h"
-#include "app/show_table.h"
+#include "output/pngwriter.h"
+#include "show/show_table.h"
 #include "display/viewport_sdl.h"
-#include "raytracer/renderpool.h"
-#include "raytracer/scene.h"
+#include "tracer/renderpool.h"
+#include "tracer/scene.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <SDL.h>
 
-#include "app/pngwriter.h"
+#include "output/pngwriter.h"
 #include "display/viewport_sdl.h"
-#include "raytracer/scene.h"
+#include "tracer/scene.h"
 #include "tests/support/pixel_recording_viewport.h"
 
 namespace testsupport {

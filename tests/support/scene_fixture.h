@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/show_table.h"
-#include "primitives/primitive.h"
-#include "raytracer/camerapath.h"
-#include "raytracer/scene.h"
-#include "raytracer/vecmath.h"
+#include "show/show_table.h"
+#include "geometry/primitive.h"
+#include "tracer/camerapath.h"
+#include "tracer/scene.h"
+#include "core/vecmath.h"
 #include "tests/support/pixel_recording_viewport.h"
 
 namespace testsupport {

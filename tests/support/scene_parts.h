@@ -2,9 +2,9 @@
 // point light, each set up in one call.
 #pragma once
 
-#include "primitives/sphere.h"
-#include "raytracer/light.h"
-#include "raytracer/material.h"
+#include "geometry/sphere.h"
+#include "tracer/light.h"
+#include "geometry/material.h"
 
 namespace testsupport {
 

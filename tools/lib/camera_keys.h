@@ -21,8 +21,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "raytracer/camerapath.h"
-#include "raytracer/vecmath.h"
+#include "tracer/camerapath.h"
+#include "core/vecmath.h"
 
 namespace camkeys {
 

@@ -12,7 +12,7 @@
 
 #include "lib/random.h"
 #include "lib/xm_module.h"
-#include "raytracer/vecmath.h"
+#include "core/vecmath.h"
 
 class InstrumentSynth {
 public:

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "lib/random.h"
-#include "raytracer/vecmath.h"
+#include "core/vecmath.h"
 
 class PeriodicNoise {
 public:

@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/show_table.h"
-#include "raytracer/camerapath.h"
-#include "raytracer/vecmath.h"
+#include "show/show_table.h"
+#include "tracer/camerapath.h"
+#include "core/vecmath.h"
 #include "tools/lib/camera_keys.h"
 
 namespace pathcheck {

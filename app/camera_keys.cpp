@@ -1,0 +1,77 @@
+// ORV_scene, input part: keyboard camera control, recording camera keys into
+// paths/default.pth and the pause and sample-view toggles.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "display/keycodes.h"
+#include "display/viewport.h"
+#include "core/fileerror.h"
+#include "tracer/scene.h"
+
+namespace {
+
+constexpr float TURN_STEP = 1.0f;   // degrees per frame
+constexpr float MOVE_STEP = 0.25f;  // world units per frame
+
+constexpr const char* RECORD_FOLDER = "paths";
+constexpr const char* RECORD_DIRECTORY = "paths/";
+constexpr const char* RECORD_FILE = "default.pth";
+
+// Consumes one press of a counted key; true if there was one.
+bool takePress(int code) {
+    if (keyPressCount[code] <= 0) return false;
+    keyPressCount[code] -= 1;
+    return true;
+}
+
+}  // namespace
+
+void ORV_scene::saveRecordedPath() {
+    // The recorder's directory may not exist yet on a fresh install.
+    std::error_code made;
+    std::filesystem::create_directory(RECORD_FOLDER, made);
+    FileError error;
+    const std::string file = std::string(RECORD_DIRECTORY) + RECORD_FILE;
+    if (recordedPath.save(RECORD_DIRECTORY, RECORD_FILE, &error)) {
+        std::fprintf(stderr, "orvanel2: camera key %d at %d ms saved in %s\n", recordedPath.count,
+                     recordedPath.keys[recordedPath.count - 1]->time, file.c_str());
+        return;
+    }
+    // The folder's own trouble says more than the file's.
+    if (made) error.cause = "cannot make the folder " + std::string(RECORD_FOLDER) + " (" + made.message() + ")";
+    std::fprintf(stderr, "orvanel2: camera key %d not saved: %s: %s (the keys are kept until the show ends)\n",
+                 recordedPath.count, file.c_str(), error.cause.c_str());
+}
+
+void ORV_scene::handleInput(int timeMs) {
+    // Held keys act once per frame.
+    if (keyDown[KEY_LEFT]) camera.yaw(TURN_STEP);
+    if (keyDown[KEY_RIGHT]) camera.yaw(-TURN_STEP);
+    if (keyDown[KEY_UP]) camera.pitch(TURN_STEP);
+    if (keyDown[KEY_DOWN]) camera.pitch(-TURN_STEP);
+    if (keyDown[KEY_A]) camera.roll(TURN_STEP);
+    if (keyDown[KEY_E]) camera.roll(-TURN_STEP);
+    if (keyDown[KEY_Z]) camera.moveForward(MOVE_STEP);
+    if (keyDown[KEY_S]) camera.moveForward(-MOVE_STEP);
+    if (keyDown[KEY_Q]) camera.strafe(-MOVE_STEP);
+    if (keyDown[KEY_D]) camera.strafe(MOVE_STEP);
+    if (keyDown[KEY_R]) camera.rise(-MOVE_STEP);
+    if (keyDown[KEY_F]) camera.rise(MOVE_STEP);
+
+    // P: record the current pose as a key of a closed path and rewrite the file.
+    if (takePress(KEY_P)) {
+        PathKey* key = new PathKey();
+        camera.getOrientation(key->orientation);
+        camera.getPosition(key->position);
+        key->time = timeMs;
+        recordedPath.addKey(key);
+        recordedPath.closed = true;
+        saveRecordedPath();
+    }
+    // L: pause or resume the animation.
+    if (takePress(KEY_L)) pauseAnimation = !pauseAnimation;
+    // F1: show or hide the adaptive sampling.
+    if (takePress(KEY_F1)) showSamples = !showSamples;
+}

@@ -1,0 +1,331 @@
+// Base of the constructive-solid-geometry combinations: two owned operands
+// (any primitives, combinations included), an optional bounding sphere and
+// the operand whose surface was found first along the last ray (per thread;
+// the operands' interval lists live on the stack of each query). Normal,
+// colour and material queries are forwarded to that operand. The set
+// operation itself is left to the subclasses.
+//
+// Each frame the engine also finds bounds of every combination that a scene
+// registers, and of the combinations inside it: a sphere and a box in the
+// combination's frame that hold every interval its queries can report, the
+// hole a cylinder drills through a difference, and for a registered one a
+// rectangle of grid points outside which no eye ray reaches it. Rays whose
+// line misses the bounds (or runs inside the hole) are answered "no interval"
+// at once; the answer is the one the operands would have given, so the
+// pictures do not change. Each combination tests only the bounds that are
+// much tighter than those already passed on the way to it.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/primitive.h"
+#include "geometry/sphere.h"
+
+class ORV_primitiveCylinder;
+class ORV_primitivePlane;
+
+// Planes whose cut makes a bound hold, except for rays exactly parallel to
+// them (a plane reports nothing for those, so nothing is cut away). path:
+// the placed combinations between the bounded one and the planes' frame.
+struct BoundCut {
+    std::vector<const ORV_primitiveBase*> path;
+    std::vector<const ORV_primitivePlane*> planes;
+};
+
+// A cut plane's normal in the bounded combination's frame: the single
+// precision test of that plane differs from normal . d by far less than
+// PARALLEL_TOLERANCE, so only directions within it need the exact test.
+struct CutNormal {
+    double n[3];
+};
+constexpr double PARALLEL_TOLERANCE = 1.0e-4;
+// Directions with |d|^2 <= 1 + BOUND_NEAR_UNIT count as of unit length for the bounds.
+constexpr double BOUND_NEAR_UNIT = 1.0e-6;
+// A line counts as missing a bound only when it passes farther than its size
+// plus this share of the origin's distance and of the bound's size: far beyond
+// what single precision rounding in the operands' queries can move an interval.
+constexpr double BOUND_ROUNDING_SLACK = 0.001;
+// The same for directions of unit length, with room for what a sphere adds to
+// its intervals for directions up to BOUND_NEAR_UNIT longer: it solves its
+// quadratic as if they were of unit length, 2 sqrt(|d|^2 - 1) < 0.002.
+constexpr double BOUND_SLACK_NEAR_UNIT = BOUND_ROUNDING_SLACK + 0.002;
+
+// A box in the combination's frame around everything its queries can
+// report, except for rays exactly parallel to a plane of its cuts. Thin parts
+// (rings, axles, slabs) fill their box far better than any ball.
+struct BoxBound {
+    bool valid = false;
+    double centre[3] = {0.0, 0.0, 0.0};
+    double half[3] = {0.0, 0.0, 0.0};   // half sizes, widened for rounding
+    double radius = 0.0;                // half diagonal of the widened box
+    std::vector<BoundCut> cuts;         // empty: the box holds for every ray
+    std::vector<CutNormal> cutNormals;  // of every plane of the cuts, in order
+};
+
+// The hole a difference drills with an unturned cylinder (axis along z in
+// the combination's frame): a line whose part inside the box stays in the
+// hole meets nothing that the difference keeps.
+struct HoleBound {
+    bool valid = false;
+    double centre[2] = {0.0, 0.0};  // axis x, y minus the box centre's
+    double radius = 0.0;            // narrowed for rounding
+    const ORV_primitiveCylinder* cylinder = nullptr;
+};
+
+// What the bounds keep for one cached origin slot, side by side, so that a
+// query from it reads one or two cache lines.
+struct OriginBoundCache {
+    double ballOffset[3];  // origin minus the ball's centre
+    double ballDistance2;  // its squared length
+    double ballReach2;     // squared reach of the ball for unit directions from it
+    double boxOffset[3];   // origin minus the box's centre
+    double boxSlack;       // the box's widening for unit directions from it
+};
+
+// The engine's bound of a combination, in its frame (double precision).
+struct CSGBound {
+    bool valid = false;
+    double centre[3] = {0.0, 0.0, 0.0};
+    double radius = 0.0;
+    std::vector<BoundCut> cuts;             // empty: the bound holds for every ray
+    std::vector<CutNormal> cutNormals;      // of every plane of the cuts, in order
+    bool screenRectValid = false;           // registered, bound without cuts, wholly in front of the eye
+    ScreenRect screenRect = {0, 0, 0, 0};   // grid points whose eye rays can reach the bound
+    BoxBound box;                           // tested where it is much tighter than the ball
+    HoleBound hole;                         // tested with the box
+    OriginBoundCache origins[kMaxOrigins];  // per cached origin slot; last, so the rest shares few cache lines
+};
+
+class ORV_primitiveCSGBase : public ORV_primitiveBase {
+public:
+    ORV_primitiveCSGBase();
+    // Deletes both operands and the bounding sphere.
+    ~ORV_primitiveCSGBase() override;
+    ORV_primitiveCSGBase(const ORV_primitiveCSGBase&) = delete;
+    ORV_primitiveCSGBase& operator=(const ORV_primitiveCSGBase&) = delete;
+
+    // The active operand's material (the combination's own is never read).
+    ORV_material* getMaterial() override;
+    // Forwards to both operands and the bounding sphere.
+    void updateGeometry() override;
+    // seam = false, then the active operand's colour.
+    void getColor(ColorRGB& color, float uv[2], bool& seam) override;
+    // The active operand's normal, in and out of the combination's frame.
+    void getNormal(const Vector3& point, Vector3& normal) override;
+    // Finds the bounds of this combination and of those inside it, and the
+    // screen rectangle of this one (called for registered combinations).
+    void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const ORV_viewportBase* viewport) override;
+    // The engine's ball in world space, when the frame keeps lengths, with
+    // the planes of its cuts.
+    bool worldBall(double centre[3], double& radius, std::vector<WorldCut>& cuts) const override;
+    // Caches the origin in the combination's frame and forwards it.
+    void prepareOrigin(const Vector3& origin, int originIndex) override;
+    bool intersect(const Ray& ray, HitList& hits) override = 0;
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override = 0;
+    bool intersectEye(const Ray& ray, int x, int y, HitList& hits) override = 0;
+    // True without a bounding sphere; else the sphere's query from the cached
+    // origin (which appends its interval to hits).
+    virtual bool boundsHitFromOrigin(const Ray& ray, HitList& hits, int originIndex);
+
+    enum class SetOperation { Union, Intersection, Difference };
+    virtual SetOperation setOperation() const = 0;
+
+    // destination = source (count and the entries in use).
+    static void copyHitList(HitList& destination, const HitList& source);
+    // Inserts before the first entry whose entry distance is strictly greater,
+    // else appends. A full list keeps its nearest 256 intervals.
+    static void insertSorted(HitList& list, float entry, float exit, ORV_primitiveBase* entryPrimitive,
+                             ORV_primitiveBase* exitPrimitive) {
+        // First slot whose entry lies strictly beyond the new one.
+        int i = 0;
+        while (i < list.count && !(list.entries[i].entry > entry)) ++i;
+        if (i == list.count) {
+            // Goes last; a full list has no room for it.
+            if (list.count < HIT_LIST_CAPACITY) append(list, entry, exit, entryPrimitive, exitPrimitive);
+            return;
+        }
+        insertAt(list, i, entry, exit, entryPrimitive, exitPrimitive);
+    }
+    // The merge of every a-interval against b, inserted sorted into out; Op
+    // (a set operation) says what one a-interval makes of b through its
+    // static mergeInterval(a0, a1, b, A, B, out).
+    template <class Op>
+    static void mergeLists(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
+                           HitList& out) {
+        for (int i = 0; i < a.count; ++i) Op::mergeInterval(a.entries[i].entry, a.entries[i].exit, b, A, B, out);
+    }
+    // hits = Op's merge of hits and b: a single interval is merged straight
+    // from a copy of its two ends, longer lists from a copy of the list
+    // (kept out of the queries' own stack frames).
+    template <class Op>
+    static void mergeInPlace(HitList& hits, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B) {
+        if (hits.count == 1) {
+            const float a0 = hits.entries[0].entry, a1 = hits.entries[0].exit;
+            reset(hits);
+            Op::mergeInterval(a0, a1, b, A, B, hits);
+            return;
+        }
+        mergeFromCopy<Op>(hits, b, A, B);
+    }
+    template <class Op>
+    [[gnu::noinline]] static void mergeFromCopy(HitList& hits, const HitList& b, ORV_primitiveBase* A,
+                                                ORV_primitiveBase* B) {
+        HitList a;
+        copyHitList(a, hits);
+        reset(hits);
+        mergeLists<Op>(a, b, A, B, hits);
+    }
+    // Puts the interval into slot i < count, shifting the farther entries up;
+    // in a full list the farthest one drops out.
+    static void insertAt(HitList& list, int i, float entry, float exit, ORV_primitiveBase* entryPrimitive,
+                         ORV_primitiveBase* exitPrimitive);
+    // activeOperand = the primitive of the first positive entry, else of the
+    // first positive exit (HIT_FAR counts), else operandA.
+    void selectActiveOperand(const HitList& list) {
+        ORV_primitiveBase*& a = active();
+        a = operandA;
+        for (int i = 0; i < list.count; ++i) {
+            const HitEntry& e = list.entries[i];
+            if (e.entry > 0.0f) {
+                a = e.entryPrimitive;
+                return;
+            }
+            if (e.exit > 0.0f) {
+                a = e.exitPrimitive;
+                return;
+            }
+        }
+    }
+
+    ORV_primitiveBase* operandA = nullptr;          // kept solid of a difference; owned
+    ORV_primitiveBase* operandB = nullptr;          // removed solid of a difference; owned
+    ORV_primitiveBase* activeOperand = nullptr;     // surface found first along the serial thread's last ray
+    ORV_primitiveSphere* boundingSphere = nullptr;  // optional bound in the combination's frame; owned
+    CSGBound bound;                                 // the engine's bound of this frame
+    Vector3 localOrigin[kMaxOrigins];               // origin slots in the combination's frame
+
+protected:
+    // The engine's bound for a ray in this combination's frame: true when the
+    // line misses it, so the query can answer false at once. The cached
+    // origin slot is used when originIndex >= 0.
+    bool outsideBound(const Ray& local, int originIndex) const {
+        if (bound.valid && outsideBall(local, originIndex)) return true;
+        return bound.box.valid && outsideBox(local, originIndex);
+    }
+    bool outsideBall(const Ray& local, int originIndex) const {
+        const Vector3& d = local.direction;
+        const double dx = d.x, dy = d.y, dz = d.z;
+        const double dd = dx * dx + dy * dy + dz * dz;
+        if (originIndex >= 0 && dd <= 1.0 + BOUND_NEAR_UNIT) {
+            // From a cached origin along a unit direction: the reach is cached too.
+            const OriginBoundCache& cache = bound.origins[originIndex];
+            const double* l = cache.ballOffset;
+            const double dl = dx * l[0] + dy * l[1] + dz * l[2];
+            return cache.ballDistance2 * dd - dl * dl > cache.ballReach2 * dd && dd > 0.0 &&
+                   !parallelToCut(d, bound.cuts, bound.cutNormals);
+        }
+        double l[3];
+        offsetFrom(local, originIndex >= 0 ? bound.origins[originIndex].ballOffset : nullptr, bound.centre, l);
+        return lineMisses(l, d) && !parallelToCut(d, bound.cuts, bound.cutNormals);
+    }
+    // The ray's origin less a bound's centre: the cached offset of the origin
+    // slot when there is one, else computed.
+    static void offsetFrom(const Ray& local, const double* cached, const double centre[3], double offset[3]) {
+        if (cached != nullptr) {
+            for (int i = 0; i < 3; ++i) offset[i] = cached[i];
+            return;
+        }
+        offset[0] = static_cast<double>(local.origin.x) - centre[0];
+        offset[1] = static_cast<double>(local.origin.y) - centre[1];
+        offset[2] = static_cast<double>(local.origin.z) - centre[2];
+    }
+    // True when the line misses the box: some axis across both the line and
+    // a box edge separates them.
+    bool outsideBox(const Ray& local, int originIndex) const {
+        const BoxBound& b = bound.box;
+        const Vector3& d = local.direction;
+        const double dx = d.x, dy = d.y, dz = d.z;
+        const double dd = dx * dx + dy * dy + dz * dz;
+        if (!(dd > 0.0)) return false;
+        double o[3];
+        offsetFrom(local, originIndex >= 0 ? bound.origins[originIndex].boxOffset : nullptr, b.centre, o);
+        const double s =
+            originIndex >= 0 && dd <= 1.0 + BOUND_NEAR_UNIT ? bound.origins[originIndex].boxSlack : boxSlack(o, dd);
+        const double hx = b.half[0] + s, hy = b.half[1] + s, hz = b.half[2] + s;
+        const double ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
+        const bool misses = std::fabs(o[1] * dz - o[2] * dy) > hy * az + hz * ay ||
+                            std::fabs(o[2] * dx - o[0] * dz) > hx * az + hz * ax ||
+                            std::fabs(o[0] * dy - o[1] * dx) > hx * ay + hy * ax;
+        if (misses) return !parallelToCut(d, b.cuts, b.cutNormals);
+        return bound.hole.valid && throughHole(o, d, s) && !parallelToCut(d, b.cuts, b.cutNormals);
+    }
+    // True when the line's part inside the box, widened by s, keeps farther
+    // than s inside the hole's wall, and the cylinder reports that line.
+    bool throughHole(const double o[3], const Vector3& d, double s) const;
+    // True when the line with offset l from the centre and direction d stays
+    // farther from the centre than the radius, widened for rounding.
+    bool lineMisses(const double l[3], const Vector3& d) const {
+        const double dx = d.x, dy = d.y, dz = d.z;
+        const double dd = dx * dx + dy * dy + dz * dz;
+        if (!(dd > 0.0)) return false;
+        const double dl = dx * l[0] + dy * l[1] + dz * l[2];
+        const double ll = l[0] * l[0] + l[1] * l[1] + l[2] * l[2];
+        const double reach = boundReach(l, dd);
+        // Squared distance between the centre and the line, times dd.
+        return ll * dd - dl * dl > reach * reach * dd;
+    }
+    // How far a line may pass from the centre and still meet what the bound
+    // holds: the radius, rounding, and for a direction d longer than unit
+    // length the stretch of spheres (see lineMisses).
+    double boundReach(const double l[3], double dd) const {
+        // A sphere solves its quadratic as if the direction were of unit
+        // length; a longer one (a mirror ray off a normal that is not of unit
+        // length) widens what it reports by up to sqrt(|d|^2 - 1) times the
+        // distance to it, taken twice here for the corners of the boxes the
+        // bound was made of.
+        double slack = BOUND_SLACK_NEAR_UNIT;
+        if (dd > 1.0 + BOUND_NEAR_UNIT) slack = BOUND_ROUNDING_SLACK + 2.0 * std::sqrt(dd - 1.0);
+        return bound.radius + slack * (std::fabs(l[0]) + std::fabs(l[1]) + std::fabs(l[2]) + bound.radius);
+    }
+    // How far the box is widened for a line from offset o with direction d
+    // (|d|^2 = dd): rounding and the stretch of spheres, as for the ball.
+    double boxSlack(const double o[3], double dd) const {
+        double slack = BOUND_SLACK_NEAR_UNIT;
+        if (dd > 1.0 + BOUND_NEAR_UNIT) slack = BOUND_ROUNDING_SLACK + 2.0 * std::sqrt(dd - 1.0);
+        return slack * (std::fabs(o[0]) + std::fabs(o[1]) + std::fabs(o[2]) + bound.box.radius);
+    }
+    // True when d is exactly parallel to a plane of the cuts, as that plane
+    // computes it. Most directions are far from every cut plane: no plane can
+    // see them as parallel.
+    static bool parallelToCut(const Vector3& d, const std::vector<BoundCut>& cuts,
+                              const std::vector<CutNormal>& cutNormals) {
+        if (cutNormals.empty()) return false;
+        const double tolerance = PARALLEL_TOLERANCE * (std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z));
+        for (const CutNormal& c : cutNormals)
+            if (std::fabs(c.n[0] * d.x + c.n[1] * d.y + c.n[2] * d.z) <= tolerance) return exactlyParallel(d, cuts);
+        return false;
+    }
+    static bool exactlyParallel(const Vector3& d, const std::vector<BoundCut>& cuts);
+
+    // The bound's centre in the frame the queries' rays come in.
+    void boundCentreInParent(double centre[3]) const;
+    // The ray in the combination's frame (unchanged unless orientationApplied).
+    Ray localRay(const Ray& ray) const {
+        if (!orientationApplied) return ray;
+        return {toLocal(ray.origin), transform(inverseOrientation, ray.direction)};
+    }
+    // The same for a ray from origin slot originIndex.
+    Ray localRayFromOrigin(const Ray& ray, int originIndex) const {
+        return {localOrigin[originIndex],
+                orientationApplied ? transform(inverseOrientation, ray.direction) : ray.direction};
+    }
+    // The calling thread's active operand: the field on the serial thread,
+    // the lane's scratch on a pool thread.
+    ORV_primitiveBase*& active() {
+        TraceScratch* s = laneScratch();
+        return s != nullptr ? s->primitive : activeOperand;
+    }
+    // Normal of the active operand; reverseRemoved flips operandB's normals.
+    void activeNormal(const Vector3& point, Vector3& normal, bool reverseRemoved);
+};

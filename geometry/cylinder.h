@@ -1,0 +1,82 @@
+// Infinite solid circular cylinder around the local z axis. It has no caps:
+// finite cylinders, tubes and rings are cut from it with planes in CSG trees.
+#pragma once
+
+#include <cmath>
+
+#include "geometry/primitive.h"
+
+class ORV_primitiveCylinder final : public ORV_primitiveBase {
+public:
+    ORV_primitiveCylinder();
+
+    // Appends the chord interval; false for a ray parallel to the axis or
+    // passing outside.
+    // The queries are defined here so that combinations can inline them.
+    bool intersect(const Ray& ray, HitList& hits) override { return chord(toLocal(ray.origin), ray.direction, hits); }
+    // uv = local (x, z) of the last getNormal point; texture in world units.
+    void getColor(ColorRGB& color, float uv[2], bool& seam) override;
+    // Radial normal (not renormalised); records the point for getColor.
+    void getNormal(const Vector3& point, Vector3& normal) override;
+    void prepareOrigin(const Vector3& origin, int originIndex) override;
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override {
+        return chord(localOrigin[originIndex], ray.direction, hits);
+    }
+    // As origin slot 0; no screen culling.
+    bool intersectEye(const Ray& ray, int /*x*/, int /*y*/, HitList& hits) override {
+        return ORV_primitiveCylinder::intersectFromOrigin(ray, hits, 0);
+    }
+
+    float radius = 1.0f;                   // creators write both radius fields
+    float radiusSquared = 1.0f;            // radius * radius
+    float lastLocalHit[2] = {0.0f, 0.0f};  // local x, z of the last getNormal point
+    Vector3 localOrigin[kMaxOrigins];      // origin slots in the local frame
+
+private:
+    // The calling thread's last local hit (x, z): the fields on the serial
+    // thread, the lane's scratch on a pool thread.
+    void storeLastHit(float x, float z) {
+        if (TraceScratch* s = laneScratch()) {
+            s->local.x = x;
+            s->local.z = z;
+            return;
+        }
+        lastLocalHit[0] = x;
+        lastLocalHit[1] = z;
+    }
+    void loadLastHit(float& x, float& z) const {
+        if (const TraceScratch* s = laneScratch()) {
+            x = s->local.x;
+            z = s->local.z;
+            return;
+        }
+        x = lastLocalHit[0];
+        z = lastLocalHit[1];
+    }
+    // Shared ray/cylinder test for a ray starting at the local point start.
+    bool chord(const Vector3& start, const Vector3& direction, HitList& hits) {
+        const float* mi = inverseOrientation.m;
+        // Only the local x and y of the direction take part.
+        const float dx = mi[0] * direction.x + mi[1] * direction.y + mi[2] * direction.z;
+        const float dy = mi[3] * direction.x + mi[4] * direction.y + mi[5] * direction.z;
+
+        // Squared length of the direction projected across the axis.
+        const float a2 = (-dx) * (-dx) + dy * dy;
+        // No interval for a ray parallel to the axis, even one inside the cylinder.
+        if (a2 == 0.0f) return false;
+
+        // Squared distance between the axis and the ray's line.
+        const float cross = start.y * (-dx) + start.x * dy;
+        const float h2 = cross * cross / a2;
+        // No interval if the line passes outside.
+        if (radiusSquared < h2) return false;
+
+        // Closest approach to the axis and half the chord, in ray distance.
+        const float len = std::sqrt(a2);
+        const float s = std::sqrt(radiusSquared - h2);
+        const float tc = -(start.x * dx + start.y * dy) / a2;
+        const float half = std::fabs(s / len);
+        append(hits, tc - half, tc + half, this, this);
+        return true;
+    }
+};

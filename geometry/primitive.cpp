@@ -1,0 +1,61 @@
+#include "geometry/primitive.h"
+
+#include <new>
+
+ORV_primitiveBase missMarker;
+
+ORV_primitiveBase::ORV_primitiveBase() {
+    setIdentity(orientation);
+    setIdentity(inverseOrientation);
+    // Still a base object here: reaches the base version, derives nothing.
+    updateGeometry();
+}
+
+ORV_primitiveBase::~ORV_primitiveBase() {}
+
+void* ORV_primitiveBase::operator new(std::size_t size) { return ::operator new(size); }
+
+void ORV_primitiveBase::operator delete(void* p) noexcept { ::operator delete(p); }
+
+ORV_material* ORV_primitiveBase::setMaterial(const ORV_material& source) {
+    material.copyFrom(source);
+    return &material;
+}
+
+ORV_material* ORV_primitiveBase::getMaterial() { return &material; }
+
+void ORV_primitiveBase::updateGeometry() {}
+
+bool ORV_primitiveBase::intersect(const Ray& /*ray*/, HitList& /*hits*/) { return false; }
+
+void ORV_primitiveBase::getColor(ColorRGB& /*color*/, float* /*uv*/, bool& seam) { seam = false; }
+
+void ORV_primitiveBase::getNormal(const Vector3& /*point*/, Vector3& /*normal*/) {}
+
+void ORV_primitiveBase::prepareFrame(const Vector3& /*eye*/, const Matrix3& /*viewMatrix*/,
+                                     const ORV_viewportBase* /*viewport*/) {}
+
+void ORV_primitiveBase::prepareOrigin(const Vector3& /*origin*/, int /*originIndex*/) {}
+
+bool ORV_primitiveBase::worldBall(double* /*centre*/, double& /*radius*/, std::vector<WorldCut>& /*cuts*/) const {
+    return false;
+}
+
+bool ORV_primitiveBase::intersectFromOrigin(const Ray& /*ray*/, HitList& /*hits*/, int /*originIndex*/) {
+    return false;
+}
+
+bool ORV_primitiveBase::intersectEye(const Ray& /*ray*/, int /*x*/, int /*y*/, HitList& /*hits*/) { return false; }
+
+void ORV_primitiveBase::rotateX(float a) { multiply(orientation, rotationX(a)); }
+
+void ORV_primitiveBase::rotateY(float a) { multiply(orientation, rotationY(a)); }
+
+void ORV_primitiveBase::rotateZ(float a) { multiply(orientation, rotationZ(a)); }
+
+void ORV_primitiveBase::applyOrientation() {
+    inverseOrientation = orientation;
+    invert(inverseOrientation);
+    updateGeometry();
+    orientationApplied = true;
+}

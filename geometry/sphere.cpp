@@ -1,0 +1,119 @@
+#include "geometry/sphere.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/viewport.h"
+#include "surface/bumpmap.h"
+
+constexpr double SCREEN_RECT_MARGIN = 1.1;  // projected radius is widened by 10 %
+// Screen-rectangle bounds are only compared with grid points (0 .. a few
+// thousand), so any bound beyond this magnitude means the same as a larger one.
+constexpr float GRID_BOUND_LIMIT = 1073741824.0f;  // 2^30
+
+// Truncates a projected bound to an int, clamped first so that huge and
+// infinite projections (a centre almost in the eye's plane, far-off
+// coordinates) convert defined. False for NaN, which bounds nothing.
+static bool toGridBound(float value, int& bound) {
+    if (std::isnan(value)) return false;
+    bound = static_cast<int>(std::clamp(value, -GRID_BOUND_LIMIT, GRID_BOUND_LIMIT));
+    return true;
+}
+
+ORV_primitiveSphere::ORV_primitiveSphere() {
+    screenRectValid = false;
+    kind = PrimitiveKind::Sphere;
+}
+
+void ORV_primitiveSphere::setRadius(float r) {
+    radius = r;
+    radiusSquared = r * r;
+}
+
+bool ORV_primitiveSphere::worldBall(double centre[3], double& r, std::vector<WorldCut>& /*cuts*/) const {
+    // Rays are turned into its frame by inverseOrientation, about its position.
+    if (!nearRotation(inverseOrientation, WORLD_BALL_ROTATION) || !(radiusSquared >= 0.0f)) return false;
+    centre[0] = position.x;
+    centre[1] = position.y;
+    centre[2] = position.z;
+    r = std::sqrt(static_cast<double>(radiusSquared));
+    return true;
+}
+
+void ORV_primitiveSphere::prepareOrigin(const Vector3& origin, int originIndex) {
+    const Vector3 l = toLocal(origin);
+    originC[originIndex] = (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquared) * 4.0f;
+    originBx[originIndex] = 2.0f * l.x;
+    originBy[originIndex] = 2.0f * l.y;
+    originBz[originIndex] = 2.0f * l.z;
+}
+
+void ORV_primitiveSphere::prepareFrame(const Vector3& eye, const Matrix3& viewMatrix,
+                                       const ORV_viewportBase* viewport) {
+    // Centre in camera space.
+    Matrix3 worldToCamera = viewMatrix;
+    invert(worldToCamera);
+    const Vector3 p = transform(worldToCamera, {position.x - eye.x, position.y - eye.y, position.z - eye.z});
+    // A centre in the eye's plane has no projection: no culling this frame.
+    if (p.z == 0.0f) {
+        screenRectValid = false;
+        return;
+    }
+    // Projected radius with margin, and projected centre. A centre behind the
+    // eye gives a negative radius, so the rectangle is empty.
+    const float rp = static_cast<float>(static_cast<double>(radius) * SCREEN_RECT_MARGIN / static_cast<double>(p.z));
+    const float invZ = 1.0f / p.z;
+    const float px = invZ * p.x;
+    const float py = invZ * p.y;
+    // Invert the eye-ray directions (x / W - 0.5, (y / H - 0.5) * S, 1).
+    const float w = static_cast<float>(viewport->width);
+    const float h = static_cast<float>(viewport->height);
+    const float s = viewport->viewScale;
+    // A bound that is not a number leaves the sphere unculled this frame.
+    screenRectValid = toGridBound((px - rp + 0.5f) * w, screenRect.minX) &&
+                      toGridBound((rp + px + 0.5f) * w, screenRect.maxX) &&
+                      toGridBound(((py - rp) / s + 0.5f) * h, screenRect.minY) &&
+                      toGridBound(((rp + py) / s + 0.5f) * h, screenRect.maxY);
+}
+
+void ORV_primitiveSphere::getNormal(const Vector3& point, Vector3& normal) {
+    // Local unit normal, kept for getColor.
+    const Vector3 l = toLocal(point);
+    const float invRadius = 1.0f / radius;
+    const Vector3 n = {l.x * invRadius, l.y * invRadius, l.z * invRadius};
+    lastNormal() = n;
+    ORV_bumpmapBase* bump = material.bumpmap;
+    if (bump == nullptr) {
+        normal = transform(orientation, n);
+        return;
+    }
+    // Bump lookup with the texture projection (along local z).
+    const float u = ((n.x + 1.0f) * 0.5f + material.bumpOffset.u) * material.bumpScale.u;
+    const float v = ((n.y + 1.0f) * 0.5f + material.bumpOffset.v) * material.bumpScale.v;
+    Vector3 d;
+    bump->perturbNormal(u, v, d);
+    // Tangent frame around n; the x axis as reference unless n is exactly +x.
+    Vector3 r = {1.0f, 0.0f, 0.0f};
+    if (n.x == 1.0f && n.y == 0.0f && n.z == 0.0f) r = {0.0f, 0.0f, 1.0f};
+    const Vector3 t = {r.y * n.z - r.z * n.y, r.z * n.x - r.x * n.z, r.x * n.y - r.y * n.x};
+    const Vector3 b = {t.y * n.z - t.z * n.y, t.z * n.x - t.x * n.z, t.x * n.y - t.y * n.x};
+    // Tangent-space (0, -1, 0) maps to n; not renormalised.
+    const Vector3 p = {-(d.x * b.x + d.y * n.x + d.z * t.x), -(d.x * b.y + d.y * n.y + d.z * t.y),
+                       -(d.x * b.z + d.y * n.z + d.z * t.z)};
+    normal = transform(orientation, p);
+}
+
+void ORV_primitiveSphere::getColor(ColorRGB& color, float uv[2], bool& seam) {
+    seam = false;
+    if (material.texture == nullptr) {
+        color = material.color;
+        return;
+    }
+    // Projected along the local z axis: both hemispheres show the same image.
+    const Vector3& n = lastNormal();
+    const float u = (n.x + 1.0f) * 0.5f;
+    const float v = (n.y + 1.0f) * 0.5f;
+    uv[0] = u;
+    uv[1] = v;
+    color = material.textureColor(u, v);
+}

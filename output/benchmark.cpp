@@ -1,0 +1,279 @@
+#include "output/benchmark.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "show/demo.h"
+#include "show/show.h"
+#include "display/viewport_sdl.h"
+#include "tracer/renderpool.h"
+#include "tracer/scene.h"
+
+namespace {
+
+constexpr double MEDIAN = 0.5;
+constexpr double HIGH_PERCENTILE = 0.95;
+constexpr double MS_PER_SECOND = 1000.0;
+constexpr int CHANNEL_MASK = 0xff;
+constexpr const char* BACKDROP_NAME = "Intro";
+
+// Processor time of the whole process in milliseconds, every tracing thread
+// included: unlike the wall clock it does not grow while other programs share
+// the processors.
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * MS_PER_SECOND + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+// The machine's one-minute load average, -1 when unknown.
+double loadAverage() {
+    double load[1] = {-1.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+// One table row: frames, median and 95th-percentile frame time, frames per
+// second, median processor time, rays per frame.
+std::string figuresRow(const char* name, const FrameFigures& f) {
+    const double n = f.frameMs.empty() ? 1.0 : static_cast<double>(f.frameMs.size());
+    char line[200];
+    std::snprintf(line, sizeof line, "%-18s %6zu %9.2f %9.2f %8.2f %9.2f %10.0f %10.0f %10.0f\n", name,
+                  f.frameMs.size(), percentile(f.frameMs, MEDIAN), percentile(f.frameMs, HIGH_PERCENTILE),
+                  f.framesPerSecond(), percentile(f.cpuMs, MEDIAN), f.primary / n, f.secondary / n, f.shadow / n);
+    return line;
+}
+
+// One comma-separated row: scene, frames, threads, median and 95th-percentile
+// wall time, frames per second, median processor time, rays per frame.
+std::string csvRow(const char* name, const FrameFigures& f, int threads) {
+    const double n = f.frameMs.empty() ? 1.0 : static_cast<double>(f.frameMs.size());
+    char line[200];
+    std::snprintf(line, sizeof line, "%s,%zu,%d,%.3f,%.3f,%.3f,%.3f,%.0f,%.0f,%.0f\n", name, f.frameMs.size(), threads,
+                  percentile(f.frameMs, MEDIAN), percentile(f.frameMs, HIGH_PERCENTILE), f.framesPerSecond(),
+                  percentile(f.cpuMs, MEDIAN), f.primary / n, f.secondary / n, f.shadow / n);
+    return line;
+}
+
+std::string figuresTable(const char* title, const FrameFigures figures[SHOW_SCENE_COUNT]) {
+    std::string text = title;
+    text +=
+        "\nscene              frames    median       p95      fps       cpu    primary  secondary     shadow\n"
+        "                              (ms)      (ms)           median rays/frame rays/frame rays/frame\n"
+        "                                                         (ms)\n";
+    FrameFigures show;
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+        text += figuresRow(benchmarkName(SHOW_SCENES[i]), figures[i]);
+        show.add(figures[i]);
+    }
+    text += figuresRow("Whole show", show);
+    return text;
+}
+
+double sum(const std::vector<double>& ms) {
+    double total = 0.0;
+    for (double v : ms) total += v;
+    return total;
+}
+
+// Reference processor time over adaptive processor time of the same frames.
+double speedUp(const FrameFigures& adaptive, const FrameFigures& reference) {
+    const double a = sum(adaptive.cpuMs);
+    return a > 0.0 ? sum(reference.cpuMs) / a : 0.0;
+}
+
+std::string differenceRow(const char* name, const PictureDifference& d, double faster) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%-18s %8.2f %13.3f %14.2f\n", name, faster, d.meanPerChannel(),
+                  100.0 * d.differingShare());
+    return line;
+}
+
+}  // namespace
+
+const char* benchmarkName(const ShowScene& window) { return window.title != nullptr ? window.title : BACKDROP_NAME; }
+
+std::vector<int> benchmarkTimes(const ShowScene& window, int frames) {
+    std::vector<int> times;
+    if (frames <= 0) return times;
+    const double slice = static_cast<double>(window.end - window.start) / frames;
+    for (int i = 0; i < frames; ++i) times.push_back(window.start + static_cast<int>((i + 0.5) * slice));
+    return times;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const double rank = std::min(std::max(p, 0.0), 1.0) * static_cast<double>(values.size() - 1);
+    const size_t below = static_cast<size_t>(rank);
+    if (below + 1 >= values.size()) return values.back();
+    return values[below] + (rank - static_cast<double>(below)) * (values[below + 1] - values[below]);
+}
+
+void FrameFigures::add(const FrameFigures& other) {
+    frameMs.insert(frameMs.end(), other.frameMs.begin(), other.frameMs.end());
+    cpuMs.insert(cpuMs.end(), other.cpuMs.begin(), other.cpuMs.end());
+    primary += other.primary;
+    secondary += other.secondary;
+    shadow += other.shadow;
+}
+
+double FrameFigures::framesPerSecond() const {
+    const double ms = sum(frameMs);
+    return ms > 0.0 ? static_cast<double>(frameMs.size()) * MS_PER_SECOND / ms : 0.0;
+}
+
+void PictureDifference::add(const uint32_t* picture, const uint32_t* reference, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        int largest = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int a = static_cast<int>((picture[i] >> shift) & CHANNEL_MASK);
+            const int b = static_cast<int>((reference[i] >> shift) & CHANNEL_MASK);
+            const int d = std::abs(a - b);
+            absoluteSum += d;
+            largest = std::max(largest, d);
+        }
+        if (largest > DIFFERENCE_THRESHOLD) ++differing;
+    }
+    pixels += static_cast<long>(count);
+}
+
+void PictureDifference::add(const PictureDifference& other) {
+    absoluteSum += other.absoluteSum;
+    pixels += other.pixels;
+    differing += other.differing;
+}
+
+double PictureDifference::meanPerChannel() const {
+    return pixels > 0 ? absoluteSum / (3.0 * static_cast<double>(pixels)) : 0.0;
+}
+
+double PictureDifference::differingShare() const {
+    return pixels > 0 ? static_cast<double>(differing) / static_cast<double>(pixels) : 0.0;
+}
+
+ShowBenchmark::ShowBenchmark(const DemoOptions& options_) : options(options_) {}
+
+void ShowBenchmark::measureFrame(DemoRun& demo, int elapsed, ORV_scene* scene, FrameFigures& figures) {
+    now = static_cast<uint32_t>(elapsed);
+    const double cpuBegin = processCpuMs();
+    const auto begin = std::chrono::steady_clock::now();
+    demo.drawFrame();
+    const auto end = std::chrono::steady_clock::now();
+    figures.cpuMs.push_back(processCpuMs() - cpuBegin);
+    figures.frameMs.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+    // The frame set-up resets the counters, so they hold this frame's rays.
+    if (scene != nullptr) {
+        figures.primary += static_cast<double>(scene->rayCounters.primary);
+        figures.secondary += static_cast<double>(scene->rayCounters.secondary);
+        figures.shadow += static_cast<double>(scene->rayCounters.shadow);
+    }
+}
+
+void ShowBenchmark::readScreen(DemoRun& demo, std::vector<uint32_t>& picture) {
+    ORV_viewportSDL& vp = *demo.viewport;
+    picture.resize(static_cast<size_t>(vp.width) * static_cast<size_t>(vp.height));
+    vp.lock();
+    const auto* rows = static_cast<const uint8_t*>(vp.screen->pixels);
+    for (int y = 0; y < vp.height; ++y)
+        std::memcpy(&picture[static_cast<size_t>(y) * vp.width], rows + static_cast<size_t>(y) * vp.screen->pitch,
+                    sizeof(uint32_t) * static_cast<size_t>(vp.width));
+    vp.unlock();
+}
+
+int ShowBenchmark::run() {
+    // Headless and silent; the clock stands wherever the benchmark puts it.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    options.music = false;
+    options.windowed = true;
+    options.showDialog = false;
+    options.startMs = 0;
+    now = 0;
+    loadBefore = loadAverage();
+    DemoRun demo(options);
+    demo.clock = [this] { return now; };
+    if (!demo.startUp()) {
+        demo.shutDown();
+        return demo.exitStatus != 0 ? demo.exitStatus : 1;
+    }
+    threads = demo.pool->threads();
+
+    // A started run has built every scene of the table.
+    auto& scenes = demo.show->scenes;
+    std::vector<uint32_t> picture, referencePicture;
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+        std::fprintf(stderr, "benchmark: %s\n", benchmarkName(SHOW_SCENES[i]));
+        for (int t : benchmarkTimes(SHOW_SCENES[i], options.benchmarkFrames)) {
+            measureFrame(demo, t, scenes[i].get(), adaptive[i]);
+            if (!options.reference) continue;
+
+            // The same moment again with every pixel traced, then compared.
+            readScreen(demo, picture);
+            for (std::unique_ptr<ORV_scene>& s : scenes) s->referenceMode = true;
+            measureFrame(demo, t, scenes[i].get(), reference[i]);
+            for (std::unique_ptr<ORV_scene>& s : scenes) s->referenceMode = false;
+            readScreen(demo, referencePicture);
+            difference[i].add(picture.data(), referencePicture.data(), picture.size());
+        }
+    }
+    demo.shutDown();
+    loadAfter = loadAverage();
+    return 0;
+}
+
+std::string ShowBenchmark::report() const {
+    if (options.benchmarkCsv) {
+        std::string text = CSV_HEADER;
+        text += "\n";
+        FrameFigures show;
+        for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+            text += csvRow(benchmarkName(SHOW_SCENES[i]), adaptive[i], threads);
+            show.add(adaptive[i]);
+        }
+        text += csvRow("Whole show", show, threads);
+        return text;
+    }
+    char head[300];
+    std::snprintf(head, sizeof head,
+                  "Orvanel II benchmark: %s, frames per scene: %d, threads: %d\n"
+                  "machine load (1-minute average): %.2f before, %.2f after\n"
+                  "median and p95: wall time of a frame; cpu: processor time of all threads for it\n\n",
+                  options.resolution.c_str(), options.benchmarkFrames, threads, loadBefore, loadAfter);
+    std::string text = head;
+    text += figuresTable("Adaptive renderer", adaptive);
+    if (!options.reference) return text;
+
+    text += "\n";
+    text += figuresTable("Reference (every pixel traced)", reference);
+    char columns[200];
+    std::snprintf(columns, sizeof columns,
+                  "\nAdaptive against reference\n"
+                  "scene              speed-up  mean |diff|  pixels > %d\n"
+                  "                     (cpu)   per channel  levels (%%)\n",
+                  DIFFERENCE_THRESHOLD);
+    text += columns;
+    FrameFigures allAdaptive, allReference;
+    PictureDifference all;
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+        text += differenceRow(benchmarkName(SHOW_SCENES[i]), difference[i], speedUp(adaptive[i], reference[i]));
+        allAdaptive.add(adaptive[i]);
+        allReference.add(reference[i]);
+        all.add(difference[i]);
+    }
+    text += differenceRow("Whole show", all, speedUp(allAdaptive, allReference));
+    return text;
+}
+
+int runBenchmark(const DemoOptions& options) {
+    ShowBenchmark benchmark(options);
+    const int status = benchmark.run();
+    if (status != 0) return status;
+    std::fputs(benchmark.report().c_str(), stdout);
+    return 0;
+}

@@ -1,0 +1,556 @@
+#include "output/capture.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "show/demo.h"
+#include "output/mediafile.h"
+#include "show/music.h"
+#include "output/pngwriter.h"
+#include "show/show.h"
+#include "display/viewport_sdl.h"
+#include "platform/stopsignals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t MS_PER_SECOND = 1000;
+constexpr int STEREO = 2;
+constexpr int HANDOFF_SLOTS = 3;            // frames drawn ahead of the writer
+constexpr int BAR_WIDTH = 30;               // characters of the progress bar
+constexpr double BAR_REDRAW_SECONDS = 0.2;  // the bar is redrawn at most this often
+constexpr int TENTHS = 10;                  // plain progress: a line every tenth
+constexpr double BYTES_PER_MEGABYTE = 1.0e6;
+constexpr int SECONDS_PER_MINUTE = 60;
+constexpr int SECONDS_PER_HOUR = 3600;
+constexpr int EXIT_FAILED = 1;
+constexpr const char* PART_SUFFIX = ".part";
+constexpr const char* MUSIC_FILE = "music.wav";
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string clockText(double seconds) {
+    const long s = seconds > 0.0 ? static_cast<long>(seconds + 0.5) : 0;
+    char text[32];
+    if (s >= SECONDS_PER_HOUR)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / SECONDS_PER_HOUR, s / SECONDS_PER_MINUTE % 60,
+                      s % SECONDS_PER_MINUTE);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", s / SECONDS_PER_MINUTE, s % SECONDS_PER_MINUTE);
+    return text;
+}
+
+// Frames per second so far and the time the rest will take at that pace.
+void pace(int done, int total, double seconds, double& fps, double& left) {
+    fps = seconds > 0.0 ? done / seconds : 0.0;
+    left = fps > 0.0 ? (total - done) / fps : 0.0;
+}
+
+int percentOf(int done, int total) { return total > 0 ? static_cast<int>(int64_t{100} * done / total) : 100; }
+
+// One frame on its way from the run's thread to the writer.
+struct CaptureItem {
+    int index = 0;
+    std::vector<uint32_t> pixels;  // width × height, rows packed
+    std::vector<int16_t> sound;    // interleaved stereo belonging to this frame's time
+};
+
+// A fixed set of frame slots passed between the drawing thread and the
+// writer, so drawing runs at most HANDOFF_SLOTS frames ahead.
+class FrameHandOff {
+public:
+    explicit FrameHandOff(int slots) {
+        for (int i = 0; i < slots; ++i) {
+            storage.push_back(std::make_unique<CaptureItem>());
+            freeSlots.push_back(storage.back().get());
+        }
+    }
+    // Drawing thread: an empty slot; null once the writer has stopped.
+    CaptureItem* acquire() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return stopped || !freeSlots.empty(); });
+        if (stopped) return nullptr;
+        CaptureItem* item = freeSlots.front();
+        freeSlots.pop_front();
+        return item;
+    }
+    void submit(CaptureItem* item) {
+        std::lock_guard<std::mutex> lock(mutex);
+        filled.push_back(item);
+        changed.notify_all();
+    }
+    // Drawing thread: no more frames will come.
+    void close() {
+        std::lock_guard<std::mutex> lock(mutex);
+        closed = true;
+        changed.notify_all();
+    }
+    // Writer: the next frame; null when the drawing is over and every frame taken.
+    CaptureItem* next() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return stopped || closed || !filled.empty(); });
+        if (stopped || filled.empty()) return nullptr;
+        CaptureItem* item = filled.front();
+        filled.pop_front();
+        return item;
+    }
+    void release(CaptureItem* item) {
+        std::lock_guard<std::mutex> lock(mutex);
+        freeSlots.push_back(item);
+        changed.notify_all();
+    }
+    // Writer: gives up (an error or a signal); the drawing stops at its next frame.
+    void stop() {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopped = true;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::unique_ptr<CaptureItem>> storage;
+    std::deque<CaptureItem*> freeSlots, filled;
+    bool closed = false;
+    bool stopped = false;
+};
+
+// Where the frames go. Everything is written under a ".part" name and gets
+// its own name only once complete.
+class CaptureOutput {
+public:
+    virtual ~CaptureOutput() = default;
+    // Creates the ".part" file or folder; false with error set.
+    virtual bool open(int width, int height, std::string& error) = 0;
+    virtual bool addFrame(const CaptureItem& item, int width, int height, std::string& error) = 0;
+    // Completes the ".part" and gives it the final name.
+    virtual bool finish(std::string& error) = 0;
+    // Removes whatever was written.
+    virtual void discard() = 0;
+    // Bytes written.
+    virtual uint64_t size() const = 0;
+};
+
+// The file settings for a capture's options.
+MediaSettings mediaSettings(CaptureFormat format, const DemoOptions& options, int width, int height) {
+    MediaSettings settings;
+    settings.container = format == CaptureFormat::Mp4 ? "mp4" : "matroska";
+    settings.codecs = options.lossless ? MediaCodecs::Ffv1Flac : MediaCodecs::H264Aac;
+    settings.width = width;
+    settings.height = height;
+    settings.fps = options.captureFps;
+    settings.audio = options.music;
+    settings.sampleRate = OfflineMusic::SAMPLE_RATE;
+    return settings;
+}
+
+class VideoFileOutput : public CaptureOutput {
+public:
+    VideoFileOutput(const std::string& path_, const MediaSettings& settings_)
+        : path(path_), partPath(path_ + PART_SUFFIX), settings(settings_) {}
+
+    bool open(int width, int height, std::string& error) override {
+        settings.width = width;
+        settings.height = height;
+        std::error_code ignored;
+        const bool leftover = fs::exists(partPath, ignored);
+        if (!file.open(partPath, settings)) {
+            error = file.error();
+            // A header that could not be written leaves a file that was not there before.
+            if (!leftover) fs::remove(partPath, ignored);
+            return false;
+        }
+        opened = true;
+        return true;
+    }
+    bool addFrame(const CaptureItem& item, int width, int, std::string& error) override {
+        if (!file.writePicture(item.pixels.data(), width * static_cast<int>(sizeof(uint32_t))) ||
+            (settings.audio && !item.sound.empty() &&
+             !file.writeSound(item.sound.data(), static_cast<int>(item.sound.size() / STEREO)))) {
+            error = file.error();
+            return false;
+        }
+        return true;
+    }
+    bool finish(std::string& error) override {
+        if (!file.finish()) {
+            error = file.error();
+            return false;
+        }
+        std::error_code failed;
+        fs::rename(partPath, path, failed);
+        if (failed) {
+            error = "cannot rename " + partPath + " to " + path + ": " + failed.message();
+            return false;
+        }
+        opened = false;
+        return true;
+    }
+    void discard() override {
+        if (!opened) return;
+        std::error_code ignored;
+        fs::remove(partPath, ignored);
+        opened = false;
+    }
+    uint64_t size() const override {
+        std::error_code ignored;
+        const uintmax_t n = fs::file_size(path, ignored);
+        return ignored ? 0 : static_cast<uint64_t>(n);
+    }
+
+private:
+    std::string path, partPath;
+    MediaSettings settings;
+    MediaFile file;
+    bool opened = false;  // the .part exists
+};
+
+class FolderOutput : public CaptureOutput {
+public:
+    FolderOutput(const std::string& path, bool music_) : music(music_) {
+        folder = path;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        partFolder = folder + PART_SUFFIX;
+    }
+
+    bool open(int, int, std::string& error) override {
+        std::error_code failed;
+        // An empty folder of that name is replaced at the end; anything else stays untouched.
+        if (fs::exists(folder, failed) && !(fs::is_directory(folder, failed) && fs::is_empty(folder, failed))) {
+            error = folder + " already exists and is not an empty folder";
+            return false;
+        }
+        // What an earlier, broken-off capture left in the .part folder goes first.
+        if (fs::is_directory(partFolder, failed)) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(partFolder, failed))
+                if (isOurs(entry.path().filename().string())) fs::remove(entry.path(), failed);
+        }
+        failed.clear();
+        fs::create_directory(partFolder, failed);
+        if (failed) {
+            error = "cannot create " + partFolder + ": " + failed.message();
+            return false;
+        }
+        created = true;
+        if (music) {
+            MediaSettings settings;
+            settings.container = "wav";
+            settings.codecs = MediaCodecs::PcmOnly;
+            settings.sampleRate = OfflineMusic::SAMPLE_RATE;
+            if (!wav.open(partFolder + "/" + MUSIC_FILE, settings)) {
+                error = wav.error();
+                return false;
+            }
+        }
+        return true;
+    }
+    bool addFrame(const CaptureItem& item, int width, int height, std::string& error) override {
+        const std::string name = partFolder + "/" + frameName(item.index);
+        if (!writePng(name.c_str(), item.pixels.data(), width, height, width * static_cast<int>(sizeof(uint32_t)))) {
+            error = "cannot write " + name;
+            return false;
+        }
+        written = item.index + 1;
+        if (music && !item.sound.empty() &&
+            !wav.writeSound(item.sound.data(), static_cast<int>(item.sound.size() / STEREO))) {
+            error = wav.error();
+            return false;
+        }
+        return true;
+    }
+    bool finish(std::string& error) override {
+        if (music && !wav.finish()) {
+            error = wav.error();
+            return false;
+        }
+        std::error_code failed;
+        fs::rename(partFolder, folder, failed);
+        if (failed) {
+            error = "cannot rename " + partFolder + " to " + folder + ": " + failed.message();
+            return false;
+        }
+        created = false;
+        return true;
+    }
+    void discard() override {
+        if (!created) return;
+        std::error_code ignored;
+        for (int i = 0; i < written; ++i) fs::remove(partFolder + "/" + frameName(i), ignored);
+        fs::remove(partFolder + "/" + MUSIC_FILE, ignored);
+        fs::remove(partFolder, ignored);  // only when nothing else is in it
+        created = false;
+    }
+    uint64_t size() const override {
+        uint64_t total = 0;
+        std::error_code ignored;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, ignored))
+            if (entry.is_regular_file(ignored)) total += static_cast<uint64_t>(entry.file_size(ignored));
+        return total;
+    }
+
+private:
+    static std::string frameName(int index) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%06d.png", index);
+        return name;
+    }
+    // A name this capture writes: six or more digits and ".png", or the music.
+    static bool isOurs(const std::string& name) {
+        if (name == MUSIC_FILE) return true;
+        const size_t dot = name.find(".png");
+        if (dot == std::string::npos || dot + 4 != name.size() || dot < 6) return false;
+        for (size_t i = 0; i < dot; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    }
+
+    std::string folder, partFolder;
+    bool music;
+    MediaFile wav;
+    bool created = false;  // the .part folder exists
+    int written = 0;       // frames 0 .. written − 1 are in it
+};
+
+bool endsWith(const std::string& text, const char* tail) {
+    const size_t n = std::strlen(tail);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != tail[i]) return false;
+    return true;
+}
+
+// Copies the locked screen's rows into packed pixels.
+void readScreen(ORV_viewportSDL& viewport, std::vector<uint32_t>& pixels) {
+    const size_t width = static_cast<size_t>(viewport.width);
+    pixels.resize(width * static_cast<size_t>(viewport.height));
+    viewport.lock();
+    const auto* rows = static_cast<const uint8_t*>(viewport.screen->pixels);
+    for (int y = 0; y < viewport.height; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * width], rows + static_cast<size_t>(y) * viewport.screen->pitch,
+                    width * sizeof(uint32_t));
+    viewport.unlock();
+}
+
+}  // namespace
+
+CaptureFormat captureFormatOf(const std::string& path) {
+    if (!path.empty() && path.back() == '/') return CaptureFormat::Folder;
+    if (endsWith(path, ".mp4")) return CaptureFormat::Mp4;
+    if (endsWith(path, ".mkv")) return CaptureFormat::Matroska;
+    return CaptureFormat::Unknown;
+}
+
+int captureFrameCount(int startMs, int endMs, int fps) {
+    if (endMs <= startMs || fps <= 0) return 0;
+    const int64_t spanTimesFps = (static_cast<int64_t>(endMs) - startMs) * fps;
+    return static_cast<int>((spanTimesFps + MS_PER_SECOND - 1) / MS_PER_SECOND);
+}
+
+int captureFrameTime(int startMs, int k, int fps) {
+    return startMs + static_cast<int>(static_cast<int64_t>(k) * MS_PER_SECOND / fps);
+}
+
+int64_t captureSoundFrames(int k, int fps, int sampleRate) { return static_cast<int64_t>(k) * sampleRate / fps; }
+
+CaptureProgress::CaptureProgress(std::FILE* out_, bool terminal_, int total_)
+    : out(out_), terminal(terminal_), total(total_) {}
+
+std::string CaptureProgress::barText(int done, int total, double seconds) {
+    double fps = 0.0, left = 0.0;
+    pace(done, total, seconds, fps, left);
+    const int filled = total > 0 ? static_cast<int>(int64_t{BAR_WIDTH} * done / total) : BAR_WIDTH;
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.resize(BAR_WIDTH, '-');
+    char text[160];
+    std::snprintf(text, sizeof text, "[%s] %d/%d frames %3d%%  %.1f fps  %s left", bar.c_str(), done, total,
+                  percentOf(done, total), fps, clockText(left).c_str());
+    return text;
+}
+
+std::string CaptureProgress::lineText(int done, int total, double seconds) {
+    double fps = 0.0, left = 0.0;
+    pace(done, total, seconds, fps, left);
+    char text[160];
+    std::snprintf(text, sizeof text, "capture: %d/%d frames (%d%%), %.1f fps, %s left", done, total,
+                  percentOf(done, total), fps, clockText(left).c_str());
+    return text;
+}
+
+void CaptureProgress::update(int done, double seconds) {
+    if (terminal) {
+        // Redrawn in place, not faster than the eye reads it, and once at the end.
+        if (done < total && seconds - lastDrawn < BAR_REDRAW_SECONDS) return;
+        lastDrawn = seconds;
+        // The line is cleared to its end, since a shorter text may follow a longer one.
+        std::fprintf(out, "\r%s\033[K", barText(done, total, seconds).c_str());
+        std::fflush(out);
+        barShown = true;
+        return;
+    }
+    const int tenths = total > 0 ? static_cast<int>(int64_t{TENTHS} * done / total) : TENTHS;
+    if (tenths <= tenthsShown) return;
+    tenthsShown = tenths;
+    std::fprintf(out, "%s\n", lineText(done, total, seconds).c_str());
+    std::fflush(out);
+}
+
+void CaptureProgress::end() {
+    if (!barShown) return;
+    std::fputc('\n', out);
+    std::fflush(out);
+    barShown = false;
+}
+
+CaptureRun::CaptureRun(const DemoOptions& options_) : options(options_), terminal(isatty(STDERR_FILENO) != 0) {}
+
+int CaptureRun::run() {
+    frames = 0;
+    seconds = renderSeconds = writeSeconds = 0.0;
+    bytes = 0;
+    const std::string& path = options.capturePath;
+    auto fail = [this, &path](const std::string& why) {
+        std::fprintf(messages, "orvanel2: cannot capture to %s: %s\n", path.c_str(), why.c_str());
+        return EXIT_FAILED;
+    };
+
+    // What to write, and whether this FFmpeg can, before anything is made.
+    const CaptureFormat format = captureFormatOf(path);
+    if (format == CaptureFormat::Unknown)
+        return fail("unknown kind of file; name it .mp4 or .mkv, or end the name with / for a folder of PNG frames");
+    if (options.lossless && format == CaptureFormat::Mp4)
+        return fail("--lossless writes FFV1 and FLAC, which need Matroska: name the file .mkv");
+    if (format != CaptureFormat::Folder) {
+        const MediaCodecs codecs = options.lossless ? MediaCodecs::Ffv1Flac : MediaCodecs::H264Aac;
+        if (const char* missing = MediaFile::missingEncoder(codecs))
+            return fail(std::string("the encoder ") + missing + " is missing from the installed FFmpeg (libavcodec)" +
+                        (options.lossless ? "" : "; --lossless with a .mkv file needs only FFmpeg's own encoders"));
+    }
+
+    // Offline: no window, no sound device, the clock where the capture puts it.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    DemoOptions showOptions = options;
+    showOptions.music = false;  // the capture renders the music itself
+    showOptions.windowed = true;
+    showOptions.showDialog = false;
+    uint32_t now = 0;
+    DemoRun demo(showOptions);
+    demo.clock = [&now] { return now; };
+
+    // SIGINT and SIGTERM stop the capture between frames; the handlers that
+    // were there before come back afterwards.
+    StopSignals signals;
+    signals.catchSignals();
+    if (!demo.startUp()) {
+        demo.shutDown();
+        return fail("the show did not start");
+    }
+    const int width = demo.viewport->width;
+    const int height = demo.viewport->height;
+
+    OfflineMusic music;
+    std::string error;
+    if (options.music && !music.open(demo.show->music.songPath.c_str(), options.startMs, error)) {
+        demo.shutDown();
+        return fail(std::string("the music did not load (") + error + "); --no-music records without it");
+    }
+    std::unique_ptr<CaptureOutput> output;
+    if (format == CaptureFormat::Folder)
+        output = std::make_unique<FolderOutput>(path, options.music);
+    else
+        output = std::make_unique<VideoFileOutput>(path, mediaSettings(format, options, width, height));
+    if (!output->open(width, height, error)) {
+        output->discard();
+        demo.shutDown();
+        return fail(error);
+    }
+
+    // The writer encodes frame k while the run draws frame k + 1.
+    const int total = captureFrameCount(options.startMs, options.endMs, options.captureFps);
+    FrameHandOff handOff(HANDOFF_SLOTS);
+    std::string writeError;
+    std::thread writer([&] {
+        for (CaptureItem* item; (item = handOff.next()) != nullptr;) {
+            const auto begin = std::chrono::steady_clock::now();
+            const bool written = StopSignals::received() == 0 && output->addFrame(*item, width, height, writeError);
+            writeSeconds += secondsSince(begin);
+            handOff.release(item);
+            if (!written) {
+                handOff.stop();
+                return;
+            }
+        }
+    });
+
+    CaptureProgress progress(messages, terminal, total);
+    const auto start = std::chrono::steady_clock::now();
+    int handed = 0;
+    for (int k = 0; k < total && StopSignals::received() == 0; ++k) {
+        const auto begin = std::chrono::steady_clock::now();
+        now = static_cast<uint32_t>(captureFrameTime(0, k, options.captureFps));
+        demo.drawFrame();
+        CaptureItem* item = handOff.acquire();
+        if (item == nullptr) break;  // the writer stopped
+        item->index = k;
+        readScreen(*demo.viewport, item->pixels);
+        const int64_t soundFrames = captureSoundFrames(k + 1, options.captureFps, OfflineMusic::SAMPLE_RATE) -
+                                    captureSoundFrames(k, options.captureFps, OfflineMusic::SAMPLE_RATE);
+        item->sound.resize(options.music ? static_cast<size_t>(soundFrames) * STEREO : 0);
+        if (options.music) music.render(item->sound.data(), static_cast<int>(soundFrames));
+        renderSeconds += secondsSince(begin);
+        handOff.submit(item);
+        handed = k + 1;
+        progress.update(handed, secondsSince(start));
+        if (afterFrame) afterFrame(k);
+    }
+    handOff.close();
+    writer.join();
+    demo.shutDown();
+    progress.end();
+
+    if (const int signal = StopSignals::received(); signal != 0) {
+        output->discard();
+        std::fprintf(messages, "orvanel2: capture stopped after %d of %d frames; %s not written\n", handed, total,
+                     path.c_str());
+        return SIGNAL_EXIT_BASE + signal;
+    }
+    if (!writeError.empty() || handed < total) {
+        output->discard();
+        return fail(writeError.empty() ? "the writer stopped" : writeError);
+    }
+    if (!output->finish(error)) {
+        output->discard();
+        return fail(error);
+    }
+    seconds = secondsSince(start);
+    frames = total;
+    bytes = output->size();
+    std::fprintf(
+        messages,
+        "captured %s: %d frames, %.3f s, %.1f MB (%.2f frames/s; drawing %.0f%%, encoding %.0f%% of the time)\n",
+        path.c_str(), frames, static_cast<double>(frames) / options.captureFps,
+        static_cast<double>(bytes) / BYTES_PER_MEGABYTE, seconds > 0.0 ? frames / seconds : 0.0,
+        seconds > 0.0 ? 100.0 * renderSeconds / seconds : 0.0, seconds > 0.0 ? 100.0 * writeSeconds / seconds : 0.0);
+    return 0;
+}
+
+int runCapture(const DemoOptions& options) {
+    CaptureRun capture(options);
+    return capture.run();
+}

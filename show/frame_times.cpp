@@ -1,0 +1,36 @@
+#include "show/frame_times.h"
+
+#include <cstdio>
+
+#include "output/benchmark.h"
+
+namespace {
+constexpr double MEDIAN = 0.5;
+constexpr double HIGH_PERCENTILE = 0.95;
+constexpr double MS_PER_SECOND = 1000.0;
+}  // namespace
+
+void FrameTimes::add(double ms) { frameMs.push_back(ms); }
+
+double FrameTimes::median() const { return percentile(frameMs, MEDIAN); }
+
+double FrameTimes::percentile95() const { return percentile(frameMs, HIGH_PERCENTILE); }
+
+double FrameTimes::recentFramesPerSecond() const {
+    // The latest frames back to about RECENT_MS, at least one.
+    double total = 0.0;
+    int frames = 0;
+    for (auto it = frameMs.rbegin(); it != frameMs.rend() && (frames == 0 || total + *it <= RECENT_MS); ++it) {
+        total += *it;
+        ++frames;
+    }
+    if (frames == 0) return 0.0;
+    return total > 0.0 ? frames * MS_PER_SECOND / total : 0.0;
+}
+
+std::string FrameTimes::summary() const {
+    char text[160];
+    std::snprintf(text, sizeof text, "%d frames shown, frame time median %.1f ms, 95th percentile %.1f ms", count(),
+                  median(), percentile95());
+    return text;
+}

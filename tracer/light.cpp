@@ -1,0 +1,82 @@
+#include "tracer/light.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/viewport.h"
+#include "geometry/primitive.h"
+#include "tracer/scene.h"
+#include "surface/texture.h"
+
+constexpr float FLARE_SIZE_DEPTH = 0.25f;  // a light at depth 4 gets a flare as wide as the screen
+// Largest flare side in pixels: a light almost in the eye's plane would get a
+// size beyond int. At this size the screen shows the image's centre anyway.
+constexpr float MAX_FLARE_SIZE = 16777216.0f;  // 2^24
+
+ORV_pointLight::ORV_pointLight() {}
+
+ORV_pointLight::~ORV_pointLight() {}
+
+void ORV_pointLight::setPosition(const Vector3& p) { position = p; }
+
+void ORV_pointLight::setIntensity(float i) { intensity = i; }
+
+void ORV_pointLight::setAttenuation(float a) {
+    attenuation = a;
+    attenuates = (a != 0.0f);
+}
+
+void ORV_pointLight::setRange(float r) {
+    range = r;
+    rangeSquared = r * r;
+}
+
+// True when some primitive of the scene lies between the eye and the light.
+static bool flareHidden(ORV_scene& scene, const Vector3& eye, const Vector3& toLight) {
+    const float d2 = toLight.x * toLight.x + toLight.y * toLight.y + toLight.z * toLight.z;
+    Ray ray;
+    ray.origin = eye;
+    ray.direction = toLight;
+    normalize(ray.direction);
+    HitList hits;
+    for (int i = 0; i < scene.objects.count; ++i) {
+        reset(hits);
+        scene.objects[i]->intersect(ray, hits);
+        float t;
+        if (firstPositiveHit(hits, t) && t * t < d2) return true;
+    }
+    return false;
+}
+
+void drawFlares(ORV_scene& scene, const Vector3& eye) {
+    ORV_viewportBase* vp = scene.viewport;
+    if (scene.flareTexture == nullptr || vp == nullptr) return;
+    vp->setBlendMode(1);
+    Matrix3 worldToCamera = scene.viewMatrix;
+    invert(worldToCamera);
+    const float width = static_cast<float>(vp->width);
+    const float height = static_cast<float>(vp->height);
+    for (int i = 0; i < scene.lights.count; ++i) {
+        ORV_pointLight* light = scene.lights[i];
+        // The light in camera space; nothing behind or beside the eye.
+        const Vector3 d = {light->position.x - eye.x, light->position.y - eye.y, light->position.z - eye.z};
+        const Vector3 c = transform(worldToCamera, d);
+        if (c.z <= 0.0f) continue;
+        const float size = std::min(width / (std::fabs(c.z) * FLARE_SIZE_DEPTH), MAX_FLARE_SIZE);
+        // Screen position; a centre off the screen draws nothing. Tested before
+        // the conversion, which truncates (-1, width) onto the columns 0 .. width - 1.
+        const float fx = (c.x / c.z + 0.5f) * width;
+        const float fy = ((c.y / c.z) / vp->viewScale + 0.5f) * height;
+        if (!(fx > -1.0f && fx < width && fy > -1.0f && fy < height)) continue;
+        const int sx = static_cast<int>(fx);
+        const int sy = static_cast<int>(fy);
+        if (flareHidden(scene, eye, d)) continue;
+        const int s = static_cast<int>(size);
+        // A flare below one pixel draws nothing.
+        if (s < 1) continue;
+        const int x = static_cast<int>(static_cast<float>(sx) - size * 0.5f);
+        const int y = static_cast<int>(static_cast<float>(sy) - size * 0.5f);
+        vp->drawImage(x, y, s, s, scene.flareTexture, &light->lightColor);
+    }
+    vp->setBlendMode(0);
+}

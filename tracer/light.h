@@ -1,0 +1,70 @@
+// Point light with colour, intensity, optional distance attenuation and a
+// range; remembers the last primitive that shadowed a point for it. Also the
+// lens-flare pass drawn over each finished frame.
+#pragma once
+
+#include <vector>
+
+#include "tracer/tracelane.h"
+#include "core/vecmath.h"
+
+class ORV_primitiveBase;
+class ORV_scene;
+
+constexpr float DEFAULT_LIGHT_RANGE = 9000000.0f;
+
+// A shadow caster's world ball (ORV_primitiveBase::worldBall) as seen from a
+// light in this frame. A shadow ray runs from a point straight at the light,
+// so its line passes the ball's centre at the distance the line through the
+// light does: farther than reach plus WORLD_BALL_SLACK times the point's
+// distance from the light, and the caster has nothing on it.
+struct CasterCone {
+    float toCentre[3];  // the ball's centre minus the light's position
+    float distance2;    // |toCentre|^2
+    float reach;        // the ball's radius with all slack but the point's share; infinite: always asked
+    int firstCut;       // the planes the ball relies on: the scene's casterCuts[firstCut .. firstCut + cutCount - 1]
+    int cutCount;
+
+    // True when the line from a point at distance `pointShare / WORLD_BALL_SLACK`
+    // along unit direction toLight surely misses the ball. NaN never misses.
+    bool missesBall(const Vector3& toLight, float pointShare) const {
+        const float along = toCentre[0] * toLight.x + toCentre[1] * toLight.y + toCentre[2] * toLight.z;
+        const float r = reach + pointShare;
+        return distance2 - along * along > r * r;
+    }
+};
+
+class ORV_pointLight {
+public:
+    ORV_pointLight();
+    virtual ~ORV_pointLight();
+
+    void setPosition(const Vector3& p);
+    void setIntensity(float i);
+    // Attenuation is on when a is not 0: light / max(1, a * distance^2).
+    void setAttenuation(float a);
+    void setRange(float r);
+
+    // The calling thread's last occluder: the field on the serial thread, the
+    // lane's scratch on a pool thread.
+    ORV_primitiveBase*& occluderCache() {
+        TraceLane* lane = currentLane;
+        return lane != nullptr ? lane->of(scratchId).primitive : shadowCache;
+    }
+
+    ORV_primitiveBase* shadowCache = nullptr;  // last occluder found for this light on the serial thread
+    Vector3 position;                          // world position (set by the scene)
+    ColorRGB lightColor;                       // colour, also the flare tint
+    float intensity;                           // multiplier of diffuse and specular terms
+    bool attenuates = false;
+    float attenuation = 0.0f;
+    float range = DEFAULT_LIGHT_RANGE;
+    float rangeSquared = DEFAULT_LIGHT_RANGE * DEFAULT_LIGHT_RANGE;
+    ScratchId scratchId;  // where the threads of a render pool keep their occluder caches
+    // One per entry of the scene's shadowCasters, made when the block walk starts.
+    std::vector<CasterCone> casterCones;
+};
+
+// Draws the scene's lens flares additively for every light that is in front of
+// the eye, on screen and not hidden by any primitive. Nothing without a flare image.
+void drawFlares(ORV_scene& scene, const Vector3& eye);

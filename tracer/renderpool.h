@@ -1,0 +1,61 @@
+// The threads that trace frames: created once for the whole run and reused by
+// every frame. Every thread of a job, the calling one included, traces in a
+// lane of its own (tracer/tracelane.h), so no thread writes into the scene's
+// objects while the others read them. With one thread there are no worker
+// threads and no lanes: the calling thread traces as the serial renderer does.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tracer/tracelane.h"
+
+// Most threads a pool runs; larger requests are cut to it.
+constexpr int MAX_RENDER_THREADS = 64;
+
+// The number of online processors (at least 1, at most MAX_RENDER_THREADS).
+int onlineProcessors();
+
+class RenderPool {
+public:
+    // threads - 1 worker threads are started here (threads is cut to 1..MAX_RENDER_THREADS).
+    explicit RenderPool(int threads);
+    // Stops and joins the workers.
+    ~RenderPool();
+    RenderPool(const RenderPool&) = delete;
+    RenderPool& operator=(const RenderPool&) = delete;
+
+    // Threads that trace, the caller included.
+    int threads() const { return static_cast<int>(workers.size()) + 1; }
+
+    using Job = std::function<void(int index)>;
+    // Calls job(i) once for every i in 0 .. count - 1, in increasing order of
+    // hand-out, on all threads; returns when every call has returned. The
+    // workers' ray counters are summed into rays.
+    void run(int count, const Job& job, RayCounters& rays);
+
+private:
+    void workerMain(int lane);
+    // Takes indices until none is left.
+    void work();
+
+    std::vector<std::thread> workers;
+    std::vector<std::unique_ptr<TraceLane>> lanes;  // one per worker
+    TraceLane callerLane;                           // the calling thread's during a job
+
+    std::mutex mutex;
+    std::condition_variable wake;  // a new job or the end
+    std::condition_variable done;  // the last worker finished its share
+    unsigned generation = 0;       // counts jobs; a worker runs each once
+    bool stopping = false;
+    int busy = 0;  // workers still on the current job
+
+    const Job* job = nullptr;
+    int jobCount = 0;
+    std::atomic<int> next{0};  // next index to hand out
+};

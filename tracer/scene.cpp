@@ -1,0 +1,167 @@
+// ORV_scene, container part: lists, lights, the flare image, the frame set-up
+// and the frame entry points.
+#include "tracer/scene.h"
+
+#include <algorithm>
+
+#include "display/viewport.h"
+#include "core/datafolder.h"
+#include "core/fileerror.h"
+#include "platform/messagebox.h"
+#include "geometry/plane.h"
+#include "geometry/primitive.h"
+#include "geometry/sphere.h"
+#include "tracer/light.h"
+#include "geometry/material.h"
+#include "tracer/shading.h"
+#include "surface/bumpmap.h"
+#include "surface/texture.h"
+
+static const char* const FLARE_IMAGE = "7.zdf";  // in the data folder
+
+// Several scenes share files: a message about one is shown once per start-up.
+static void showErrorBox(const char* text) { showMessageOnce(text, "Error", MessageIcon::Error); }
+
+ErrorReporter sceneErrorReporter = showErrorBox;
+
+ORV_scene::ORV_scene() : fogColor{0.0f, 0.0f, 0.0f}, fogDistance(0.0f), fogInverse(0.0f), objectCreator(this) {
+    setIdentity(viewMatrix);
+}
+
+ORV_scene::~ORV_scene() {
+    // Lights first, then the flare image; the recorded path and the list
+    // storage go with the members. Registered primitives are not ours.
+    for (int i = 0; i < lights.count; ++i) delete lights[i];
+    if (flareTexture != nullptr) {
+        if (viewport != nullptr) viewport->unregisterTexture(flareTexture);
+        delete flareTexture;
+        flareTexture = nullptr;
+    }
+}
+
+void ORV_scene::setViewport(ORV_viewportBase* vp) { viewport = vp; }
+
+void ORV_scene::build() {
+    if (viewport == nullptr) {
+        sceneErrorReporter("Can't load and register light/flare texture because viewport not set yet!");
+        return;
+    }
+    flareTexture = new ORV_textureBitmap();
+    const std::string path = dataFile(FLARE_IMAGE);
+    FileError error;
+    if (!flareTexture->loadImage(path.c_str(), &error)) {
+        sceneErrorReporter(fileMessage("Error loading light texture file!", path.c_str(), error).c_str());
+        delete flareTexture;
+        flareTexture = nullptr;
+    }
+    // Registered even when null: the viewport accepts that.
+    viewport->registerTexture(flareTexture);
+}
+
+void ORV_scene::renderFrame(int timeMs) {
+    prepareFrameSetup(timeMs, true);
+    Vector3 eye;
+    camera.getEyePosition(eye);
+    Ray eyeRay;
+    eyeRay.origin = eye;
+    eyeRay.direction = {0.0f, 0.0f, 1.0f};
+    viewport->beginFrame();
+    renderScreen(eyeRay);
+    viewport->endFrame();
+    if (flaresEnabled) drawFlares(*this, eye);
+}
+
+void ORV_scene::reserved() {}
+
+void ORV_scene::animate(int /*timeMs*/) {}
+
+void ORV_scene::renderPixel(int timeMs, int x, int y) {
+    prepareFrameSetup(timeMs, false);
+    Ray eyeRay;
+    camera.getEyePosition(eyeRay.origin);
+    eyeRay.direction = {0.0f, 0.0f, 1.0f};
+    sampleGridPoint(eyeRay, x, y);
+}
+
+void ORV_scene::addSphere(ORV_primitiveSphere* sphere) {
+    objects.append(sphere);
+    spheres.append(sphere);
+}
+
+void ORV_scene::addPlane(ORV_primitivePlane* plane) {
+    objects.append(plane);
+    planes.append(plane);
+}
+
+void ORV_scene::addObject(ORV_primitiveBase* object) {
+    objects.append(object);
+    generalObjects.append(object);
+}
+
+void ORV_scene::addLight(ORV_pointLight* light) {
+    if (lights.count < MAX_LIGHTS) {
+        lights.append(light);
+        return;
+    }
+    sceneErrorReporter("Attempted to add too many lights!");
+}
+
+void ORV_scene::prepareFrameSetup(int timeMs, bool passShowSamples) {
+    rayCounters = RayCounters();
+    // Fog reciprocal before animate: a change made there counts from the next frame.
+    fogInverse = fogDistance > 0.0f ? 1.0f / fogDistance : 0.0f;
+    animate(timeMs);
+    animateBumpmaps(timeMs);
+    if (passShowSamples) viewport->setShowSamples(showSamples);
+    frameCounter++;
+    // No sample of an earlier frame or another scene counts in this one.
+    if (viewport != nullptr) viewport->samples.startFrame(blockSize);
+    // Camera matrix from a copy of the orientation (toMatrix normalises its argument).
+    Quaternion q;
+    camera.getRotation(q);
+    toMatrix(q, viewMatrix);
+    Vector3 eye;
+    camera.getEyePosition(eye);
+    // Per-frame caches: origin 0 is the eye, origin j + 1 light j.
+    for (int i = 0; i < objects.count; ++i) {
+        ORV_primitiveBase* object = objects[i];
+        object->prepareFrame(eye, viewMatrix, viewport);
+        object->prepareOrigin(eye, 0);
+        for (int j = 0; j < lights.count; ++j) object->prepareOrigin(lights[j]->position, j + 1);
+    }
+}
+
+void ORV_scene::sortSpheresIntoRows() {
+    sphereRowStart.clear();  // no rows: the searches walk the whole list
+    if (viewport == nullptr || viewport->height <= 0) return;
+    const int rows = viewport->height + 1;
+    sphereRowStart.assign(static_cast<size_t>(rows) + 1, 0);
+    // The rows of each sphere: its rectangle's, or all without one.
+    const auto span = [&](const ORV_primitiveSphere* s, int& first, int& last) {
+        first = 0;
+        last = rows - 1;
+        if (!s->screenRectValid) return;
+        first = std::max(first, s->screenRect.minY);
+        last = std::min(last, s->screenRect.maxY);
+    };
+    int first, last;
+    for (int i = 0; i < spheres.count; ++i) {
+        span(spheres[i], first, last);
+        for (int y = first; y <= last; ++y) sphereRowStart[static_cast<size_t>(y) + 1]++;
+    }
+    for (int y = 0; y < rows; ++y) sphereRowStart[static_cast<size_t>(y) + 1] += sphereRowStart[static_cast<size_t>(y)];
+    sphereRowList.resize(static_cast<size_t>(sphereRowStart[static_cast<size_t>(rows)]));
+    std::vector<int> fill(sphereRowStart.begin(), sphereRowStart.end() - 1);
+    for (int i = 0; i < spheres.count; ++i) {
+        span(spheres[i], first, last);
+        for (int y = first; y <= last; ++y) sphereRowList[static_cast<size_t>(fill[static_cast<size_t>(y)]++)] = i;
+    }
+}
+
+void ORV_scene::animateBumpmaps(int timeMs) {
+    for (int i = 0; i < objects.count; ++i) {
+        ORV_material* m = objects[i]->getMaterial();
+        ORV_bumpmapAnimated* animated = dynamic_cast<ORV_bumpmapAnimated*>(m->bumpmap);
+        if (animated != nullptr) animated->animate(timeMs);
+    }
+}

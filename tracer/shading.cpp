@@ -1,0 +1,627 @@
+#include "tracer/shading.h"
+
+#include <cmath>
+
+#include "geometry/plane.h"
+#include "geometry/primitive.h"
+#include "geometry/sphere.h"
+#include "tracer/light.h"
+#include "geometry/material.h"
+#include "core/pointerlist.h"
+#include "tracer/scene.h"
+
+int primaryDepth = 0;
+int secondaryDepth = 0;
+
+// The calling thread's ray counters and recursion counters: the scene's and
+// the globals on the serial thread, the lane's on a pool thread.
+static inline RayCounters& raysOf(ORV_scene& scene) {
+    TraceLane* lane = currentLane;
+    return lane != nullptr ? lane->rays : scene.rayCounters;
+}
+static inline int& primaryDepthHere() {
+    TraceLane* lane = currentLane;
+    return lane != nullptr ? lane->primaryDepth : primaryDepth;
+}
+static inline int& secondaryDepthHere() {
+    TraceLane* lane = currentLane;
+    return lane != nullptr ? lane->secondaryDepth : secondaryDepth;
+}
+
+static inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Keeps (t, primitive) when t is at least as near as the best so far. Only a
+// kept hit counts as found: a distance beyond the search limit (infinity, for
+// instance) is never recorded, so it must not leave a hit without a primitive.
+static inline void consider(const HitList& hits, ORV_primitiveBase* primitive, bool& found, float& best,
+                            ORV_primitiveBase*& nearest) {
+    float t;
+    if (!firstPositiveHit(hits, t)) return;
+    if (t <= best) {
+        found = true;
+        best = t;
+        nearest = primitive;
+    }
+}
+
+bool findNearestPrimary(ORV_scene& scene, const Ray& ray, int x, int y, ORV_primitiveBase*& nearest, float& t) {
+    float best = SEARCH_LIMIT;
+    bool found = false;
+    nearest = nullptr;
+    HitList hits;
+    // Spheres, culled by their screen rectangles (no virtual call): only
+    // those whose rectangle spans row y, still in list order.
+    if (scene.blockWalkRunning && y >= 0 && static_cast<size_t>(y) + 1 < scene.sphereRowStart.size()) {
+        const int* list = scene.sphereRowList.data();
+        const int end = scene.sphereRowStart[static_cast<size_t>(y) + 1];
+        for (int k = scene.sphereRowStart[static_cast<size_t>(y)]; k < end; ++k) {
+            ORV_primitiveSphere* sphere = scene.spheres[list[k]];
+            reset(hits);
+            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits))
+                consider(hits, sphere, found, best, nearest);
+        }
+    } else {
+        for (int i = 0; i < scene.spheres.count; ++i) {
+            ORV_primitiveSphere* sphere = scene.spheres[i];
+            reset(hits);
+            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits))
+                consider(hits, sphere, found, best, nearest);
+        }
+    }
+    for (int i = 0; i < scene.planes.count; ++i) {
+        ORV_primitiveBase* plane = scene.planes[i];
+        reset(hits);
+        if (plane->intersectEye(ray, x, y, hits)) consider(hits, plane, found, best, nearest);
+    }
+    for (int i = 0; i < scene.generalObjects.count; ++i) {
+        ORV_primitiveBase* object = scene.generalObjects[i];
+        reset(hits);
+        if (object->intersectEye(ray, x, y, hits)) consider(hits, object, found, best, nearest);
+    }
+    t = best;
+    return found;
+}
+
+// What ballMissed keeps of |l|^2 (see there): 1 - s (1 + 2 s) less room for rounding.
+constexpr float OBJECT_BALL_KEEP = 0.9895f;
+
+// True when the line of a ray of unit length surely misses the ball (and
+// runs near parallel to none of the planes it relies on). With l the offset
+// of the centre, the contract of worldBall asks for a distance beyond
+// r + s (|l| + r), s = WORLD_BALL_SLACK; squared, that is at most
+// (1 + s)^2 r^2 + 2 s (1 + s) r |l| + s^2 |l|^2
+//   <= (1 + s)(1 + 2 s) r^2 + s (1 + 2 s) |l|^2     (2 r |l| <= r^2 + |l|^2),
+// which reach2 and the factor below hold with room for the rounding of this
+// test and for directions up to WORLD_BALL_UNIT off unit length.
+static inline bool ballMissed(const ObjectBall& ball, const std::vector<WorldCut>& cuts, const Ray& ray) {
+    const float lx = ball.centre[0] - ray.origin.x, ly = ball.centre[1] - ray.origin.y,
+                lz = ball.centre[2] - ray.origin.z;
+    const Vector3& d = ray.direction;
+    const float along = lx * d.x + ly * d.y + lz * d.z;
+    const float ll = lx * lx + ly * ly + lz * lz;
+    return OBJECT_BALL_KEEP * ll - along * along > ball.reach2 &&
+           !nearParallelToCut(cuts, ball.firstCut, ball.cutCount, d);
+}
+
+bool findNearest(ORV_scene& scene, const Ray& ray, ORV_primitiveBase*& nearest, float& t) {
+    float best = SEARCH_LIMIT;
+    bool found = false;
+    nearest = nullptr;
+    HitList hits;
+    for (int i = 0; i < scene.spheres.count; ++i) {
+        ORV_primitiveSphere* sphere = scene.spheres[i];
+        reset(hits);
+        if (sphere->ORV_primitiveSphere::intersect(ray, hits)) consider(hits, sphere, found, best, nearest);
+    }
+    for (int i = 0; i < scene.planes.count; ++i) {
+        ORV_primitiveBase* plane = scene.planes[i];
+        reset(hits);
+        if (plane->intersect(ray, hits)) consider(hits, plane, found, best, nearest);
+    }
+    // General objects whose ball the ray's line surely misses are not asked:
+    // their queries would find nothing.
+    const size_t count = static_cast<size_t>(scene.generalObjects.count);
+    const float unit = dot(ray.direction, ray.direction) - 1.0f;
+    const bool cull = scene.blockWalkRunning && scene.objectBalls.size() == count &&
+                      std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
+    for (size_t i = 0; i < count; ++i) {
+        ORV_primitiveBase* object = scene.generalObjects[static_cast<int>(i)];
+        if (cull && ballMissed(scene.objectBalls[i], scene.objectBallCuts, ray)) continue;
+        reset(hits);
+        if (object->intersect(ray, hits)) consider(hits, object, found, best, nearest);
+    }
+    t = best;
+    return found;
+}
+
+// True when the primitive blocks the shadow ray before the light.
+static inline bool blocks(ORV_primitiveBase* primitive, const Ray& ray, float distanceSquared) {
+    HitList hits;
+    reset(hits);
+    if (!primitive->intersect(ray, hits)) return false;
+    float t;
+    return firstPositiveHit(hits, t) && t * t < distanceSquared;
+}
+
+// Searches one list for a shadow caster other than the cached occluder that
+// blocks the ray before the light; the first one found is remembered.
+template <class T>
+static inline bool listBlocks(const PointerList<T>& list, ORV_primitiveBase*& cached, const Ray& ray,
+                              float distanceSquared) {
+    ORV_primitiveBase* const skipped = cached;
+    for (int i = 0; i < list.count; ++i) {
+        ORV_primitiveBase* p = list[i];
+        if (!p->castsShadows || p == skipped) continue;
+        if (blocks(p, ray, distanceSquared)) {
+            cached = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool casterMissed(const ORV_scene& scene, const ORV_pointLight& light, size_t caster, const Vector3& toLight,
+                  float pointShare) {
+    const CasterCone& cone = light.casterCones[caster];
+    return cone.missesBall(toLight, pointShare) &&
+           !nearParallelToCut(scene.casterCuts, cone.firstCut, cone.cutCount, toLight);
+}
+
+bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,
+                float distanceSquared) {
+    raysOf(scene).shadow++;
+    Ray ray;
+    ray.origin = {point.x + REFLECT_OFFSET * toLight.x, point.y + REFLECT_OFFSET * toLight.y,
+                  point.z + REFLECT_OFFSET * toLight.z};
+    ray.direction = toLight;
+    ORV_primitiveBase*& cached = light.occluderCache();
+    if (scene.blockWalkRunning) {
+        // The last occluder of this light first, whatever its castsShadows
+        // flag; then the same primitives as below in the same order, without
+        // the ones that cast no shadow. Casters whose ball the ray's line
+        // surely misses are not asked: their queries would find nothing.
+        const std::vector<CasterCone>& cones = light.casterCones;
+        const size_t count = scene.shadowCasters.size();
+        const float unit = dot(toLight, toLight) - 1.0f;
+        const bool cull = cones.size() == count && std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
+        const float pointShare = static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(distanceSquared);
+        if (cached != nullptr) {
+            const size_t slot = static_cast<size_t>(cached->shadowCasterSlot);
+            const bool missed = cull && slot < count && scene.shadowCasters[slot] == cached &&
+                                casterMissed(scene, light, slot, toLight, pointShare);
+            if (!missed && blocks(cached, ray, distanceSquared)) return true;
+        }
+        ORV_primitiveBase* const skipped = cached;
+        for (size_t i = 0; i < count; ++i) {
+            ORV_primitiveBase* p = scene.shadowCasters[i];
+            if (p == skipped) continue;
+            if (cull && casterMissed(scene, light, i, toLight, pointShare)) continue;
+            if (blocks(p, ray, distanceSquared)) {
+                cached = p;
+                return true;
+            }
+        }
+        return false;
+    }
+    // The last occluder of this light first, then planes, spheres and general objects.
+    if (cached != nullptr && blocks(cached, ray, distanceSquared)) return true;
+    return listBlocks(scene.planes, cached, ray, distanceSquared) ||
+           listBlocks(scene.spheres, cached, ray, distanceSquared) ||
+           listBlocks(scene.generalObjects, cached, ray, distanceSquared);
+}
+
+namespace {
+
+// A primitive's world ball, its planes appended to cuts at firstCut.
+struct GatheredBall {
+    bool valid;
+    double centre[3];
+    double radius;
+    int firstCut, cutCount;
+};
+
+GatheredBall gatherBall(const ORV_primitiveBase& p, std::vector<WorldCut>& cuts) {
+    GatheredBall b;
+    const size_t first = cuts.size();
+    b.valid = p.worldBall(b.centre, b.radius, cuts);
+    if (!b.valid) cuts.resize(first);
+    b.firstCut = static_cast<int>(first);
+    b.cutCount = static_cast<int>(cuts.size() - first);
+    return b;
+}
+
+}  // namespace
+
+void prepareObjectBalls(ORV_scene& scene) {
+    const size_t count = static_cast<size_t>(scene.generalObjects.count);
+    scene.objectBalls.resize(count);
+    scene.objectBallCuts.clear();
+    for (size_t i = 0; i < count; ++i) {
+        ObjectBall& ball = scene.objectBalls[i];
+        const GatheredBall b = gatherBall(*scene.generalObjects[static_cast<int>(i)], scene.objectBallCuts);
+        if (!b.valid) {
+            ball = {{0.0f, 0.0f, 0.0f}, HUGE_VALF, 0, 0};
+            continue;
+        }
+        const double* centre = b.centre;
+        const double radius = b.radius;
+        for (int k = 0; k < 3; ++k) ball.centre[k] = static_cast<float>(centre[k]);
+        // The centre's single precision rounding, and that of the ray's
+        // origin far from the world's origin, count as radius.
+        const double far = std::fabs(centre[0]) + std::fabs(centre[1]) + std::fabs(centre[2]);
+        const double r = radius + 1.0e-5 * far + 1.0e-4;
+        ball.reach2 =
+            static_cast<float>((1.0 + WORLD_BALL_SLACK) * (1.0 + 2.0 * WORLD_BALL_SLACK) * r * r * 1.001);
+        ball.firstCut = b.firstCut;
+        ball.cutCount = b.cutCount;
+    }
+}
+
+void prepareCasterCones(ORV_scene& scene) {
+    // The casters' balls, the same for every light.
+    const size_t count = scene.shadowCasters.size();
+    std::vector<GatheredBall> balls(count);
+    scene.casterCuts.clear();
+    for (size_t i = 0; i < count; ++i) {
+        scene.shadowCasters[i]->shadowCasterSlot = static_cast<int>(i);
+        balls[i] = gatherBall(*scene.shadowCasters[i], scene.casterCuts);
+    }
+    for (int j = 0; j < scene.lights.count; ++j) {
+        ORV_pointLight& light = *scene.lights[j];
+        light.casterCones.resize(count);
+        const double at[3] = {light.position.x, light.position.y, light.position.z};
+        const double atLength = std::sqrt(at[0] * at[0] + at[1] * at[1] + at[2] * at[2]);
+        for (size_t i = 0; i < count; ++i) {
+            CasterCone& cone = light.casterCones[i];
+            const GatheredBall& b = balls[i];
+            if (!b.valid) {
+                cone = {{0.0f, 0.0f, 0.0f}, 0.0f, HUGE_VALF, 0, 0};
+                continue;
+            }
+            const double* centre = b.centre;
+            const double radius = b.radius;
+            cone.firstCut = b.firstCut;
+            cone.cutCount = b.cutCount;
+            const double w[3] = {centre[0] - at[0], centre[1] - at[1], centre[2] - at[2]};
+            const double d = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+            cone.toCentre[0] = static_cast<float>(w[0]);
+            cone.toCentre[1] = static_cast<float>(w[1]);
+            cone.toCentre[2] = static_cast<float>(w[2]);
+            cone.distance2 = cone.toCentre[0] * cone.toCentre[0] + cone.toCentre[1] * cone.toCentre[1] +
+                             cone.toCentre[2] * cone.toCentre[2];
+            // The ray starts up to REFLECT_OFFSET beyond the point, within
+            // D + |point - light| of the centre; its line passes the light
+            // within single precision rounding of the coordinates, which the
+            // last term covers together with the rounding of this test.
+            cone.reach = static_cast<float>(radius + WORLD_BALL_SLACK * (d + radius + REFLECT_OFFSET) +
+                                            1.0e-5 * (atLength + d + radius) + 1.0e-4);
+        }
+    }
+}
+
+// Specular factor max(0, N.H)^power * intensity with H = normalize(L + V).
+static inline float specularFactor(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
+                                   const ORV_material& material, const Vector3& normal) {
+    Vector3 h = {toLight.x + toViewer.x, toLight.y + toViewer.y, toLight.z + toViewer.z};
+    // Light and viewer exactly opposite: no half vector, and no highlight
+    // from a light straight behind the surface.
+    float nh = 0.0f;
+    if (h.x != 0.0f || h.y != 0.0f || h.z != 0.0f) {
+        normalize(h);
+        nh = dot(normal, h);
+        if (nh < 0.0f) nh = 0.0f;
+    }
+    return std::pow(nh, material.specularPower) * light.intensity;
+}
+
+void shadeLightSeparate(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
+                        const ORV_material& material, const Vector3& normal, float distanceSquared, ColorRGB& diffuse,
+                        ColorRGB& highlight) {
+    float nl = dot(normal, toLight);
+    if (nl < 0.0f) nl = 0.0f;
+    const float k = nl * light.intensity;
+    diffuse = {k * light.lightColor.r, k * light.lightColor.g, k * light.lightColor.b};
+    if (material.hasSpecular) {
+        const float s = specularFactor(toLight, toViewer, light, material, normal);
+        highlight = {s * material.specularColor.r * light.lightColor.r,
+                     s * material.specularColor.g * light.lightColor.g,
+                     s * material.specularColor.b * light.lightColor.b};
+    } else {
+        highlight = {0.0f, 0.0f, 0.0f};
+    }
+    // Attenuation dims the diffuse light only.
+    if (light.attenuates) {
+        float a = light.attenuation * distanceSquared;
+        if (a < 1.0f) a = 1.0f;
+        diffuse = {diffuse.r / a, diffuse.g / a, diffuse.b / a};
+    }
+}
+
+ColorRGB shadeLightCombined(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
+                            const ORV_material& material, const Vector3& normal, const ColorRGB& surfaceColor,
+                            float distanceSquared) {
+    float nl = dot(normal, toLight);
+    if (nl < 0.0f) nl = 0.0f;
+    const float k = nl * light.intensity;
+    ColorRGB c;
+    if (material.hasSpecular) {
+        const float s = specularFactor(toLight, toViewer, light, material, normal);
+        c = {(s * material.specularColor.r + k * surfaceColor.r) * light.lightColor.r,
+             (s * material.specularColor.g + k * surfaceColor.g) * light.lightColor.g,
+             (s * material.specularColor.b + k * surfaceColor.b) * light.lightColor.b};
+    } else {
+        c = {k * surfaceColor.r * light.lightColor.r, k * surfaceColor.g * light.lightColor.g,
+             k * surfaceColor.b * light.lightColor.b};
+    }
+    if (light.attenuates) {
+        float a = light.attenuation * distanceSquared;
+        if (a < 1.0f) a = 1.0f;
+        c = {c.r / a, c.g / a, c.b / a};
+    }
+    return c;
+}
+
+Vector3 refractDirection(const Vector3& normal, const Vector3& direction, const ORV_material& material) {
+    const Vector3 v = {-direction.x, -direction.y, -direction.z};
+    const float c = dot(normal, v);
+    // Entering on the side the normal points to, or leaving from inside.
+    const bool entering = c >= 0.0f;
+    const float eta = entering ? material.ratioEnter : material.ratioLeave;
+    const float eta2 = entering ? material.ratioEnterSquared : material.ratioLeaveSquared;
+    const float k = 1.0f - (1.0f - c * c) * eta2;
+    // Total internal reflection: the mirror direction.
+    if (k < 0.0f) {
+        const float c2 = 2.0f * c;
+        return {c2 * normal.x - v.x, c2 * normal.y - v.y, c2 * normal.z - v.z};
+    }
+    const float root = std::sqrt(k);
+    const float t = entering ? eta * c - root : eta * c + root;
+    return {t * normal.x - eta * v.x, t * normal.y - eta * v.y, t * normal.z - eta * v.z};
+}
+
+// Ray from p, offset along dir, travelling along dir.
+static inline Ray offsetRay(const Vector3& p, const Vector3& dir, float offset) {
+    Ray r;
+    r.origin = {p.x + offset * dir.x, p.y + offset * dir.y, p.z + offset * dir.z};
+    r.direction = dir;
+    return r;
+}
+
+// Transmitted ray along dir from p, where ray met the primitive hit at
+// distance t. The intersection tests take ray directions to be unit vectors;
+// eye-ray directions are a few units in the last place longer or shorter (the
+// viewport's table turned by the camera and by the object's frame), and the
+// error this gives a hit grows with the square of its distance: at the bird of
+// Redud Izud, 14 to 17 units away, the point lies up to 1e-4 off the surface,
+// as far as TRANSMIT_OFFSET reaches, so the ray would start on the wrong side
+// and meet the surface it leaves once more (the glass showed grainy dots). The
+// surface is therefore found again from REFIND_DISTANCE back along the same
+// line, where that error vanishes, and the offset is taken from there. A hit
+// nearer than that is exact enough as it is (and searching back from it could
+// find the surface the ray came from); a search that meets another surface
+// keeps the first point.
+static inline Ray transmittedRay(ORV_primitiveBase* hit, const Ray& ray, float t, const Vector3& p,
+                                 const Vector3& dir) {
+    if (t <= REFIND_DISTANCE) return offsetRay(p, dir, TRANSMIT_OFFSET);
+    const Ray near = offsetRay(p, ray.direction, -REFIND_DISTANCE);
+    HitList hits;
+    reset(hits);
+    float again;
+    if (!hit->intersect(near, hits) || !firstPositiveHit(hits, again) ||
+        std::fabs(again - REFIND_DISTANCE) > REFIND_TOLERANCE)
+        return offsetRay(p, dir, TRANSMIT_OFFSET);
+    return offsetRay(offsetRay(near.origin, near.direction, again).origin, dir, TRANSMIT_OFFSET);
+}
+
+// Mirror direction 2(N.V)N - V.
+static inline Vector3 mirrorDirection(const Vector3& n, const Vector3& v) {
+    const float c2 = 2.0f * dot(n, v);
+    return {c2 * n.x - v.x, c2 * n.y - v.y, c2 * n.z - v.z};
+}
+
+static inline bool finite(const ColorRGB& c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b); }
+
+// True when the light's term at this point is exactly zero, lit or not: it
+// shines on the surface from behind (N.L <= 0, so the diffuse factor is 0)
+// and gives no highlight (no specular, or N.H <= 0 with a positive power),
+// with every factor finite so that the products stay zero. surface is the
+// surface colour for the combined term, null for the separate one. Such a
+// light needs no shadow ray.
+static inline bool zeroTerm(const Vector3& l, const Vector3& v, const ORV_pointLight& light,
+                            const ORV_material& material, const Vector3& normal, float d2, const ColorRGB* surface) {
+    if (!(dot(normal, l) <= 0.0f)) return false;
+    if (!std::isfinite(light.intensity) || !finite(light.lightColor) || !std::isfinite(d2)) return false;
+    if (light.attenuates && !std::isfinite(light.attenuation)) return false;
+    if (surface != nullptr && !finite(*surface)) return false;
+    if (!material.hasSpecular) return true;
+    if (!(material.specularPower > 0.0f) || !finite(material.specularColor)) return false;
+    // H as specularFactor forms it.
+    Vector3 h = {l.x + v.x, l.y + v.y, l.z + v.z};
+    normalize(h);
+    return dot(normal, h) <= 0.0f;
+}
+
+// Unit vector l from p towards the light and its squared distance d2; false
+// when the light is out of range.
+static inline bool lightInRange(const Vector3& p, const ORV_pointLight& light, Vector3& l, float& d2) {
+    const Vector3 d = {light.position.x - p.x, light.position.y - p.y, light.position.z - p.z};
+    d2 = dot(d, d);
+    if (d2 > light.rangeSquared) return false;
+    const float len = std::sqrt(d2);
+    // A light exactly on the point has no direction; it lights its
+    // neighbours at a grazing angle (N.L near 0), so it gives this point nothing.
+    if (len == 0.0f) return false;
+    l = {d.x / len, d.y / len, d.z / len};
+    return true;
+}
+
+PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
+    int& depth = primaryDepthHere();
+    depth++;
+    raysOf(scene).primary++;
+    PixelSample s;
+    s.uv[0] = s.uv[1] = 0.0f;
+    ORV_primitiveBase* hit;
+    float t;
+    if (!findNearestPrimary(scene, ray, x, y, hit, t)) {
+        // Miss: black or fog, full light, the miss marker.
+        s.surfaceColor = scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
+        s.light = {1.0f, 1.0f, 1.0f};
+        s.highlight = {0.0f, 0.0f, 0.0f};
+        s.seam = false;
+        s.primitive = &missMarker;
+        s.material = missMarker.getMaterial();
+        depth--;
+        return s;
+    }
+
+    // Hit point, material, normal, then colour (getColor reads what getNormal cached).
+    const Vector3 p = {ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
+                       ray.origin.z + t * ray.direction.z};
+    const Vector3 v = {-ray.direction.x, -ray.direction.y, -ray.direction.z};
+    ORV_material* m = hit->getMaterial();
+    s.material = m;
+    Vector3 n;
+    hit->getNormal(p, n);
+    s.seam = false;
+    hit->getColor(s.surfaceColor, s.uv, s.seam);
+    s.primitive = hit;
+
+    // Ambient, then each light in range and not shadowed.
+    s.light = {m->ambient, m->ambient, m->ambient};
+    s.highlight = {0.0f, 0.0f, 0.0f};
+    if (hit->shaded) {
+        for (int i = 0; i < scene.lights.count; ++i) {
+            ORV_pointLight& light = *scene.lights[i];
+            Vector3 l;
+            float d2;
+            if (!lightInRange(p, light, l, d2)) continue;
+            if (zeroTerm(l, v, light, *m, n, d2, nullptr)) continue;
+            if (isShadowed(scene, p, light, l, d2)) continue;
+            ColorRGB diffuse, highlight;
+            shadeLightSeparate(l, v, light, *m, n, d2, diffuse, highlight);
+            s.light.r += diffuse.r;
+            s.light.g += diffuse.g;
+            s.light.b += diffuse.b;
+            s.highlight.r += highlight.r;
+            s.highlight.g += highlight.g;
+            s.highlight.b += highlight.b;
+        }
+    } else {
+        s.light = {1.0f, 1.0f, 1.0f};
+    }
+
+    // Mirror reflection (eye rays never nest, so the depth always allows it).
+    if (m->hasReflection && depth <= MAX_REFLECT_DEPTH) {
+        const Vector3 r = mirrorDirection(n, v);
+        const ColorRGB c = traceSecondary(scene, offsetRay(p, r, REFLECT_OFFSET));
+        s.highlight.r += m->reflection * c.r;
+        s.highlight.g += m->reflection * c.g;
+        s.highlight.b += m->reflection * c.b;
+    }
+
+    // Transmitted ray, bent when the material refracts.
+    if (m->hasTransparency) {
+        const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
+        const ColorRGB c = traceSecondary(scene, transmittedRay(hit, ray, t, p, dir));
+        s.highlight.r += m->transparency * c.r;
+        s.highlight.g += m->transparency * c.g;
+        s.highlight.b += m->transparency * c.b;
+    }
+
+    // Fog fades through the light; the fog colour joins the highlight.
+    if (scene.fogEnabled) {
+        if (t >= scene.fogDistance) {
+            s.light = {0.0f, 0.0f, 0.0f};
+            s.highlight.r += scene.fogColor.r;
+            s.highlight.g += scene.fogColor.g;
+            s.highlight.b += scene.fogColor.b;
+        } else {
+            const float f = (scene.fogDistance - t) * scene.fogInverse;
+            s.light.r *= f;
+            s.light.g *= f;
+            s.light.b *= f;
+            s.highlight.r += (1.0f - f) * scene.fogColor.r;
+            s.highlight.g += (1.0f - f) * scene.fogColor.g;
+            s.highlight.b += (1.0f - f) * scene.fogColor.b;
+        }
+    }
+
+    depth--;
+    return s;
+}
+
+ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
+    int& depth = secondaryDepthHere();
+    depth++;
+    raysOf(scene).secondary++;
+    ORV_primitiveBase* hit;
+    float t;
+    if (!findNearest(scene, ray, hit, t)) {
+        depth--;
+        return scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
+    }
+
+    // Hit point, normal, surface colour, material.
+    const Vector3 p = {ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
+                       ray.origin.z + t * ray.direction.z};
+    const Vector3 v = {-ray.direction.x, -ray.direction.y, -ray.direction.z};
+    ORV_material* m = hit->getMaterial();
+    Vector3 n;
+    hit->getNormal(p, n);
+    ColorRGB surface;
+    float uv[2];
+    bool seam;
+    hit->getColor(surface, uv, seam);
+
+    // Ambient plus every light in range and not shadowed.
+    ColorRGB colour = {m->ambient * surface.r, m->ambient * surface.g, m->ambient * surface.b};
+    if (hit->shaded) {
+        for (int i = 0; i < scene.lights.count; ++i) {
+            ORV_pointLight& light = *scene.lights[i];
+            Vector3 l;
+            float d2;
+            if (!lightInRange(p, light, l, d2)) continue;
+            if (zeroTerm(l, v, light, *m, n, d2, &surface)) continue;
+            if (isShadowed(scene, p, light, l, d2)) continue;
+            const ColorRGB c = shadeLightCombined(l, v, light, *m, n, surface, d2);
+            colour.r += c.r;
+            colour.g += c.g;
+            colour.b += c.b;
+        }
+    } else {
+        colour = surface;
+    }
+
+    // Mirror reflection up to the depth limit.
+    if (m->hasReflection && depth <= MAX_REFLECT_DEPTH) {
+        const Vector3 r = mirrorDirection(n, v);
+        const ColorRGB c = traceSecondary(scene, offsetRay(p, r, REFLECT_OFFSET));
+        colour.r += m->reflection * c.r;
+        colour.g += m->reflection * c.g;
+        colour.b += m->reflection * c.b;
+    }
+
+    // Transmitted ray; refused (black) beyond the nesting bound.
+    if (m->hasTransparency && depth < MAX_TRANSMIT_DEPTH) {
+        const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
+        const ColorRGB c = traceSecondary(scene, transmittedRay(hit, ray, t, p, dir));
+        colour.r += m->transparency * c.r;
+        colour.g += m->transparency * c.g;
+        colour.b += m->transparency * c.b;
+    }
+
+    // Fog blends towards the fog colour with distance.
+    if (scene.fogEnabled) {
+        if (t >= scene.fogDistance) {
+            colour = scene.fogColor;
+        } else {
+            const float f = (scene.fogDistance - t) * scene.fogInverse;
+            colour = {f * colour.r + (1.0f - f) * scene.fogColor.r, f * colour.g + (1.0f - f) * scene.fogColor.g,
+                      f * colour.b + (1.0f - f) * scene.fogColor.b};
+        }
+    }
+
+    depth--;
+    return colour;
+}
