@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "geometry/material.h"
-#include "tracer/tracelane.h"
+#include "tracer/tracecontext.h"
 #include "core/vecmath.h"
 
 class ORV_viewportBase;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tracer/tracelane.h"
+#include "tracer/tracecontext.h"
 #include "core/vecmath.h"
 
 class ORV_primitiveBase;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tracer/tracelane.h"
+#include "tracer/tracecontext.h"
 
 // Most threads a pool runs; larger requests are cut to it.
 constexpr int MAX_RENDER_THREADS = 64;

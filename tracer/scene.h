@@ -9,7 +9,7 @@
 #include "tracer/camera.h"
 #include "tracer/camerapath.h"
 #include "core/pointerlist.h"
-#include "tracer/tracelane.h"
+#include "tracer/tracecontext.h"
 #include "core/vecmath.h"
 
 #include <vector>

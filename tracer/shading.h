@@ -2,7 +2,7 @@
 // refraction, fog, and the eye-ray and secondary-ray traces.
 #pragma once
 
-#include "tracer/tracelane.h"
+#include "tracer/tracecontext.h"
 #include "core/vecmath.h"
 
 class ORV_scene;

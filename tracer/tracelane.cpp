@@ -1,4 +1,4 @@
-#include "tracer/tracelane.h"
+#include "tracer/tracecontext.h"
 
 #include <atomic>
 
