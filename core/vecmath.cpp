@@ -114,3 +114,21 @@ Vector3 forwardAxis(Quaternion& q) {
     normalizeQuaternion(q);
     return {2 * (q.x * q.z - q.w * q.y), 2 * (q.y * q.z + q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
 }
+
+void invertInDouble(const Matrix3& m, double out[9]) {
+    const float* a = m.m;
+    const double det =
+        static_cast<double>(a[0]) * (static_cast<double>(a[4]) * a[8] - static_cast<double>(a[7]) * a[5]) -
+        static_cast<double>(a[1]) * (static_cast<double>(a[3]) * a[8] - static_cast<double>(a[6]) * a[5]) +
+        static_cast<double>(a[2]) * (static_cast<double>(a[3]) * a[7] - static_cast<double>(a[6]) * a[4]);
+    const double k = 1.0 / det;
+    out[0] = (static_cast<double>(a[4]) * a[8] - static_cast<double>(a[5]) * a[7]) * k;
+    out[1] = (static_cast<double>(a[2]) * a[7] - static_cast<double>(a[1]) * a[8]) * k;
+    out[2] = (static_cast<double>(a[1]) * a[5] - static_cast<double>(a[2]) * a[4]) * k;
+    out[3] = (static_cast<double>(a[5]) * a[6] - static_cast<double>(a[3]) * a[8]) * k;
+    out[4] = (static_cast<double>(a[0]) * a[8] - static_cast<double>(a[2]) * a[6]) * k;
+    out[5] = (static_cast<double>(a[2]) * a[3] - static_cast<double>(a[0]) * a[5]) * k;
+    out[6] = (static_cast<double>(a[3]) * a[7] - static_cast<double>(a[4]) * a[6]) * k;
+    out[7] = (static_cast<double>(a[1]) * a[6] - static_cast<double>(a[0]) * a[7]) * k;
+    out[8] = (static_cast<double>(a[0]) * a[4] - static_cast<double>(a[1]) * a[3]) * k;
+}

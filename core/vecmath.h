@@ -50,16 +50,31 @@ constexpr int HIT_LIST_CAPACITY = 256;
 
 // One interval along a ray during which the ray is inside a solid.
 struct HitEntry {
-    float entry;                        // distance where the ray enters
-    float exit;                         // distance where it leaves
-    ORV_primitiveBase* entryPrimitive;  // surface crossed at the entry
-    ORV_primitiveBase* exitPrimitive;   // surface crossed at the exit
+    float entry;                              // distance where the ray enters
+    float exit;                               // distance where it leaves
+    const ORV_primitiveBase* entryPrimitive;  // surface crossed at the entry
+    const ORV_primitiveBase* exitPrimitive;   // surface crossed at the exit
 };
+
+// What a query leaves in its list for shading the surface it reports first:
+// the operand each combination on the way down took, and what a plane's
+// crossing found. Normal and colour are worked out from it later, so no
+// query writes into the geometry.
+struct SurfaceRecord {
+    // Bit k: the combination k levels below the queried object took its
+    // operandB (bit 0 the queried combination itself); unread below a leaf.
+    uint64_t operandPath;
+    float local[2];  // plane: local x and z of its crossing
+};
+
+// Combination levels a surface record can tell apart.
+constexpr int MAX_OPERAND_LEVELS = 64;
 
 // The count comes first, so a short list's count and its first entries
 // share a cache line.
 struct HitList {
     int32_t count;
+    SurfaceRecord surface;  // of the surface the list reports first (see SurfaceRecord)
     HitEntry entries[HIT_LIST_CAPACITY];
 };
 
@@ -70,8 +85,8 @@ struct PixelSample {
     ColorRGB highlight;            // specular, reflected, transmitted and fog share
     float uv[2];                   // surface coordinates from getColor
     bool seam;                     // interpolation would smear a texture here
-    ORV_primitiveBase* primitive;  // primitive hit, missMarker on a miss
-    ORV_material* material;        // its material
+    const ORV_primitiveBase* primitive;  // primitive hit, missMarker on a miss
+    const ORV_material* material;        // its material
 };
 
 // Scales v in place to unit length (one reciprocal square root) and returns it.
@@ -82,6 +97,8 @@ void setIdentity(Matrix3& m);
 void multiply(Matrix3& a, const Matrix3& b);
 // Adjugate over determinant; no singularity check (callers pass rotations).
 void invert(Matrix3& m);
+// The inverse of m in double precision (adjugate over determinant).
+void invertInDouble(const Matrix3& m, double out[9]);
 // True when m m^T differs from the identity by at most tolerance in every
 // entry (in double precision): m keeps lengths to about that share.
 bool nearRotation(const Matrix3& m, double tolerance);
@@ -108,8 +125,8 @@ Vector3 forwardAxis(Quaternion& q);
 
 inline void reset(HitList& list) { list.count = 0; }
 // Writes slot count and increments count; producers keep count <= 256.
-inline void append(HitList& list, float entry, float exit, ORV_primitiveBase* entryPrimitive,
-                   ORV_primitiveBase* exitPrimitive) {
+inline void append(HitList& list, float entry, float exit, const ORV_primitiveBase* entryPrimitive,
+                   const ORV_primitiveBase* exitPrimitive) {
     HitEntry& e = list.entries[list.count];
     e.entry = entry;
     e.exit = exit;
@@ -121,7 +138,7 @@ inline void append(HitList& list, float entry, float exit, ORV_primitiveBase* en
 // else the first exit distance in (0, HIT_FAR). Returns false when none.
 // Also reports the primitive whose surface is at t (the entry's or the exit's
 // primitive of the qualifying entry).
-inline bool firstPositiveHit(const HitList& list, float& t, ORV_primitiveBase*& surface) {
+inline bool firstPositiveHit(const HitList& list, float& t, const ORV_primitiveBase*& surface) {
     for (int i = 0; i < list.count; ++i) {
         const HitEntry& e = list.entries[i];
         if (e.entry > 0.0f) {
@@ -138,6 +155,6 @@ inline bool firstPositiveHit(const HitList& list, float& t, ORV_primitiveBase*& 
     return false;
 }
 inline bool firstPositiveHit(const HitList& list, float& t) {
-    ORV_primitiveBase* unused;
+    const ORV_primitiveBase* unused;
     return firstPositiveHit(list, t, unused);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "geometry/cameraview.h"
 #include "tracer/samplecache.h"
 #include "core/vecmath.h"
 
@@ -104,25 +105,12 @@ public:
     // Sum of the glyph advances of text in pixels.
     virtual int textWidth(int slot, const char* text) = 0;
 
-    // Unit camera-space direction of the eye ray through grid point (x, y)
-    // (one per pixel corner, 0 <= x <= width, 0 <= y <= height): (a, b, 1)
-    // normalised, a spanning -0.5..0.5 across the screen and b
-    // -viewScale/2..viewScale/2 down it. Computed on demand from one value per
-    // column and per row, which keeps the memory off the grid.
-    Vector3 rayDirectionAt(int x, int y) const {
-        const float a = columnSlope[x], b = rowSlope[y];
-        const float n =
-            static_cast<float>(1.0 / std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b + 1.0));
-        return {a * n, b * n, n};
-    }
-
     int width = 0;                         // screen width in pixels
     int height = 0;                        // screen height in pixels
     float viewScale = 0.0f;                // vertical extent of the view plane at distance 1
     int bitsPerPixel = 0;                  // colour depth asked of the video mode
     bool fullScreen = false;               // full screen instead of a window
     bool showSamples = false;              // sample view of the block renderer
-    std::unique_ptr<float[]> columnSlope;  // a of each grid column: x / width - 0.5
-    std::unique_ptr<float[]> rowSlope;     // b of each grid row: (y / height - 0.5) * viewScale
+    CameraView view;                       // eye-ray directions and the projection onto the screen
     SampleCache samples;                   // grid points traced in the current frame
 };

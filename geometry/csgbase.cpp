@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "display/viewport.h"
+#include "geometry/cameraview.h"
 #include "geometry/cylinder.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
@@ -17,9 +17,8 @@ ORV_primitiveCSGBase::~ORV_primitiveCSGBase() {
     delete boundingSphere;
 }
 
-ORV_material* ORV_primitiveCSGBase::getMaterial() {
-    ORV_primitiveBase* a = active();
-    return a != nullptr ? a->getMaterial() : &material;
+const ORV_material* ORV_primitiveCSGBase::materialOn(uint64_t path) const {
+    return operandOn(path)->materialOn(path >> 1);
 }
 
 void ORV_primitiveCSGBase::updateGeometry() {
@@ -28,30 +27,28 @@ void ORV_primitiveCSGBase::updateGeometry() {
     if (boundingSphere != nullptr) boundingSphere->updateGeometry();
 }
 
-void ORV_primitiveCSGBase::getColor(ColorRGB& color, float uv[2], bool& seam) {
+void ORV_primitiveCSGBase::colorOn(const SurfaceHit& hit, uint64_t path, ColorRGB& color, float uv[2],
+                                   bool& seam) const {
     seam = false;
-    ORV_primitiveBase* a = active();
-    if (a != nullptr) a->getColor(color, uv, seam);
+    operandOn(path)->colorOn(hit, path >> 1, color, uv, seam);
 }
 
-void ORV_primitiveCSGBase::activeNormal(const Vector3& point, Vector3& normal, bool reverseRemoved) {
+void ORV_primitiveCSGBase::normalOn(SurfaceHit& hit, uint64_t path, const Vector3& point, Vector3& normal) const {
     // Into the combination's frame.
     Vector3 p = point;
     if (orientationApplied) p = toLocal(point);
 
     Vector3 n = {0.0f, 0.0f, 0.0f};
-    ORV_primitiveBase* a = active();
-    if (a != nullptr) a->getNormal(p, n);
+    const ORV_primitiveBase* a = operandOn(path);
+    a->normalOn(hit, path >> 1, p, n);
 
     // A surface of the removed solid is seen from inside it: its outward normal
     // points into the kept solid.
-    if (reverseRemoved && a == operandB) n = {-n.x, -n.y, -n.z};
+    if (kind == PrimitiveKind::Difference && a == operandB) n = {-n.x, -n.y, -n.z};
 
     // Back to the caller's frame.
     normal = orientationApplied ? transform(orientation, n) : n;
 }
-
-void ORV_primitiveCSGBase::getNormal(const Vector3& point, Vector3& normal) { activeNormal(point, normal, false); }
 
 void ORV_primitiveCSGBase::prepareOrigin(const Vector3& origin, int originIndex) {
     Vector3 local = origin;
@@ -80,18 +77,13 @@ void ORV_primitiveCSGBase::prepareOrigin(const Vector3& origin, int originIndex)
     if (boundingSphere != nullptr) boundingSphere->prepareOrigin(local, originIndex);
 }
 
-bool ORV_primitiveCSGBase::boundsHitFromOrigin(const Ray& ray, HitList& hits, int originIndex) {
-    if (boundingSphere == nullptr) return true;
-    return boundingSphere->intersectFromOrigin(ray, hits, originIndex);
-}
-
 void ORV_primitiveCSGBase::copyHitList(HitList& destination, const HitList& source) {
     destination.count = source.count;
     for (int i = 0; i < source.count; ++i) destination.entries[i] = source.entries[i];
 }
 
-void ORV_primitiveCSGBase::insertAt(HitList& list, int i, float entry, float exit, ORV_primitiveBase* entryPrimitive,
-                                    ORV_primitiveBase* exitPrimitive) {
+void ORV_primitiveCSGBase::insertAt(HitList& list, int i, float entry, float exit,
+                                    const ORV_primitiveBase* entryPrimitive, const ORV_primitiveBase* exitPrimitive) {
     int last = list.count;
     if (last == HIT_LIST_CAPACITY)
         --last;
@@ -195,23 +187,7 @@ struct Region {
 };
 
 // The inverse of a primitive's world-to-local rotation, in double precision.
-void localToParent(const Matrix3& inverse, double m[9]) {
-    const float* a = inverse.m;
-    const double det =
-        static_cast<double>(a[0]) * (static_cast<double>(a[4]) * a[8] - static_cast<double>(a[7]) * a[5]) -
-        static_cast<double>(a[1]) * (static_cast<double>(a[3]) * a[8] - static_cast<double>(a[6]) * a[5]) +
-        static_cast<double>(a[2]) * (static_cast<double>(a[3]) * a[7] - static_cast<double>(a[6]) * a[4]);
-    const double k = 1.0 / det;
-    m[0] = (static_cast<double>(a[4]) * a[8] - static_cast<double>(a[5]) * a[7]) * k;
-    m[1] = (static_cast<double>(a[2]) * a[7] - static_cast<double>(a[1]) * a[8]) * k;
-    m[2] = (static_cast<double>(a[1]) * a[5] - static_cast<double>(a[2]) * a[4]) * k;
-    m[3] = (static_cast<double>(a[5]) * a[6] - static_cast<double>(a[3]) * a[8]) * k;
-    m[4] = (static_cast<double>(a[0]) * a[8] - static_cast<double>(a[2]) * a[6]) * k;
-    m[5] = (static_cast<double>(a[2]) * a[3] - static_cast<double>(a[0]) * a[5]) * k;
-    m[6] = (static_cast<double>(a[3]) * a[7] - static_cast<double>(a[4]) * a[6]) * k;
-    m[7] = (static_cast<double>(a[1]) * a[6] - static_cast<double>(a[0]) * a[7]) * k;
-    m[8] = (static_cast<double>(a[0]) * a[4] - static_cast<double>(a[1]) * a[3]) * k;
-}
+void localToParent(const Matrix3& inverse, double m[9]) { invertInDouble(inverse, m); }
 
 // The box around a finite box placed by rotation m and offset p.
 Box placeBox(const Box& b, const double m[9], const Vector3& p) {
@@ -748,8 +724,8 @@ bool ORV_primitiveCSGBase::worldBall(double centre[3], double& radius, std::vect
     return true;
 }
 
-void ORV_primitiveCSGBase::prepareFrame(const Vector3& eye, const Matrix3& viewMatrix,
-                                        const ORV_viewportBase* viewport) {
+void ORV_primitiveCSGBase::prepareFrame(const Vector3& /*eye*/, const Matrix3& /*viewMatrix*/,
+                                        const CameraView* view) {
     combinationRegion(this);
     double passed = UNBOUNDED;
     if (bound.valid) passed = ballVolume(bound);
@@ -757,18 +733,13 @@ void ORV_primitiveCSGBase::prepareFrame(const Vector3& eye, const Matrix3& viewM
     if (bound.box.valid) passed = boxVolume(bound.box);
     chooseBounds(operandA, passed);
     chooseBounds(operandB, passed);
-    if (!bound.valid || !bound.cuts.empty() || viewport == nullptr) return;
+    if (!bound.valid || !bound.cuts.empty() || view == nullptr) return;
 
     // The bound's centre in camera space (x right, y down, z forward).
     double centre[3];
     boundCentreInParent(centre);
-    // viewMatrix takes camera to world; its inverse world to camera.
-    double toCamera[9];
-    localToParent(viewMatrix, toCamera);
-    const double rel[3] = {centre[0] - eye.x, centre[1] - eye.y, centre[2] - eye.z};
     double p[3];
-    for (int r = 0; r < 3; ++r)
-        p[r] = toCamera[3 * r] * rel[0] + toCamera[3 * r + 1] * rel[1] + toCamera[3 * r + 2] * rel[2];
+    view->toCamera(centre, p);
     const double dist = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     // Eye rays are of unit length within single precision: what lineMisses
     // allows for their length is covered by EYE_STRETCH.
@@ -781,16 +752,15 @@ void ORV_primitiveCSGBase::prepareFrame(const Vector3& eye, const Matrix3& viewM
     const double aMax = std::max((p[0] + reach) / nearZ, (p[0] + reach) / farZ);
     const double bMin = std::min((p[1] - reach) / nearZ, (p[1] - reach) / farZ);
     const double bMax = std::max((p[1] + reach) / nearZ, (p[1] + reach) / farZ);
-    const double w = viewport->width, h = viewport->height, s = viewport->viewScale;
-    if (!(s > 0.0)) return;
+    if (!(view->viewScale > 0.0f)) return;
     const double limit = 1.0e6;  // keeps the conversion to int defined
     const auto grid = [limit](double v, bool up) {
         v = std::max(-limit, std::min(limit, v));
         return static_cast<int>(up ? std::ceil(v) : std::floor(v));
     };
-    bound.screenRect.minX = grid((aMin + 0.5) * w, false) - RECT_MARGIN;
-    bound.screenRect.maxX = grid((aMax + 0.5) * w, true) + RECT_MARGIN;
-    bound.screenRect.minY = grid((bMin / s + 0.5) * h, false) - RECT_MARGIN;
-    bound.screenRect.maxY = grid((bMax / s + 0.5) * h, true) + RECT_MARGIN;
+    bound.screenRect.minX = grid(view->gridX(aMin), false) - RECT_MARGIN;
+    bound.screenRect.maxX = grid(view->gridX(aMax), true) + RECT_MARGIN;
+    bound.screenRect.minY = grid(view->gridY(bMin), false) - RECT_MARGIN;
+    bound.screenRect.maxY = grid(view->gridY(bMax), true) + RECT_MARGIN;
     bound.screenRectValid = true;
 }

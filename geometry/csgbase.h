@@ -1,9 +1,9 @@
 // Base of the constructive-solid-geometry combinations: two owned operands
-// (any primitives, combinations included), an optional bounding sphere and
-// the operand whose surface was found first along the last ray (per thread;
-// the operands' interval lists live on the stack of each query). Normal,
-// colour and material queries are forwarded to that operand. The set
-// operation itself is left to the subclasses.
+// (any primitives, combinations included) and an optional bounding sphere.
+// A query records in its list which operand's surface it found first (the
+// active operand, a bit of SurfaceRecord::operandPath); material, normal and
+// colour of a hit are forwarded to that operand. The set operation itself is
+// left to the subclasses.
 //
 // Each frame the engine also finds bounds of every combination that a scene
 // registers, and of the combinations inside it: a sphere and a box in the
@@ -106,27 +106,28 @@ public:
     ORV_primitiveCSGBase& operator=(const ORV_primitiveCSGBase&) = delete;
 
     // The active operand's material (the combination's own is never read).
-    ORV_material* getMaterial() override;
+    const ORV_material* materialOn(uint64_t path) const override;
     // Forwards to both operands and the bounding sphere.
     void updateGeometry() override;
     // seam = false, then the active operand's colour.
-    void getColor(ColorRGB& color, float uv[2], bool& seam) override;
-    // The active operand's normal, in and out of the combination's frame.
-    void getNormal(const Vector3& point, Vector3& normal) override;
+    void colorOn(const SurfaceHit& hit, uint64_t path, ColorRGB& color, float uv[2], bool& seam) const override;
+    // The active operand's normal, in and out of the combination's frame; a
+    // difference reverses the normals of its removed solid.
+    void normalOn(SurfaceHit& hit, uint64_t path, const Vector3& point, Vector3& normal) const override;
     // Finds the bounds of this combination and of those inside it, and the
     // screen rectangle of this one (called for registered combinations).
-    void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const ORV_viewportBase* viewport) override;
+    void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const CameraView* view) override;
     // The engine's ball in world space, when the frame keeps lengths, with
     // the planes of its cuts.
     bool worldBall(double centre[3], double& radius, std::vector<WorldCut>& cuts) const override;
     // Caches the origin in the combination's frame and forwards it.
     void prepareOrigin(const Vector3& origin, int originIndex) override;
-    bool intersect(const Ray& ray, HitList& hits) override = 0;
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override = 0;
-    bool intersectEye(const Ray& ray, int x, int y, HitList& hits) override = 0;
     // True without a bounding sphere; else the sphere's query from the cached
     // origin (which appends its interval to hits).
-    virtual bool boundsHitFromOrigin(const Ray& ray, HitList& hits, int originIndex);
+    bool boundsHitFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& context) const {
+        if (boundingSphere == nullptr) return true;
+        return boundingSphere->ORV_primitiveSphere::intersectFromOrigin(ray, hits, originIndex, context);
+    }
 
     enum class SetOperation { Union, Intersection, Difference };
     virtual SetOperation setOperation() const = 0;
@@ -135,8 +136,8 @@ public:
     static void copyHitList(HitList& destination, const HitList& source);
     // Inserts before the first entry whose entry distance is strictly greater,
     // else appends. A full list keeps its nearest 256 intervals.
-    static void insertSorted(HitList& list, float entry, float exit, ORV_primitiveBase* entryPrimitive,
-                             ORV_primitiveBase* exitPrimitive) {
+    static void insertSorted(HitList& list, float entry, float exit, const ORV_primitiveBase* entryPrimitive,
+                             const ORV_primitiveBase* exitPrimitive) {
         // First slot whose entry lies strictly beyond the new one.
         int i = 0;
         while (i < list.count && !(list.entries[i].entry > entry)) ++i;
@@ -151,56 +152,57 @@ public:
     // (a set operation) says what one a-interval makes of b through its
     // static mergeInterval(a0, a1, b, A, B, out).
     template <class Op>
-    static void mergeLists(const HitList& a, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
-                           HitList& out) {
+    static void mergeLists(const HitList& a, const HitList& b, const ORV_primitiveBase* A,
+                           const ORV_primitiveBase* B, HitList& out) {
         for (int i = 0; i < a.count; ++i) Op::mergeInterval(a.entries[i].entry, a.entries[i].exit, b, A, B, out);
     }
     // hits = Op's merge of hits and b: a single interval is merged straight
-    // from a copy of its two ends, longer lists from a copy of the list
-    // (kept out of the queries' own stack frames).
+    // from a copy of its two ends, longer lists from a copy of the list in
+    // the context's scratch.
     template <class Op>
-    static void mergeInPlace(HitList& hits, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B) {
+    static void mergeInPlace(HitList& hits, const HitList& b, const ORV_primitiveBase* A, const ORV_primitiveBase* B,
+                             QueryContext& context) {
         if (hits.count == 1) {
             const float a0 = hits.entries[0].entry, a1 = hits.entries[0].exit;
             reset(hits);
             Op::mergeInterval(a0, a1, b, A, B, hits);
             return;
         }
-        mergeFromCopy<Op>(hits, b, A, B);
-    }
-    template <class Op>
-    [[gnu::noinline]] static void mergeFromCopy(HitList& hits, const HitList& b, ORV_primitiveBase* A,
-                                                ORV_primitiveBase* B) {
-        HitList a;
+        HitList& a = context.mergeSource;
         copyHitList(a, hits);
         reset(hits);
         mergeLists<Op>(a, b, A, B, hits);
     }
     // Puts the interval into slot i < count, shifting the farther entries up;
     // in a full list the farthest one drops out.
-    static void insertAt(HitList& list, int i, float entry, float exit, ORV_primitiveBase* entryPrimitive,
-                         ORV_primitiveBase* exitPrimitive);
-    // activeOperand = the primitive of the first positive entry, else of the
-    // first positive exit (HIT_FAR counts), else operandA.
-    void selectActiveOperand(const HitList& list) {
-        ORV_primitiveBase*& a = active();
-        a = operandA;
+    static void insertAt(HitList& list, int i, float entry, float exit, const ORV_primitiveBase* entryPrimitive,
+                         const ORV_primitiveBase* exitPrimitive);
+    // The operand whose surface the merged list shows first: the primitive of
+    // the first positive entry, else of the first positive exit (HIT_FAR
+    // counts), else operandA.
+    const ORV_primitiveBase* firstSurfaceOperand(const HitList& list) const {
         for (int i = 0; i < list.count; ++i) {
             const HitEntry& e = list.entries[i];
-            if (e.entry > 0.0f) {
-                a = e.entryPrimitive;
-                return;
-            }
-            if (e.exit > 0.0f) {
-                a = e.exitPrimitive;
-                return;
-            }
+            if (e.entry > 0.0f) return e.entryPrimitive;
+            if (e.exit > 0.0f) return e.exitPrimitive;
         }
+        return operandA;
+    }
+    // Records in hits.surface that the combination took `active`: its
+    // record (from the list it answered into, listB for operandB) one level
+    // down, this level's bit on top.
+    void recordActive(HitList& hits, const HitList& listB, const ORV_primitiveBase* active) const {
+        if (active == operandB) {
+            hits.surface.operandPath = (listB.surface.operandPath << 1) | 1u;
+            hits.surface.local[0] = listB.surface.local[0];
+            hits.surface.local[1] = listB.surface.local[1];
+            return;
+        }
+        hits.surface.operandPath <<= 1;
     }
 
     ORV_primitiveBase* operandA = nullptr;          // kept solid of a difference; owned
     ORV_primitiveBase* operandB = nullptr;          // removed solid of a difference; owned
-    ORV_primitiveBase* activeOperand = nullptr;     // surface found first along the serial thread's last ray
     ORV_primitiveSphere* boundingSphere = nullptr;  // optional bound in the combination's frame; owned
     CSGBound bound;                                 // the engine's bound of this frame
     Vector3 localOrigin[kMaxOrigins];               // origin slots in the combination's frame
@@ -320,12 +322,20 @@ protected:
         return {localOrigin[originIndex],
                 orientationApplied ? transform(inverseOrientation, ray.direction) : ray.direction};
     }
-    // The calling thread's active operand: the field on the serial thread,
-    // the lane's scratch on a pool thread.
-    ORV_primitiveBase*& active() {
-        TraceScratch* s = laneScratch();
-        return s != nullptr ? s->primitive : activeOperand;
-    }
-    // Normal of the active operand; reverseRemoved flips operandB's normals.
-    void activeNormal(const Vector3& point, Vector3& normal, bool reverseRemoved);
+    // The operand a hit's path names at this level.
+    const ORV_primitiveBase* operandOn(uint64_t path) const { return (path & 1u) != 0 ? operandB : operandA; }
+};
+
+// The query entry points every set operation shares: the ray into the
+// combination's frame, the screen rectangle (eye rays), the engine's bound,
+// the bounding sphere, then Op::combine(ask, hits, context), where
+// ask(operand, list) queries an operand. Op::ASKS_FROM_ORIGIN false: the
+// operands are asked with the general query whatever the combination was
+// asked. Defined in geometry/csgqueries.h.
+template <class Op>
+class ORV_primitiveCSGSet : public ORV_primitiveCSGBase {
+public:
+    bool intersect(const Ray& ray, HitList& hits, QueryContext& context) const final;
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& context) const final;
+    bool intersectEye(const Ray& ray, int x, int y, HitList& hits, QueryContext& context) const final;
 };

@@ -4,28 +4,27 @@
 
 #include "geometry/csgbase.h"
 
-class ORV_primitiveCSGUnion final : public ORV_primitiveCSGBase {
+class ORV_primitiveCSGUnion final : public ORV_primitiveCSGSet<ORV_primitiveCSGUnion> {
 public:
     ORV_primitiveCSGUnion() { kind = PrimitiveKind::Union; }
-    // Both operands are always asked.
-    bool intersect(const Ray& ray, HitList& hits) override;
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override;
-    bool intersectEye(const Ray& ray, int x, int y, HitList& hits) override;
+
+    // Operands are asked with the query the combination was asked.
+    static constexpr bool ASKS_FROM_ORIGIN = true;
 
     // Union of every pair (a from a, b from b) on its own, inserted sorted into out.
-    static void merge(const HitList& a, const HitList& b, ORV_primitiveBase* operandA, ORV_primitiveBase* operandB,
-                      HitList& out) {
+    static void merge(const HitList& a, const HitList& b, const ORV_primitiveBase* operandA,
+                      const ORV_primitiveBase* operandB, HitList& out) {
         mergeLists<ORV_primitiveCSGUnion>(a, b, operandA, operandB, out);
     }
     // What the merge makes of one a-interval against every b-interval, inserted
     // sorted into out.
-    static void mergeInterval(float a0, float a1, const HitList& b, ORV_primitiveBase* A, ORV_primitiveBase* B,
-                              HitList& out);
+    static void mergeInterval(float a0, float a1, const HitList& b, const ORV_primitiveBase* A,
+                              const ORV_primitiveBase* B, HitList& out);
 
     SetOperation setOperation() const override { return SetOperation::Union; }
 
-private:
-    // Asks both operands with ask(operand, list) and combines their answers.
+    // Asks both operands with ask(operand, list) (both are always asked) and
+    // combines their answers.
     template <class Ask>
-    bool combine(const Ask& ask, HitList& hits);
+    bool combine(const Ask& ask, HitList& hits, QueryContext& context) const;
 };

@@ -8,16 +8,19 @@ void ORV_primitiveCylinder::prepareOrigin(const Vector3& origin, int originIndex
     localOrigin[originIndex] = toLocal(origin);
 }
 
-void ORV_primitiveCylinder::getNormal(const Vector3& point, Vector3& normal) {
+void ORV_primitiveCylinder::normalOn(SurfaceHit& hit, uint64_t /*path*/, const Vector3& point,
+                                     Vector3& normal) const {
     const Vector3 local = toLocal(point);
-    storeLastHit(local.x, local.z);
+    hit.local = local;
     // Radial direction; the point is taken to lie on the surface.
     const float inverseRadius = 1.0f / radius;
     normal = transform(orientation, {local.x * inverseRadius, local.y * inverseRadius, 0.0f});
 }
 
-void ORV_primitiveCylinder::getColor(ColorRGB& color, float uv[2], bool& seam) {
+void ORV_primitiveCylinder::colorOn(const SurfaceHit& hit, uint64_t /*path*/, ColorRGB& color, float uv[2],
+                                    bool& seam) const {
     seam = false;
-    loadLastHit(uv[0], uv[1]);
+    uv[0] = hit.local.x;
+    uv[1] = hit.local.z;
     color = material.textureColor(uv[0], uv[1]);
 }

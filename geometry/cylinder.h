@@ -13,48 +13,30 @@ public:
     // Appends the chord interval; false for a ray parallel to the axis or
     // passing outside.
     // The queries are defined here so that combinations can inline them.
-    bool intersect(const Ray& ray, HitList& hits) override { return chord(toLocal(ray.origin), ray.direction, hits); }
-    // uv = local (x, z) of the last getNormal point; texture in world units.
-    void getColor(ColorRGB& color, float uv[2], bool& seam) override;
-    // Radial normal (not renormalised); records the point for getColor.
-    void getNormal(const Vector3& point, Vector3& normal) override;
+    bool intersect(const Ray& ray, HitList& hits, QueryContext& /*context*/) const override {
+        return chord(toLocal(ray.origin), ray.direction, hits);
+    }
+    // uv = local (x, z) of the point getNormal left in hit.local; texture in world units.
+    void colorOn(const SurfaceHit& hit, uint64_t path, ColorRGB& color, float uv[2], bool& seam) const override;
+    // Radial normal (not renormalised); leaves the local point in hit.local for getColor.
+    void normalOn(SurfaceHit& hit, uint64_t path, const Vector3& point, Vector3& normal) const override;
     void prepareOrigin(const Vector3& origin, int originIndex) override;
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override {
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex,
+                             QueryContext& /*context*/) const override {
         return chord(localOrigin[originIndex], ray.direction, hits);
     }
     // As origin slot 0; no screen culling.
-    bool intersectEye(const Ray& ray, int /*x*/, int /*y*/, HitList& hits) override {
-        return ORV_primitiveCylinder::intersectFromOrigin(ray, hits, 0);
+    bool intersectEye(const Ray& ray, int /*x*/, int /*y*/, HitList& hits, QueryContext& context) const override {
+        return ORV_primitiveCylinder::intersectFromOrigin(ray, hits, 0, context);
     }
 
     float radius = 1.0f;                   // creators write both radius fields
-    float radiusSquared = 1.0f;            // radius * radius
-    float lastLocalHit[2] = {0.0f, 0.0f};  // local x, z of the last getNormal point
-    Vector3 localOrigin[kMaxOrigins];      // origin slots in the local frame
+    float radiusSquared = 1.0f;        // radius * radius
+    Vector3 localOrigin[kMaxOrigins];  // origin slots in the local frame
 
 private:
-    // The calling thread's last local hit (x, z): the fields on the serial
-    // thread, the lane's scratch on a pool thread.
-    void storeLastHit(float x, float z) {
-        if (TraceScratch* s = laneScratch()) {
-            s->local.x = x;
-            s->local.z = z;
-            return;
-        }
-        lastLocalHit[0] = x;
-        lastLocalHit[1] = z;
-    }
-    void loadLastHit(float& x, float& z) const {
-        if (const TraceScratch* s = laneScratch()) {
-            x = s->local.x;
-            z = s->local.z;
-            return;
-        }
-        x = lastLocalHit[0];
-        z = lastLocalHit[1];
-    }
     // Shared ray/cylinder test for a ray starting at the local point start.
-    bool chord(const Vector3& start, const Vector3& direction, HitList& hits) {
+    bool chord(const Vector3& start, const Vector3& direction, HitList& hits) const {
         const float* mi = inverseOrientation.m;
         // Only the local x and y of the direction take part.
         const float dx = mi[0] * direction.x + mi[1] * direction.y + mi[2] * direction.z;

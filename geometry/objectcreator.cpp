@@ -22,12 +22,11 @@ ORV_primitivePlane* makePlane(const ORV_material& material, Axis axis, float ang
     return plane;
 }
 
-// A two-operand combination with its (unconsulted) material, A active.
+// A two-operand combination with its (unconsulted) material.
 template <class Combination>
 Combination* combine(Combination* c, const ORV_material& material, ORV_primitiveBase* a, ORV_primitiveBase* b) {
     c->setMaterial(material);
     c->operandA = a;
-    c->activeOperand = a;
     c->operandB = b;
     return c;
 }

@@ -15,35 +15,37 @@ namespace operandquery {
 
 // ask(p as its own class).
 template <class Ask>
-inline bool asKind(ORV_primitiveBase* p, const Ask& ask) {
+inline bool asKind(const ORV_primitiveBase* p, const Ask& ask) {
     switch (p->kind) {
         case PrimitiveKind::Sphere:
-            return ask(*static_cast<ORV_primitiveSphere*>(p));
+            return ask(*static_cast<const ORV_primitiveSphere*>(p));
         case PrimitiveKind::Plane:
-            return ask(*static_cast<ORV_primitivePlane*>(p));
+            return ask(*static_cast<const ORV_primitivePlane*>(p));
         case PrimitiveKind::Cylinder:
-            return ask(*static_cast<ORV_primitiveCylinder*>(p));
+            return ask(*static_cast<const ORV_primitiveCylinder*>(p));
         case PrimitiveKind::Union:
-            return ask(*static_cast<ORV_primitiveCSGUnion*>(p));
+            return ask(*static_cast<const ORV_primitiveCSGUnion*>(p));
         case PrimitiveKind::Intersection:
-            return ask(*static_cast<ORV_primitiveCSGInter*>(p));
+            return ask(*static_cast<const ORV_primitiveCSGInter*>(p));
         case PrimitiveKind::Difference:
-            return ask(*static_cast<ORV_primitiveCSGDiff*>(p));
+            return ask(*static_cast<const ORV_primitiveCSGDiff*>(p));
         default:
             return ask(*p);
     }
 }
 
-inline bool intersect(ORV_primitiveBase* p, const Ray& ray, HitList& hits) {
-    return asKind(p, [&](auto& operand) { return operand.intersect(ray, hits); });
+inline bool intersect(const ORV_primitiveBase* p, const Ray& ray, HitList& hits, QueryContext& context) {
+    return asKind(p, [&](auto& operand) { return operand.intersect(ray, hits, context); });
 }
 
-inline bool intersectFromOrigin(ORV_primitiveBase* p, const Ray& ray, HitList& hits, int originIndex) {
-    return asKind(p, [&](auto& operand) { return operand.intersectFromOrigin(ray, hits, originIndex); });
+inline bool intersectFromOrigin(const ORV_primitiveBase* p, const Ray& ray, HitList& hits, int originIndex,
+                                QueryContext& context) {
+    return asKind(p, [&](auto& operand) { return operand.intersectFromOrigin(ray, hits, originIndex, context); });
 }
 
-inline bool intersectEye(ORV_primitiveBase* p, const Ray& ray, int x, int y, HitList& hits) {
-    return asKind(p, [&](auto& operand) { return operand.intersectEye(ray, x, y, hits); });
+inline bool intersectEye(const ORV_primitiveBase* p, const Ray& ray, int x, int y, HitList& hits,
+                         QueryContext& context) {
+    return asKind(p, [&](auto& operand) { return operand.intersectEye(ray, x, y, hits, context); });
 }
 
 }  // namespace operandquery

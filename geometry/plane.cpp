@@ -15,14 +15,14 @@ void ORV_primitivePlane::prepareOrigin(const Vector3& origin, int originIndex) {
     originDepth[originIndex] = 0.0f - local.y;
 }
 
-void ORV_primitivePlane::getNormal(const Vector3& /*point*/, Vector3& normal) {
+void ORV_primitivePlane::normalOn(SurfaceHit& hit, uint64_t /*path*/, const Vector3& /*point*/,
+                                  Vector3& normal) const {
     if (material.bumpmap == nullptr) {
         normal = worldNormal;
         return;
     }
     // Bump map at the crossing's local x/z; its answer is already a local normal.
-    float hx, hz;
-    loadLastHit(hx, hz);
+    const float hx = hit.record.local[0], hz = hit.record.local[1];
     const float u = (hx + material.bumpOffset.u) * material.bumpScale.u;
     const float v = (hz + material.bumpOffset.v) * material.bumpScale.v;
     Vector3 local;
@@ -30,8 +30,8 @@ void ORV_primitivePlane::getNormal(const Vector3& /*point*/, Vector3& normal) {
     normal = transform(orientation, local);
 }
 
-void ORV_primitivePlane::prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const ORV_viewportBase* viewport) {
-    ORV_primitiveBase::prepareFrame(eye, viewMatrix, viewport);
+void ORV_primitivePlane::prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const CameraView* view) {
+    ORV_primitiveBase::prepareFrame(eye, viewMatrix, view);
     prefetchBumpMap = material.bumpmap != nullptr;
 }
 
@@ -40,8 +40,10 @@ void ORV_primitivePlane::prefetchBump(float x, float z) const {
                                (z + material.bumpOffset.v) * material.bumpScale.v);
 }
 
-void ORV_primitivePlane::getColor(ColorRGB& color, float uv[2], bool& seam) {
+void ORV_primitivePlane::colorOn(const SurfaceHit& hit, uint64_t /*path*/, ColorRGB& color, float uv[2],
+                                 bool& seam) const {
     seam = false;
-    loadLastHit(uv[0], uv[1]);
+    uv[0] = hit.record.local[0];
+    uv[1] = hit.record.local[1];
     color = material.textureColor(uv[0], uv[1]);
 }

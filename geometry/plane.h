@@ -13,56 +13,37 @@ public:
     // worldNormal = orientation * (0, -1, 0).
     void updateGeometry() override;
     // Appends (HIT_NEAR, t) for a ray leaving the solid, (t, HIT_FAR) for one
-    // entering it; false for a ray parallel to the plane. Records the crossing.
-    // The queries are defined here so that combinations can inline them.
-    bool intersect(const Ray& ray, HitList& hits) override {
+    // entering it; false for a ray parallel to the plane. Records the crossing
+    // in hits.surface. The queries are defined here so that combinations can
+    // inline them.
+    bool intersect(const Ray& ray, HitList& hits, QueryContext& /*context*/) const override {
         const Vector3 local = toLocal(ray.origin);
         return crossing(local, 0.0f - local.y, ray.direction, hits, true);
     }
-    // uv = local (x, z) of the last crossing; texture in world units.
-    void getColor(ColorRGB& color, float uv[2], bool& seam) override;
-    // The point is not read: answers for the last crossing (bump map optional).
-    void getNormal(const Vector3& point, Vector3& normal) override;
+    // uv = local (x, z) of the hit's crossing; texture in world units.
+    void colorOn(const SurfaceHit& hit, uint64_t path, ColorRGB& color, float uv[2], bool& seam) const override;
+    // The point is not read: answers for the hit's crossing (bump map optional).
+    void normalOn(SurfaceHit& hit, uint64_t path, const Vector3& point, Vector3& normal) const override;
     void prepareOrigin(const Vector3& origin, int originIndex) override;
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override {
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex,
+                             QueryContext& /*context*/) const override {
         return crossing(localOrigin[originIndex], originDepth[originIndex], ray.direction, hits, false);
     }
     // As origin slot 0; no screen culling.
-    bool intersectEye(const Ray& ray, int /*x*/, int /*y*/, HitList& hits) override {
+    bool intersectEye(const Ray& ray, int /*x*/, int /*y*/, HitList& hits, QueryContext& /*context*/) const override {
         return crossing(localOrigin[0], originDepth[0], ray.direction, hits, true);
     }
 
-    void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const ORV_viewportBase* viewport) override;
+    void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const CameraView* view) override;
 
     Vector3 worldNormal = {0.0f, -1.0f, 0.0f};  // outward normal in world space
     // Set each frame for a plane with a bump map (next to the eye's origin
     // slot, which eye rays read anyway): crossings start loading its data.
     bool prefetchBumpMap = false;
-    Vector3 localOrigin[kMaxOrigins];      // origin slots in the local frame
-    float lastLocalHit[2] = {0.0f, 0.0f};  // local x, z of the last crossing
-    float originDepth[kMaxOrigins];        // -localOrigin[i].y
+    Vector3 localOrigin[kMaxOrigins];  // origin slots in the local frame
+    float originDepth[kMaxOrigins];    // -localOrigin[i].y
 
 private:
-    // The calling thread's last local hit (x, z): the fields on the serial
-    // thread, the lane's scratch on a pool thread.
-    void storeLastHit(float x, float z) {
-        if (TraceScratch* s = laneScratch()) {
-            s->local.x = x;
-            s->local.z = z;
-            return;
-        }
-        lastLocalHit[0] = x;
-        lastLocalHit[1] = z;
-    }
-    void loadLastHit(float& x, float& z) const {
-        if (const TraceScratch* s = laneScratch()) {
-            x = s->local.x;
-            z = s->local.z;
-            return;
-        }
-        x = lastLocalHit[0];
-        z = lastLocalHit[1];
-    }
     // Asks the bump map to start loading what getNormal reads at local (x, z);
     // out of line, so the inlined crossings stay small.
     void prefetchBump(float x, float z) const;
@@ -70,7 +51,8 @@ private:
     // ahead (eye and secondary rays), a crossing in front of the origin starts
     // loading the bump map's data for getNormal while the other objects are
     // still being intersected.
-    bool crossing(const Vector3& localStart, float depth, const Vector3& direction, HitList& hits, bool withPrefetch) {
+    bool crossing(const Vector3& localStart, float depth, const Vector3& direction, HitList& hits,
+                  bool withPrefetch) const {
         const float* mi = inverseOrientation.m;
         // Local direction, y first: it decides whether there is a crossing at all.
         const float dy = mi[3] * direction.x + mi[4] * direction.y + mi[5] * direction.z;
@@ -82,7 +64,8 @@ private:
         // Crossing distance and point, whatever the sign of t.
         const float t = depth / dy;
         const float hx = t * dx + localStart.x, hz = t * dz + localStart.z;
-        storeLastHit(hx, hz);
+        hits.surface.local[0] = hx;
+        hits.surface.local[1] = hz;
         if (withPrefetch && prefetchBumpMap && t > 0.0f) prefetchBump(hx, hz);
 
         // Leaving the solid: inside since before the origin; entering: inside for good.

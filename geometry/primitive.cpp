@@ -22,18 +22,24 @@ ORV_material* ORV_primitiveBase::setMaterial(const ORV_material& source) {
     return &material;
 }
 
-ORV_material* ORV_primitiveBase::getMaterial() { return &material; }
+const ORV_material* ORV_primitiveBase::materialOn(uint64_t /*path*/) const { return &material; }
 
 void ORV_primitiveBase::updateGeometry() {}
 
-bool ORV_primitiveBase::intersect(const Ray& /*ray*/, HitList& /*hits*/) { return false; }
+bool ORV_primitiveBase::intersect(const Ray& /*ray*/, HitList& /*hits*/, QueryContext& /*context*/) const {
+    return false;
+}
 
-void ORV_primitiveBase::getColor(ColorRGB& /*color*/, float* /*uv*/, bool& seam) { seam = false; }
+void ORV_primitiveBase::colorOn(const SurfaceHit& /*hit*/, uint64_t /*path*/, ColorRGB& /*color*/, float* /*uv*/,
+                                bool& seam) const {
+    seam = false;
+}
 
-void ORV_primitiveBase::getNormal(const Vector3& /*point*/, Vector3& /*normal*/) {}
+void ORV_primitiveBase::normalOn(SurfaceHit& /*hit*/, uint64_t /*path*/, const Vector3& /*point*/,
+                                 Vector3& /*normal*/) const {}
 
 void ORV_primitiveBase::prepareFrame(const Vector3& /*eye*/, const Matrix3& /*viewMatrix*/,
-                                     const ORV_viewportBase* /*viewport*/) {}
+                                     const CameraView* /*view*/) {}
 
 void ORV_primitiveBase::prepareOrigin(const Vector3& /*origin*/, int /*originIndex*/) {}
 
@@ -41,11 +47,15 @@ bool ORV_primitiveBase::worldBall(double* /*centre*/, double& /*radius*/, std::v
     return false;
 }
 
-bool ORV_primitiveBase::intersectFromOrigin(const Ray& /*ray*/, HitList& /*hits*/, int /*originIndex*/) {
+bool ORV_primitiveBase::intersectFromOrigin(const Ray& /*ray*/, HitList& /*hits*/, int /*originIndex*/,
+                                            QueryContext& /*context*/) const {
     return false;
 }
 
-bool ORV_primitiveBase::intersectEye(const Ray& /*ray*/, int /*x*/, int /*y*/, HitList& /*hits*/) { return false; }
+bool ORV_primitiveBase::intersectEye(const Ray& /*ray*/, int /*x*/, int /*y*/, HitList& /*hits*/,
+                                     QueryContext& /*context*/) const {
+    return false;
+}
 
 void ORV_primitiveBase::rotateX(float a) { multiply(orientation, rotationX(a)); }
 

@@ -2,7 +2,9 @@
 // every operation a neutral default. A primitive is defined in a local frame
 // (orientation, its inverse, position), answers intersection queries with
 // entry/exit intervals, and caches origin-dependent terms for up to 64 ray
-// origins per frame (slot 0 the eye, slot j + 1 light j).
+// origins per frame (slot 0 the eye, slot j + 1 light j). Only the frame
+// set-up writes into a primitive: queries and shading are const, and what
+// shading needs of a query travels in the caller's hit list and SurfaceHit.
 #pragma once
 
 #include <cmath>
@@ -10,11 +12,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/material.h"
-#include "tracer/tracecontext.h"
 #include "core/vecmath.h"
+#include "geometry/material.h"
+#include "geometry/querycontext.h"
 
-class ORV_viewportBase;
+class CameraView;
 
 // Ray origins cached per frame: the eye plus at most 63 lights.
 constexpr int kMaxOrigins = 64;
@@ -47,6 +49,14 @@ inline bool nearParallelToCut(const std::vector<WorldCut>& cuts, int first, int 
 // directly instead of through the virtual table (Other: through it).
 enum class PrimitiveKind : uint8_t { Other, Sphere, Plane, Cylinder, Union, Intersection, Difference };
 
+// The surface a ray met first on a registered primitive, as shading reads
+// it: the query's record, and what getNormal works out for getColor.
+struct SurfaceHit {
+    const ORV_primitiveBase* primitive = nullptr;  // the registered primitive the search kept
+    SurfaceRecord record = {0, {0.0f, 0.0f}};      // left by its query (HitList::surface)
+    Vector3 local = {0.0f, 0.0f, 0.0f};            // sphere: local unit normal; cylinder: local point
+};
+
 class ORV_primitiveBase {
 public:
     // Identity placement, default material; calls the base updateGeometry.
@@ -61,26 +71,33 @@ public:
 
     // Copies every value of the given material into the own one; returns the own material.
     virtual ORV_material* setMaterial(const ORV_material& source);
-    // The own material (a CSG combination answers with its active operand's).
-    virtual ORV_material* getMaterial();
+    // The material of the surface of a hit (a combination's is that of the
+    // operand its query took).
+    const ORV_material* getMaterial(const SurfaceHit& hit) const { return materialOn(hit.record.operandPath); }
     // Recomputes geometry derived from `orientation`; called by applyOrientation.
     virtual void updateGeometry();
     // General ray query (reflected, refracted, shadow rays; any origin). Appends
-    // intervals to hits (the caller resets it) and returns true when it wrote any.
-    virtual bool intersect(const Ray& ray, HitList& hits);
-    // Colour, surface coordinates and seam flag of the point of the last
-    // getNormal/intersection; called after getNormal.
-    virtual void getColor(ColorRGB& color, float uv[2], bool& seam);
-    // World normal at a surface point; records local coordinates for getColor.
-    virtual void getNormal(const Vector3& point, Vector3& normal);
-    // Once per frame before any ray: eye, camera-to-world matrix, viewport.
-    virtual void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const ORV_viewportBase* viewport);
+    // intervals to hits (the caller resets it), records the surface in
+    // hits.surface, and returns true when it wrote any.
+    virtual bool intersect(const Ray& ray, HitList& hits, QueryContext& context) const;
+    // World normal at the surface point of a hit; leaves in hit.local what
+    // getColor reads. Called before getColor.
+    void getNormal(SurfaceHit& hit, const Vector3& point, Vector3& normal) const {
+        normalOn(hit, hit.record.operandPath, point, normal);
+    }
+    // Colour, surface coordinates and seam flag at the point of a hit, after getNormal.
+    void getColor(const SurfaceHit& hit, ColorRGB& color, float uv[2], bool& seam) const {
+        colorOn(hit, hit.record.operandPath, color, uv, seam);
+    }
+    // Once per frame before any ray: eye, camera-to-world matrix, the view
+    // of the screen (null: no screen, nothing culled by it).
+    virtual void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const CameraView* view);
     // Once per frame and origin slot, after prepareFrame: caches origin terms.
     virtual void prepareOrigin(const Vector3& origin, int originIndex);
     // Like intersect, for a ray starting at the cached origin originIndex (ray.origin unread).
-    virtual bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex);
+    virtual bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& context) const;
     // Eye ray through grid point (x, y) of this frame (origin slot 0).
-    virtual bool intersectEye(const Ray& ray, int x, int y, HitList& hits);
+    virtual bool intersectEye(const Ray& ray, int x, int y, HitList& hits, QueryContext& context) const;
     // A ball in world space outside which the general query finds nothing
     // this frame (after prepareFrame): a ray from o whose direction d has
     // |d|^2 within WORLD_BALL_UNIT of 1, whose line passes the centre farther
@@ -88,6 +105,13 @@ public:
     // near parallel to any of the planes appended to cuts gets no interval.
     // False when the primitive has no such ball.
     virtual bool worldBall(double centre[3], double& radius, std::vector<WorldCut>& cuts) const;
+
+    // The operations behind getMaterial, getNormal and getColor. path: the
+    // operand bits of the hit's record from this primitive down (a
+    // combination reads bit 0 and hands the rest to its operand).
+    virtual const ORV_material* materialOn(uint64_t path) const;
+    virtual void normalOn(SurfaceHit& hit, uint64_t path, const Vector3& point, Vector3& normal) const;
+    virtual void colorOn(const SurfaceHit& hit, uint64_t path, ColorRGB& color, float uv[2], bool& seam) const;
 
     // Turn the primitive about its own current local axis (radians); take
     // effect for intersections after applyOrientation.
@@ -108,20 +132,11 @@ public:
     Vector3 position = {0.0f, 0.0f, 0.0f};  // world position of the local origin
     ORV_material material;                  // own material, embedded
     bool orientationApplied = false;
-    ScratchId scratchId;  // where the threads of a render pool keep this primitive's query state
     // Set by the constructors of the engine's own (final) classes.
     PrimitiveKind kind = PrimitiveKind::Other;
     // Where the block walk of the last frame found it in its scene's
     // shadowCasters (readers check that the entry is still this primitive).
     int shadowCasterSlot = -1;
-
-protected:
-    // The calling thread's per-query state of this primitive; null on the
-    // serial thread, which keeps it in the subclass's own fields.
-    TraceScratch* laneScratch() const {
-        TraceLane* lane = currentLane;
-        return lane != nullptr ? &lane->of(scratchId) : nullptr;
-    }
 };
 
 // The primitive that marks a sample whose eye ray hit nothing. Never

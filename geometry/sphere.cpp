@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/viewport.h"
+#include "geometry/cameraview.h"
 #include "surface/bumpmap.h"
 
 constexpr double SCREEN_RECT_MARGIN = 1.1;  // projected radius is widened by 10 %
@@ -48,12 +48,14 @@ void ORV_primitiveSphere::prepareOrigin(const Vector3& origin, int originIndex) 
     originBz[originIndex] = 2.0f * l.z;
 }
 
-void ORV_primitiveSphere::prepareFrame(const Vector3& eye, const Matrix3& viewMatrix,
-                                       const ORV_viewportBase* viewport) {
+void ORV_primitiveSphere::prepareFrame(const Vector3& /*eye*/, const Matrix3& /*viewMatrix*/, const CameraView* view) {
+    // Without a screen nothing is culled.
+    if (view == nullptr) {
+        screenRectValid = false;
+        return;
+    }
     // Centre in camera space.
-    Matrix3 worldToCamera = viewMatrix;
-    invert(worldToCamera);
-    const Vector3 p = transform(worldToCamera, {position.x - eye.x, position.y - eye.y, position.z - eye.z});
+    const Vector3 p = view->toCamera(position);
     // A centre in the eye's plane has no projection: no culling this frame.
     if (p.z == 0.0f) {
         screenRectValid = false;
@@ -65,23 +67,20 @@ void ORV_primitiveSphere::prepareFrame(const Vector3& eye, const Matrix3& viewMa
     const float invZ = 1.0f / p.z;
     const float px = invZ * p.x;
     const float py = invZ * p.y;
-    // Invert the eye-ray directions (x / W - 0.5, (y / H - 0.5) * S, 1).
-    const float w = static_cast<float>(viewport->width);
-    const float h = static_cast<float>(viewport->height);
-    const float s = viewport->viewScale;
     // A bound that is not a number leaves the sphere unculled this frame.
-    screenRectValid = toGridBound((px - rp + 0.5f) * w, screenRect.minX) &&
-                      toGridBound((rp + px + 0.5f) * w, screenRect.maxX) &&
-                      toGridBound(((py - rp) / s + 0.5f) * h, screenRect.minY) &&
-                      toGridBound(((rp + py) / s + 0.5f) * h, screenRect.maxY);
+    screenRectValid = toGridBound(view->gridX(px - rp), screenRect.minX) &&
+                      toGridBound(view->gridX(rp + px), screenRect.maxX) &&
+                      toGridBound(view->gridY(py - rp), screenRect.minY) &&
+                      toGridBound(view->gridY(rp + py), screenRect.maxY);
 }
 
-void ORV_primitiveSphere::getNormal(const Vector3& point, Vector3& normal) {
+void ORV_primitiveSphere::normalOn(SurfaceHit& hit, uint64_t /*path*/, const Vector3& point,
+                                   Vector3& normal) const {
     // Local unit normal, kept for getColor.
     const Vector3 l = toLocal(point);
     const float invRadius = 1.0f / radius;
     const Vector3 n = {l.x * invRadius, l.y * invRadius, l.z * invRadius};
-    lastNormal() = n;
+    hit.local = n;
     ORV_bumpmapBase* bump = material.bumpmap;
     if (bump == nullptr) {
         normal = transform(orientation, n);
@@ -103,14 +102,15 @@ void ORV_primitiveSphere::getNormal(const Vector3& point, Vector3& normal) {
     normal = transform(orientation, p);
 }
 
-void ORV_primitiveSphere::getColor(ColorRGB& color, float uv[2], bool& seam) {
+void ORV_primitiveSphere::colorOn(const SurfaceHit& hit, uint64_t /*path*/, ColorRGB& color, float uv[2],
+                                  bool& seam) const {
     seam = false;
     if (material.texture == nullptr) {
         color = material.color;
         return;
     }
     // Projected along the local z axis: both hemispheres show the same image.
-    const Vector3& n = lastNormal();
+    const Vector3& n = hit.local;
     const float u = (n.x + 1.0f) * 0.5f;
     const float v = (n.y + 1.0f) * 0.5f;
     uv[0] = u;

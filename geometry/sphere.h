@@ -19,35 +19,36 @@ public:
     void setRadius(float r);
 
     // The queries are defined here so that combinations can inline them.
-    bool intersect(const Ray& ray, HitList& hits) override {
+    bool intersect(const Ray& ray, HitList& hits, QueryContext& /*context*/) const override {
         const Vector3 l = toLocal(ray.origin);
         const Vector3 d = transform(inverseOrientation, ray.direction);
         const float b = (d.z * l.z + d.y * l.y + d.x * l.x) * 2.0f;
         const float disc = b * b - (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquared) * 4.0f;
         return appendRoots(b, disc, hits);
     }
-    // Texture projected along the local z axis: u, v = (n.x + 1) / 2, (n.y + 1) / 2.
-    void getColor(ColorRGB& color, float uv[2], bool& seam) override;
-    // Local normal kept for getColor; optional bump-map perturbation.
-    void getNormal(const Vector3& point, Vector3& normal) override;
+    // Texture projected along the local z axis: u, v = (n.x + 1) / 2, (n.y + 1) / 2
+    // of the local normal getNormal left in hit.local.
+    void colorOn(const SurfaceHit& hit, uint64_t path, ColorRGB& color, float uv[2], bool& seam) const override;
+    // Local unit normal into hit.local for getColor; optional bump-map perturbation.
+    void normalOn(SurfaceHit& hit, uint64_t path, const Vector3& point, Vector3& normal) const override;
     // Its own ball, when its frame keeps lengths.
     bool worldBall(double centre[3], double& radius, std::vector<WorldCut>& cuts) const override;
     // Computes the screen rectangle of this frame.
-    void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const ORV_viewportBase* viewport) override;
+    void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const CameraView* view) override;
     void prepareOrigin(const Vector3& origin, int originIndex) override;
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex) override {
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& /*context*/) const override {
         const Vector3 d = transform(inverseOrientation, ray.direction);
         const float b = d.x * originBx[originIndex] + d.y * originBy[originIndex] + d.z * originBz[originIndex];
         const float disc = b * b - originC[originIndex];
         return appendRoots(b, disc, hits);
     }
     // Culled by the screen rectangle when it is valid, else as origin slot 0.
-    bool intersectEye(const Ray& ray, int x, int y, HitList& hits) override {
+    bool intersectEye(const Ray& ray, int x, int y, HitList& hits, QueryContext& context) const override {
         // Grid points outside the sphere's screen rectangle cannot see it.
         if (screenRectValid &&
             (x < screenRect.minX || x > screenRect.maxX || y < screenRect.minY || y > screenRect.maxY))
             return false;
-        return ORV_primitiveSphere::intersectFromOrigin(ray, hits, 0);
+        return ORV_primitiveSphere::intersectFromOrigin(ray, hits, 0, context);
     }
 
     float originBx[kMaxOrigins];   // 2 * local origin x, per origin slot
@@ -58,17 +59,10 @@ public:
     bool screenRectValid = false;  // screenRect holds for the current frame
     float radius;
     float radiusSquared;
-    Vector3 lastLocalNormal;  // local unit normal of the last getNormal
 
 private:
-    // The calling thread's last local normal: the field on the serial thread,
-    // the lane's scratch on a pool thread.
-    Vector3& lastNormal() {
-        TraceScratch* s = laneScratch();
-        return s != nullptr ? s->local : lastLocalNormal;
-    }
     // Solves t^2 + b t + k = 0 (disc = b^2 - 4k) and appends the interval.
-    bool appendRoots(float b, float disc, HitList& hits) {
+    bool appendRoots(float b, float disc, HitList& hits) const {
         // No real root: the ray's line misses the sphere.
         if (disc < 0.0f) return false;
         float t1, t2;

@@ -117,7 +117,6 @@ void sceneLollypop::build() {
     ORV_primitiveSphere* b1 = makeCutSphere(candy);
     ORV_primitiveCSGDiff* d = new ORV_primitiveCSGDiff();
     d->operandA = a1;
-    d->activeOperand = a1;
     d->operandB = b1;
     d->setMaterial(candy);
     setIdentity(d->orientation);
@@ -131,7 +130,6 @@ void sceneLollypop::build() {
     ORV_primitiveSphere* b2 = makeCutSphere(candy);
     ORV_primitiveCSGInter* inter = new ORV_primitiveCSGInter();
     inter->operandA = a2;
-    inter->activeOperand = a2;
     inter->operandB = b2;
     inter->setMaterial(candy);
     setIdentity(inter->orientation);

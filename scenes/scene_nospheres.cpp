@@ -102,7 +102,6 @@ ORV_primitiveCSGDiff* subtract(const ORV_material& m, ORV_primitiveBase* a, ORV_
     ORV_primitiveCSGDiff* d = new ORV_primitiveCSGDiff();
     d->setMaterial(m);
     d->operandA = a;
-    d->activeOperand = a;
     d->operandB = b;
     return d;
 }
@@ -224,7 +223,6 @@ void sceneNoSpheres::build() {
     place(rounding, 0.0f, 0.0f, SIGN_ROUNDING_POSITION);
     ORV_primitiveCSGInter* signBoard = new ORV_primitiveCSGInter();
     signBoard->operandA = plate;
-    signBoard->activeOperand = plate;
     signBoard->operandB = rounding;
     ORV_primitiveSphere* signBound = makeSphere(SIGN_ROUNDING_RADIUS, sign);
     place(signBound, 0.0f, 0.0f, SIGN_ROUNDING_POSITION);

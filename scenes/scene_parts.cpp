@@ -33,7 +33,6 @@ void place(ORV_primitiveBase* p, float turnX, float turnY, const Vector3& positi
 ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b) {
     ORV_primitiveCSGUnion* u = new ORV_primitiveCSGUnion();
     u->operandA = a;
-    u->activeOperand = a;
     u->operandB = b;
     return u;
 }

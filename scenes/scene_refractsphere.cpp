@@ -66,7 +66,6 @@ ORV_primitiveCSGDiff* makeWing(ORV_objectCreator& creator, const ORV_material& g
     wing->setMaterial(glass);
     wing->operandB = cut;
     wing->operandA = disc;
-    wing->activeOperand = disc;
     setIdentity(wing->orientation);
     wing->rotateX(tilt);
     wing->position = {0.0f, -0.3f, z};
@@ -121,7 +120,6 @@ void sceneRefractSphere::build() {
     birdBody = new ORV_primitiveCSGUnion();
     birdBody->setMaterial(glass);
     birdBody->operandA = body;
-    birdBody->activeOperand = body;
     birdBody->operandB = head;
     addObject(birdBody);
 
@@ -140,13 +138,11 @@ void sceneRefractSphere::build() {
     ORV_primitiveCSGUnion* wings = new ORV_primitiveCSGUnion();
     wings->setMaterial(glass);
     wings->operandA = leftWing;
-    wings->activeOperand = leftWing;
     wings->operandB = rightWing;
     birdWings = new ORV_primitiveCSGUnion();
     birdWings->setMaterial(glass);
     birdWings->operandB = beak;
     birdWings->operandA = wings;
-    birdWings->activeOperand = wings;
     addObject(birdWings);
 
     // The glass column, standing upright from the floor to y = -5.

@@ -185,6 +185,7 @@ TEST_P(CSGBounds, AnswerAsWithoutThem) {
     };
     collect(bounded.get());
 
+    QueryContext context;
     int culledSomewhere = 0;
     for (int i = 0; i < 4000; ++i) {
         Vector3 origin = {4.0f * spread(random), 4.0f * spread(random), 4.0f * spread(random)};
@@ -205,13 +206,13 @@ TEST_P(CSGBounds, AnswerAsWithoutThem) {
         }
         const Ray ray = {origin, d};
         SCOPED_TRACE(testing::Message() << "ray " << i);
-        const Answer general = ask([&](HitList& h) { return plainCopy->intersect(ray, h); });
-        EXPECT_EQ(ask([&](HitList& h) { return bounded->intersect(ray, h); }), general);
+        const Answer general = ask([&](HitList& h) { return plainCopy->intersect(ray, h, context); });
+        EXPECT_EQ(ask([&](HitList& h) { return bounded->intersect(ray, h, context); }), general);
         const Ray fromEye = {eye, d};
-        EXPECT_EQ(ask([&](HitList& h) { return bounded->intersectFromOrigin(fromEye, h, 0); }),
-                  ask([&](HitList& h) { return plainCopy->intersectFromOrigin(fromEye, h, 0); }));
-        EXPECT_EQ(ask([&](HitList& h) { return bounded->intersectEye(fromEye, 1, 1, h); }),
-                  ask([&](HitList& h) { return plainCopy->intersectEye(fromEye, 1, 1, h); }));
+        EXPECT_EQ(ask([&](HitList& h) { return bounded->intersectFromOrigin(fromEye, h, 0, context); }),
+                  ask([&](HitList& h) { return plainCopy->intersectFromOrigin(fromEye, h, 0, context); }));
+        EXPECT_EQ(ask([&](HitList& h) { return bounded->intersectEye(fromEye, 1, 1, h, context); }),
+                  ask([&](HitList& h) { return plainCopy->intersectEye(fromEye, 1, 1, h, context); }));
         culledSomewhere += !general.result;
     }
     EXPECT_EQ(bounded->bound.valid, GetParam().bounded);
@@ -279,6 +280,7 @@ TEST_P(CSGBounds, ShadowRaysSkipOnlyWhereNothingIsFound) {
 
     std::mt19937 random(54321);
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    QueryContext context;
     int skipped = 0, asked = 0;
     for (int i = 0; i < 4000; ++i) {
         Vector3 point = {4.0f * spread(random), 4.0f * spread(random), 4.0f * spread(random)};
@@ -299,7 +301,7 @@ TEST_P(CSGBounds, ShadowRaysSkipOnlyWhereNothingIsFound) {
             continue;
         }
         skipped++;
-        EXPECT_EQ(ask([&](HitList& h) { return plainCopy->intersect(s.ray, h); }), (Answer{false, {}}));
+        EXPECT_EQ(ask([&](HitList& h) { return plainCopy->intersect(s.ray, h, context); }), (Answer{false, {}}));
     }
     if (GetParam().bounded) {
         EXPECT_GT(skipped, 0);
@@ -317,6 +319,7 @@ TEST(ShadowCasterCones, SpheresAndWhatIsNotARotation) {
     ConeScene cones({&ball});
     std::mt19937 random(777);
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    QueryContext context;
     int skipped = 0, hit = 0;
     for (int i = 0; i < 2000; ++i) {
         if (i % 50 == 0) cones.lightAt({8.0f * spread(random), 8.0f * spread(random), 8.0f * spread(random)});
@@ -324,7 +327,7 @@ TEST(ShadowCasterCones, SpheresAndWhatIsNotARotation) {
                                       cones.light.position);
         HitList hits;
         reset(hits);
-        const bool found = ball.intersect(s.ray, hits);
+        const bool found = ball.intersect(s.ray, hits, context);
         hit += found;
         if (!cones.skips(0, s)) continue;
         skipped++;
@@ -357,6 +360,7 @@ TEST_P(CSGBounds, MirrorRaysFindWhatTheyFindWithoutTheBalls) {
 
     std::mt19937 random(2468);
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    TraceContext trace;
     int found = 0;
     for (int i = 0; i < 4000; ++i) {
         // From near and far, aimed at points around the shape; every fourth
@@ -369,16 +373,15 @@ TEST_P(CSGBounds, MirrorRaysFindWhatTheyFindWithoutTheBalls) {
         if (i % 4 == 1) d = {i % 8 == 1 ? 1.0f : -1.0f, 0.0f, 0.0f};
         normalize(d);
         ray.direction = d;
-        ORV_primitiveBase* withBalls = nullptr;
-        ORV_primitiveBase* without = nullptr;
+        SurfaceHit withBalls, without;
         float tWith = 0.0f, tWithout = 0.0f;
         scene.blockWalkRunning = true;
-        const bool hitWith = findNearest(scene, ray, withBalls, tWith);
+        const bool hitWith = findNearest(scene, trace, ray, withBalls, tWith);
         scene.blockWalkRunning = false;
-        const bool hitWithout = findNearest(scene, ray, without, tWithout);
+        const bool hitWithout = findNearest(scene, trace, ray, without, tWithout);
         SCOPED_TRACE(testing::Message() << "ray " << i);
         EXPECT_EQ(hitWith, hitWithout);
-        EXPECT_EQ(withBalls, without);
+        EXPECT_EQ(withBalls.primitive, without.primitive);
         if (hitWith && hitWithout) {
             EXPECT_EQ(tWith, tWithout);
         }

@@ -24,10 +24,14 @@ public:
     ~Scripted() override {
         if (deaths != nullptr) ++*deaths;
     }
-    bool intersect(const Ray& ray, HitList& hits) override { return answer(ray, hits); }
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int) override { return answer(ray, hits); }
-    bool intersectEye(const Ray& ray, int, int, HitList& hits) override { return answer(ray, hits); }
-    void getNormal(const Vector3& point, Vector3& normal) override {
+    bool intersect(const Ray& ray, HitList& hits, QueryContext&) const override { return answer(ray, hits); }
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int, QueryContext&) const override {
+        return answer(ray, hits);
+    }
+    bool intersectEye(const Ray& ray, int, int, HitList& hits, QueryContext&) const override {
+        return answer(ray, hits);
+    }
+    void normalOn(SurfaceHit&, uint64_t, const Vector3& point, Vector3& normal) const override {
         lastPoint = point;
         normal = normalAnswer;
     }
@@ -35,12 +39,12 @@ public:
     std::vector<Interval> intervals;
     Vector3 normalAnswer;
     int* deaths;
-    int asked = 0;
-    Ray lastRay = {};
-    Vector3 lastPoint = {};
+    mutable int asked = 0;
+    mutable Ray lastRay = {};
+    mutable Vector3 lastPoint = {};
 
 private:
-    bool answer(const Ray& ray, HitList& hits) {
+    bool answer(const Ray& ray, HitList& hits) const {
         ++asked;
         lastRay = ray;
         for (const Interval& i : intervals) append(hits, i.entry, i.exit, this, this);
@@ -59,21 +63,31 @@ template <class Combination>
 Combination* makeCombination(ORV_primitiveBase* a, ORV_primitiveBase* b) {
     Combination* c = new Combination();
     c->operandA = a;
-    c->activeOperand = a;
     c->operandB = b;
     return c;
 }
 
+// What shading reads of a query's answer on a registered solid.
+SurfaceHit surfaceOf(const ORV_primitiveBase* solid, const HitList& hits) {
+    SurfaceHit hit;
+    hit.primitive = solid;
+    hit.record = hits.surface;
+    return hit;
+}
+
+// Whether the queried combination took its operandB (bit 0 of the record).
+bool tookOperandB(const HitList& hits) { return (hits.surface.operandPath & 1u) != 0; }
+
 // ---------------------------------------------------------------------------
 // The three merges, case by case, one pair at a time.
 
-ORV_primitiveBase* const A = reinterpret_cast<ORV_primitiveBase*>(0x1000);
-ORV_primitiveBase* const B = reinterpret_cast<ORV_primitiveBase*>(0x2000);
+const ORV_primitiveBase* const A = reinterpret_cast<const ORV_primitiveBase*>(0x1000);
+const ORV_primitiveBase* const B = reinterpret_cast<const ORV_primitiveBase*>(0x2000);
 
 struct Expected {
     float entry, exit;
-    ORV_primitiveBase* entryPrimitive;
-    ORV_primitiveBase* exitPrimitive;
+    const ORV_primitiveBase* entryPrimitive;
+    const ORV_primitiveBase* exitPrimitive;
 };
 
 struct MergeCase {
@@ -143,7 +157,7 @@ TEST(CsgMerge, PairsAreMergedIndependentlyAndInsertedSorted) {
 }
 
 // ---------------------------------------------------------------------------
-// insertSorted and selectActiveOperand.
+// insertSorted and firstSurfaceOperand.
 
 TEST(CsgHelpers, InsertSortedKeepsEqualEntriesInInsertionOrder) {
     HitList list;
@@ -172,7 +186,7 @@ TEST(CsgHelpers, InsertSortedIntoAFullListKeepsTheNearest256) {
     EXPECT_EQ(list.entries[HIT_LIST_CAPACITY - 1].entry, 255.0f);
 }
 
-TEST(CsgHelpers, SelectActiveOperandStopsAtTheFirstPositiveEntryOrExit) {
+TEST(CsgHelpers, FirstSurfaceOperandStopsAtTheFirstPositiveEntryOrExit) {
     Scripted* a = new Scripted({});
     Scripted* b = new Scripted({});
     ORV_primitiveCSGUnion u;
@@ -182,22 +196,28 @@ TEST(CsgHelpers, SelectActiveOperandStopsAtTheFirstPositiveEntryOrExit) {
     // Starting inside (-1, 3): the exit primitive.
     reset(list);
     append(list, -1, 3, a, b);
-    u.selectActiveOperand(list);
-    EXPECT_EQ(u.activeOperand, b);
+    EXPECT_EQ(u.firstSurfaceOperand(list), b);
     // HIT_FAR counts as a positive exit here, unlike firstPositiveHit.
     reset(list);
     append(list, -2, HIT_FAR, a, b);
     append(list, 5, 7, a, a);
-    u.selectActiveOperand(list);
-    EXPECT_EQ(u.activeOperand, b);
+    EXPECT_EQ(u.firstSurfaceOperand(list), b);
     float t = 0;
     ASSERT_TRUE(firstPositiveHit(list, t));
     EXPECT_EQ(t, 5.0f);
     // Everything behind: operandA.
     reset(list);
     append(list, -5, -2, b, b);
-    u.selectActiveOperand(list);
-    EXPECT_EQ(u.activeOperand, a);
+    EXPECT_EQ(u.firstSurfaceOperand(list), a);
+    // A query records the operand so chosen: starting inside (-1, 3), out through b.
+    a->intervals = {{-1, 2}};
+    b->intervals = {{1, 3}};
+    QueryContext context;
+    reset(list);
+    ASSERT_TRUE(u.intersect({{0, 0, 0}, {0, 0, 1}}, list, context));
+    expectList(list, {{-1, 3, a, b}}, "union", "starting inside");
+    EXPECT_TRUE(tookOperandB(list));
+    EXPECT_EQ(u.getMaterial(surfaceOf(&u, list)), &b->material);
 }
 
 // ---------------------------------------------------------------------------
@@ -207,11 +227,13 @@ TEST(CsgUnion, DisjointSpheresGiveTwoEntriesInOrder) {
     ORV_primitiveSphere* a = makeSphere(1, {0, 0, 3});
     ORV_primitiveSphere* b = makeSphere(1, {0, 0, 6});
     ORV_primitiveCSGUnion* u = makeCombination<ORV_primitiveCSGUnion>(a, b);
+    QueryContext context;
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(u->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    ASSERT_TRUE(u->intersect({{0, 0, 0}, {0, 0, 1}}, hits, context));
     expectList(hits, {{2, 4, a, a}, {5, 7, b, b}}, "union", "disjoint spheres");
-    EXPECT_EQ(u->activeOperand, a);
+    EXPECT_FALSE(tookOperandB(hits));
+    EXPECT_EQ(u->getMaterial(surfaceOf(u, hits)), &a->material);
     delete u;
 }
 
@@ -219,15 +241,17 @@ TEST(CsgUnion, OnlyOneOperandHitPassesItsListOn) {
     Scripted* a = new Scripted({});
     Scripted* b = new Scripted({{-1, 2}});
     ORV_primitiveCSGUnion* u = makeCombination<ORV_primitiveCSGUnion>(a, b);
+    QueryContext context;
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(u->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    ASSERT_TRUE(u->intersect({{0, 0, 0}, {0, 0, 1}}, hits, context));
     EXPECT_EQ(a->asked, 1);
     expectList(hits, {{-1, 2, b, b}}, "union", "only b");
-    EXPECT_EQ(u->activeOperand, b);
+    EXPECT_TRUE(tookOperandB(hits));
+    EXPECT_EQ(u->getMaterial(surfaceOf(u, hits)), &b->material);
     b->intervals.clear();
     reset(hits);
-    EXPECT_FALSE(u->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    EXPECT_FALSE(u->intersect({{0, 0, 0}, {0, 0, 1}}, hits, context));
     delete u;
 }
 
@@ -236,23 +260,26 @@ TEST(CsgDiff, RayStartingInsideTheRemovedSphereSeesItsReversedSurface) {
     ORV_primitiveSphere* a = makeSphere(3, {0, 0, 5});
     ORV_primitiveSphere* b = makeSphere(1, {0, 0, 5});
     ORV_primitiveCSGDiff* d = makeCombination<ORV_primitiveCSGDiff>(a, b);
+    QueryContext context;
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    ASSERT_TRUE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits, context));
     expectList(hits, {{2, 4, a, b}, {6, 8, b, a}}, "difference", "from outside");
-    EXPECT_EQ(d->activeOperand, a);
+    EXPECT_FALSE(tookOperandB(hits));
+    EXPECT_EQ(d->getMaterial(surfaceOf(d, hits)), &a->material);
 
     // From the centre of the removed sphere: (-3, -1, A, B), (1, 3, B, A).
     reset(hits);
-    ASSERT_TRUE(d->intersect({{0, 0, 5}, {0, 0, 1}}, hits));
+    ASSERT_TRUE(d->intersect({{0, 0, 5}, {0, 0, 1}}, hits, context));
     expectList(hits, {{-3, -1, a, b}, {1, 3, b, a}}, "difference", "from inside b");
-    EXPECT_EQ(d->activeOperand, b);
+    EXPECT_TRUE(tookOperandB(hits));
+    SurfaceHit hit = surfaceOf(d, hits);
     Vector3 n;
-    d->getNormal({0, 0, 6}, n);
+    d->getNormal(hit, {0, 0, 6}, n);
     EXPECT_FLOAT_EQ(n.x, 0.0f);
     EXPECT_FLOAT_EQ(n.y, 0.0f);
     EXPECT_FLOAT_EQ(n.z, -1.0f) << "the removed sphere's outward normal, reversed";
-    EXPECT_EQ(d->getMaterial(), b->getMaterial());
+    EXPECT_EQ(d->getMaterial(hit), &b->material);
     delete d;
 }
 
@@ -260,19 +287,21 @@ TEST(CsgDiff, MissingOrCoveringRemovedSolid) {
     Scripted* a = new Scripted({{2, 4}});
     Scripted* b = new Scripted({});
     ORV_primitiveCSGDiff* d = makeCombination<ORV_primitiveCSGDiff>(a, b);
+    QueryContext context;
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    ASSERT_TRUE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits, context));
     expectList(hits, {{2, 4, a, a}}, "difference", "b misses");
-    EXPECT_EQ(d->activeOperand, a);
+    EXPECT_FALSE(tookOperandB(hits));
+    EXPECT_EQ(d->getMaterial(surfaceOf(d, hits)), &a->material);
     b->intervals = {{1, 5}};
     reset(hits);
-    EXPECT_FALSE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    EXPECT_FALSE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits, context));
     EXPECT_EQ(hits.count, 0);
     // a misses: b is not asked.
     a->intervals.clear();
     const int askedBefore = b->asked;
-    EXPECT_FALSE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    EXPECT_FALSE(d->intersect({{0, 0, 0}, {0, 0, 1}}, hits, context));
     EXPECT_EQ(b->asked, askedBefore);
     delete d;
 }
@@ -281,21 +310,23 @@ TEST(CsgInter, FirstOperandMissingSkipsTheSecond) {
     Scripted* a = new Scripted({});
     Scripted* b = new Scripted({{1, 2}});
     ORV_primitiveCSGInter* i = makeCombination<ORV_primitiveCSGInter>(a, b);
+    QueryContext context;
     HitList hits;
     reset(hits);
-    EXPECT_FALSE(i->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
-    EXPECT_FALSE(i->intersectFromOrigin({{0, 0, 0}, {0, 0, 1}}, hits, 0));
-    EXPECT_FALSE(i->intersectEye({{0, 0, 0}, {0, 0, 1}}, 1, 1, hits));
+    EXPECT_FALSE(i->intersect({{0, 0, 0}, {0, 0, 1}}, hits, context));
+    EXPECT_FALSE(i->intersectFromOrigin({{0, 0, 0}, {0, 0, 1}}, hits, 0, context));
+    EXPECT_FALSE(i->intersectEye({{0, 0, 0}, {0, 0, 1}}, 1, 1, hits, context));
     EXPECT_EQ(a->asked, 3);
     EXPECT_EQ(b->asked, 0);
     // Disjoint answers: empty result, false.
     a->intervals = {{5, 6}};
-    EXPECT_FALSE(i->intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    EXPECT_FALSE(i->intersect({{0, 0, 0}, {0, 0, 1}}, hits, context));
     delete i;
 }
 
 // A combination's query gives what its merge makes of the operands'
-// answers, whether operandA gave one interval or several, for each query.
+// answers, whether operandA gave one interval or several, for each query,
+// and records the operand whose surface that list shows first.
 template <class Combination>
 void expectQueriesFollowTheMerge(const char* what) {
     const std::vector<std::vector<Interval>> answers = {
@@ -323,16 +354,20 @@ void expectQueriesFollowTheMerge(const char* what) {
                 list.push_back({e.entry, e.exit, e.entryPrimitive, e.exitPrimitive});
             }
             const std::string name = std::string(what) + " a#" + std::to_string(ia) + " b#" + std::to_string(ib);
+            const bool firstIsB = c->firstSurfaceOperand(expected) == b;
             const Ray ray = {{0, 0, 0}, {0, 0, 1}};
+            QueryContext context;
             for (int query = 0; query < 3; ++query) {
                 HitList hits;
                 reset(hits);
                 append(hits, 99, 100, a, b);  // a stale entry the query must drop
-                const bool answered = query == 0   ? c->intersect(ray, hits)
-                                      : query == 1 ? c->intersectFromOrigin(ray, hits, 0)
-                                                   : c->intersectEye(ray, 0, 0, hits);
+                const bool answered = query == 0   ? c->intersect(ray, hits, context)
+                                      : query == 1 ? c->intersectFromOrigin(ray, hits, 0, context)
+                                                   : c->intersectEye(ray, 0, 0, hits, context);
                 EXPECT_EQ(answered, expected.count > 0) << name << " query " << query;
-                if (answered) expectList(hits, list, "query", name.c_str());
+                if (!answered) continue;
+                expectList(hits, list, "query", name.c_str());
+                EXPECT_EQ(tookOperandB(hits), firstIsB) << name << " query " << query;
             }
             delete c;
         }
@@ -357,14 +392,15 @@ TEST(CsgWithPlane, ParallelRayInsideTheHalfSpace) {
     HitList hits;
 
     ORV_primitiveCSGInter* inter = makeCombination<ORV_primitiveCSGInter>(makeSphere(2, {0, 0, 0}), makePlane());
+    QueryContext context;
     reset(hits);
-    EXPECT_FALSE(inter->intersect(ray, hits)) << "the plane reports nothing for a parallel ray";
+    EXPECT_FALSE(inter->intersect(ray, hits, context)) << "the plane reports nothing for a parallel ray";
     delete inter;
 
     ORV_primitiveSphere* s = makeSphere(2, {0, 0, 0});
     ORV_primitiveCSGDiff* diff = makeCombination<ORV_primitiveCSGDiff>(s, makePlane());
     reset(hits);
-    ASSERT_TRUE(diff->intersect(ray, hits));
+    ASSERT_TRUE(diff->intersect(ray, hits, context));
     expectList(hits, {{3, 7, s, s}}, "difference", "parallel plane removed");
     delete diff;
 }
@@ -376,14 +412,16 @@ TEST(CsgFrame, PlacementIsIgnoredUntilApplied) {
     u->position = {10, 20, 30};
     u->rotateZ(QUARTER_TURN);
     const Ray ray = {{1, 2, 3}, {0, 0, 1}};
+    QueryContext context;
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(u->intersect(ray, hits));
+    ASSERT_TRUE(u->intersect(ray, hits, context));
     EXPECT_EQ(a->lastRay.origin.x, 1.0f);
     EXPECT_EQ(a->lastRay.origin.z, 3.0f);
     EXPECT_EQ(a->lastRay.direction.z, 1.0f);
+    SurfaceHit hit = surfaceOf(u, hits);
     Vector3 n;
-    u->getNormal({4, 5, 6}, n);
+    u->getNormal(hit, {4, 5, 6}, n);
     EXPECT_EQ(a->lastPoint.x, 4.0f);
     EXPECT_EQ(n.x, 1.0f);
     u->prepareOrigin({7, 8, 9}, 3);
@@ -392,12 +430,13 @@ TEST(CsgFrame, PlacementIsIgnoredUntilApplied) {
     // Applied: rays, origins and points enter the frame, normals leave it.
     u->applyOrientation();
     reset(hits);
-    ASSERT_TRUE(u->intersect({{10, 21, 30}, {0, 1, 0}}, hits));
+    ASSERT_TRUE(u->intersect({{10, 21, 30}, {0, 1, 0}}, hits, context));
     // rotationZ(pi/2) maps local +x to world -y: the world offset (0, 1, 0) is local (-1, 0, 0).
     EXPECT_NEAR(a->lastRay.origin.x, -1.0f, 1e-6f);
     EXPECT_NEAR(a->lastRay.origin.y, 0.0f, 1e-6f);
     EXPECT_NEAR(a->lastRay.direction.x, -1.0f, 1e-6f);
-    u->getNormal({10, 21, 30}, n);
+    hit = surfaceOf(u, hits);
+    u->getNormal(hit, {10, 21, 30}, n);
     EXPECT_NEAR(a->lastPoint.x, -1.0f, 1e-6f);
     EXPECT_NEAR(n.x, 0.0f, 1e-6f);
     EXPECT_NEAR(n.y, -1.0f, 1e-6f);
@@ -405,7 +444,7 @@ TEST(CsgFrame, PlacementIsIgnoredUntilApplied) {
     EXPECT_NEAR(u->localOrigin[3].x, -2.0f, 1e-6f);
     // The cached queries use the cached origin and the local direction.
     reset(hits);
-    ASSERT_TRUE(u->intersectFromOrigin({{0, 0, 0}, {0, 1, 0}}, hits, 3));
+    ASSERT_TRUE(u->intersectFromOrigin({{0, 0, 0}, {0, 1, 0}}, hits, 3, context));
     EXPECT_NEAR(a->lastRay.origin.x, -2.0f, 1e-6f);
     EXPECT_NEAR(a->lastRay.direction.x, -1.0f, 1e-6f);
     delete u;
@@ -418,18 +457,19 @@ TEST(CsgBounds, BoundingSphereRejectsEarlyAndItsIntervalIsDiscarded) {
     u->boundingSphere = makeSphere(1.5f, {0, 0, 5});
     const Vector3 eye = {0, 0, 0};
     u->prepareOrigin(eye, 0);
+    QueryContext context;
     HitList hits;
     // Missing the bound: the operands are not asked.
     reset(hits);
-    EXPECT_FALSE(u->intersect({eye, {1, 0, 0}}, hits));
-    EXPECT_FALSE(u->intersectFromOrigin({eye, {1, 0, 0}}, hits, 0));
-    EXPECT_FALSE(u->intersectEye({eye, {1, 0, 0}}, 0, 0, hits));
+    EXPECT_FALSE(u->intersect({eye, {1, 0, 0}}, hits, context));
+    EXPECT_FALSE(u->intersectFromOrigin({eye, {1, 0, 0}}, hits, 0, context));
+    EXPECT_FALSE(u->intersectEye({eye, {1, 0, 0}}, 0, 0, hits, context));
     EXPECT_EQ(a->asked, 0);
     // Through the bound: only the operands' intervals remain.
     reset(hits);
-    ASSERT_TRUE(u->intersectEye({eye, {0, 0, 1}}, 0, 0, hits));
+    ASSERT_TRUE(u->intersectEye({eye, {0, 0, 1}}, 0, 0, hits, context));
     expectList(hits, {{4, 6, a, a}}, "union", "inside bound");
-    EXPECT_TRUE(u->boundsHitFromOrigin({eye, {0, 0, 1}}, hits, 0));
+    EXPECT_TRUE(u->boundsHitFromOrigin({eye, {0, 0, 1}}, hits, 0, context));
     delete u;
 }
 

@@ -28,8 +28,10 @@ TEST_P(CylinderRays, AllThreeQueriesAgree) {
     const Ray elsewhere = {{50, 50, 50}, c.ray.direction};  // cached queries ignore the origin field
     HitList lists[3];
     for (HitList& l : lists) reset(l);
-    const bool results[3] = {cyl.intersect(c.ray, lists[0]), cyl.intersectFromOrigin(elsewhere, lists[1], 7),
-                             cyl.intersectEye(elsewhere, 0, 0, lists[2])};
+    QueryContext context;
+    const bool results[3] = {cyl.intersect(c.ray, lists[0], context),
+                             cyl.intersectFromOrigin(elsewhere, lists[1], 7, context),
+                             cyl.intersectEye(elsewhere, 0, 0, lists[2], context)};
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(results[k], c.hit) << c.name << " query " << k;
         ASSERT_EQ(lists[k].count, c.hit ? 1 : 0) << c.name;
@@ -52,21 +54,23 @@ INSTANTIATE_TEST_SUITE_P(
         CylinderCase{"BehindTheOrigin", {{5, 0, 3}, {1, 0, 0}}, true, -6.0f, -4.0f}),
     [](const ::testing::TestParamInfo<CylinderCase>& info) { return std::string(info.param.name); });
 
-TEST(Cylinder, NormalAndTextureCoordinatesOfTheLastPoint) {
+TEST(Cylinder, NormalAndTextureCoordinatesOfTheHitPoint) {
     ORV_primitiveCylinder cyl;
     cyl.applyOrientation();
     cyl.material.color = {0.1f, 0.2f, 0.3f};
+    SurfaceHit hit;
+    hit.primitive = &cyl;
     Vector3 n;
-    cyl.getNormal({0, 1, 7}, n);
+    cyl.getNormal(hit, {0, 1, 7}, n);
     EXPECT_FLOAT_EQ(n.x, 0.0f);
     EXPECT_FLOAT_EQ(n.y, 1.0f);
     EXPECT_FLOAT_EQ(n.z, 0.0f);
-    EXPECT_FLOAT_EQ(cyl.lastLocalHit[0], 0.0f);
-    EXPECT_FLOAT_EQ(cyl.lastLocalHit[1], 7.0f);
+    EXPECT_FLOAT_EQ(hit.local.x, 0.0f);
+    EXPECT_FLOAT_EQ(hit.local.z, 7.0f);
     ColorRGB color;
     float uv[2] = {-1, -1};
     bool seam = true;
-    cyl.getColor(color, uv, seam);
+    cyl.getColor(hit, color, uv, seam);
     EXPECT_FALSE(seam);
     EXPECT_FLOAT_EQ(uv[0], 0.0f);
     EXPECT_FLOAT_EQ(uv[1], 7.0f);
@@ -83,11 +87,14 @@ TEST(Cylinder, PlacedAndTurnedCylinder) {
     cyl.applyOrientation();
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(cyl.intersect({{0, 3, 0}, {1, 0, 0}}, hits));
+    QueryContext context;
+    ASSERT_TRUE(cyl.intersect({{0, 3, 0}, {1, 0, 0}}, hits, context));
     EXPECT_NEAR(hits.entries[0].entry, 8.0f, 1e-5f);
     EXPECT_NEAR(hits.entries[0].exit, 12.0f, 1e-5f);
+    SurfaceHit hit;  // a cylinder's query records nothing: the normal comes from the point
+    hit.primitive = &cyl;
     Vector3 n;
-    cyl.getNormal({8, 3, 0}, n);
+    cyl.getNormal(hit, {8, 3, 0}, n);
     EXPECT_NEAR(n.x, -1.0f, 1e-5f);
     EXPECT_NEAR(n.y, 0.0f, 1e-5f);
     EXPECT_NEAR(n.z, 0.0f, 1e-5f);

@@ -64,7 +64,6 @@ public:
         bowl = new ORV_primitiveCSGDiff();
         bowl->operandA = makeSphere({0, 0.3f, 1.5f}, 1.2f, plainMaterial({0.9f, 0.9f, 0.9f}, 0.2f));
         bowl->operandB = makeSphere({0, 0.1f, 0.5f}, 0.8f, plainMaterial({0.1f, 0.8f, 0.8f}, 0.3f));
-        bowl->activeOperand = bowl->operandA;
         owned.emplace_back(bowl);
         addObject(bowl);
 
@@ -149,7 +148,7 @@ TEST_F(GeometryPicture, SolidsShowTheirFacesAndMaterials) {
 TEST_F(GeometryPicture, CompoundSolidsCastShadowsOnTheFloor) {
     // A plain floor: interpolated blocks shift checker edges by a pixel or two
     // when they are no longer split, which is not what this test is about.
-    scene.floor->getMaterial()->texture = nullptr;
+    scene.floor->material.texture = nullptr;
     renderFrame();
     const std::vector<uint32_t> withShadows = frame();
     scene.cylinder->castsShadows = false;

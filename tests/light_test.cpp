@@ -32,7 +32,8 @@ protected:
         vp.blendModes.clear();
         Vector3 eye;
         scene.camera.getEyePosition(eye);
-        drawFlares(scene, eye);
+        TraceContext context;
+        drawFlares(scene, eye, context);
     }
 
     PixelRecordingViewport vp;
@@ -45,7 +46,6 @@ protected:
 
 TEST(PointLight, DefaultsAndSetters) {
     ORV_pointLight light;
-    EXPECT_EQ(light.shadowCache, nullptr);
     EXPECT_FALSE(light.attenuates);
     EXPECT_EQ(light.range, 9000000.0f);
     EXPECT_EQ(light.rangeSquared, 8.1e13f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "geometry/csgdiff.h"
@@ -32,23 +33,31 @@ struct Seen {
     Vector3 normal = {0, 0, 0};
 };
 
-Seen look(ORV_primitiveBase& solid, const Ray& ray) {
+Seen look(const ORV_primitiveBase& solid, const Ray& ray) {
     Seen s;
+    QueryContext context;
     HitList hits;
     reset(hits);
-    if (!solid.intersect(ray, hits) || !firstPositiveHit(hits, s.t)) return s;
+    if (!solid.intersect(ray, hits, context) || !firstPositiveHit(hits, s.t)) return s;
     s.hit = true;
-    s.materialTag = solid.getMaterial()->color.r;
+    SurfaceHit hit;
+    hit.primitive = &solid;
+    hit.record = hits.surface;
+    s.materialTag = solid.getMaterial(hit)->color.r;
     const Vector3 p = {ray.origin.x + s.t * ray.direction.x, ray.origin.y + s.t * ray.direction.y,
                        ray.origin.z + s.t * ray.direction.z};
-    solid.getNormal(p, s.normal);
+    solid.getNormal(hit, p, s.normal);
     return s;
+}
+
+// The operand a combination took, as bit 0 of a record's path names it.
+const ORV_primitiveBase* taken(const ORV_primitiveCSGBase& c, uint64_t path) {
+    return (path & 1u) != 0 ? c.operandB : c.operandA;
 }
 
 void countNodes(ORV_primitiveBase* node, std::set<ORV_primitiveBase*>& seen) {
     ASSERT_TRUE(seen.insert(node).second) << "a part appears twice in the tree";
     if (auto* c = dynamic_cast<ORV_primitiveCSGBase*>(node)) {
-        EXPECT_EQ(c->activeOperand, c->operandA);
         EXPECT_EQ(c->boundingSphere, nullptr);
         EXPECT_FALSE(c->orientationApplied);
         countNodes(c->operandA, seen);
@@ -64,15 +73,22 @@ protected:
 
 TEST_F(ObjectCreator, CylinderSegmentSeenThroughTheSide) {
     ORV_primitiveCSGDiff* seg = creator.createCylinderSegment(1, -0.1f, 0.1f, side, bottom, top);
+    QueryContext context;
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(seg->intersect({{-5, 0, 0}, {1, 0, 0}}, hits));
+    ASSERT_TRUE(seg->intersect({{-5, 0, 0}, {1, 0, 0}}, hits, context));
     ASSERT_EQ(hits.count, 1);
     EXPECT_FLOAT_EQ(hits.entries[0].entry, 4.0f);
     EXPECT_FLOAT_EQ(hits.entries[0].exit, 6.0f);
-    auto* inner = static_cast<ORV_primitiveCSGDiff*>(seg->activeOperand);
-    EXPECT_NE(dynamic_cast<ORV_primitiveCylinder*>(inner->activeOperand), nullptr);
-    EXPECT_FLOAT_EQ(seg->getMaterial()->color.r, 0.1f);
+    // The record names the cylinder: seg took the inner difference, which took the cylinder.
+    const uint64_t path = hits.surface.operandPath;
+    auto* inner = dynamic_cast<const ORV_primitiveCSGDiff*>(taken(*seg, path));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_NE(dynamic_cast<const ORV_primitiveCylinder*>(taken(*inner, path >> 1)), nullptr);
+    SurfaceHit hit;
+    hit.primitive = seg;
+    hit.record = hits.surface;
+    EXPECT_FLOAT_EQ(seg->getMaterial(hit)->color.r, 0.1f);
     delete seg;
 }
 
@@ -80,9 +96,10 @@ TEST_F(ObjectCreator, CylinderSegmentCapsFaceOutwards) {
     ORV_primitiveCSGDiff* seg = creator.createCylinderSegment(2, -1, 1, side, bottom, top);
     // Enters through the bottom cap at 25/6, leaves through the top cap at 6.25.
     const Ray ray = {{0, 0, -5}, {0.28f, 0, 0.96f}};
+    QueryContext context;
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(seg->intersect(ray, hits));
+    ASSERT_TRUE(seg->intersect(ray, hits, context));
     float t = 0;
     ASSERT_TRUE(firstPositiveHit(hits, t));
     EXPECT_NEAR(t, 25.0f / 6.0f, 1e-5f);
@@ -99,16 +116,17 @@ TEST_F(ObjectCreator, CylinderSegmentCapsFaceOutwards) {
     EXPECT_NEAR(s.normal.z, 1.0f, 1e-6f);
     // A ray exactly along the axis misses: the cylinder reports nothing for it.
     reset(hits);
-    EXPECT_FALSE(seg->intersect({{0, 0, -5}, {0, 0, 1}}, hits));
+    EXPECT_FALSE(seg->intersect({{0, 0, -5}, {0, 0, 1}}, hits, context));
     delete seg;
 }
 
 TEST_F(ObjectCreator, TubeHasAHoleWithInwardNormals) {
     ORV_material outer = tagged(0.4f), inner = tagged(0.5f), cap = tagged(0.6f);
     ORV_primitiveCSGDiff* tube = creator.createTube(2, 1, 4, outer, inner, cap);
+    QueryContext context;
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(tube->intersect({{-5, 0, 0}, {1, 0, 0}}, hits));
+    ASSERT_TRUE(tube->intersect({{-5, 0, 0}, {1, 0, 0}}, hits, context));
     ASSERT_EQ(hits.count, 2);
     EXPECT_FLOAT_EQ(hits.entries[0].entry, 3.0f);
     EXPECT_FLOAT_EQ(hits.entries[0].exit, 4.0f);
@@ -117,13 +135,13 @@ TEST_F(ObjectCreator, TubeHasAHoleWithInwardNormals) {
 
     // From the axis: the inner surface, facing the hole, in the inner material.
     reset(hits);
-    ASSERT_TRUE(tube->intersect({{0, 0, 0}, {1, 0, 0}}, hits));
+    ASSERT_TRUE(tube->intersect({{0, 0, 0}, {1, 0, 0}}, hits, context));
     ASSERT_EQ(hits.count, 2);
     EXPECT_FLOAT_EQ(hits.entries[0].entry, -2.0f);
     EXPECT_FLOAT_EQ(hits.entries[0].exit, -1.0f);
     EXPECT_FLOAT_EQ(hits.entries[1].entry, 1.0f);
     EXPECT_FLOAT_EQ(hits.entries[1].exit, 2.0f);
-    EXPECT_EQ(tube->activeOperand, tube->operandB);
+    EXPECT_EQ(taken(*tube, hits.surface.operandPath), tube->operandB);
     Seen s = look(*tube, {{0, 0, 0}, {1, 0, 0}});
     EXPECT_FLOAT_EQ(s.t, 1.0f);
     EXPECT_FLOAT_EQ(s.materialTag, 0.5f);
@@ -138,9 +156,10 @@ TEST_F(ObjectCreator, TubeHasAHoleWithInwardNormals) {
 
 TEST_F(ObjectCreator, SphereSliceAndRing) {
     ORV_primitiveCSGDiff* slice = creator.createSphereSlice(2, -1, 0.5f, side, bottom, top);
+    QueryContext context;
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(slice->intersect({{0, 0, -5}, unit({0, 0.001f, 1})}, hits));
+    ASSERT_TRUE(slice->intersect({{0, 0, -5}, unit({0, 0.001f, 1})}, hits, context));
     float t = 0;
     ASSERT_TRUE(firstPositiveHit(hits, t));
     EXPECT_NEAR(t, 4.0f, 1e-4f);
@@ -156,7 +175,7 @@ TEST_F(ObjectCreator, SphereSliceAndRing) {
 
     ORV_primitiveCSGDiff* ring = creator.createSphereRing(2, 1, 2, side, bottom, top);
     reset(hits);
-    ASSERT_TRUE(ring->intersect({{-5, 0, 0}, {1, 0, 0}}, hits));
+    ASSERT_TRUE(ring->intersect({{-5, 0, 0}, {1, 0, 0}}, hits, context));
     ASSERT_EQ(hits.count, 2);
     EXPECT_FLOAT_EQ(hits.entries[0].entry, 3.0f);
     EXPECT_FLOAT_EQ(hits.entries[0].exit, 4.0f);
@@ -197,15 +216,16 @@ TEST_F(ObjectCreator, BoxFacesShowTheirMaterials) {
         EXPECT_NEAR(s.normal.z, c.normal.z, 1e-6f) << c.name;
     }
     // Entry through +y, exit through -y.
+    QueryContext context;
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(box->intersect({{0, 5, 0}, {0, -1, 0}}, hits));
+    ASSERT_TRUE(box->intersect({{0, 5, 0}, {0, -1, 0}}, hits, context));
     ASSERT_EQ(hits.count, 1);
     EXPECT_NEAR(hits.entries[0].entry, 4.0f, 1e-5f);
     EXPECT_NEAR(hits.entries[0].exit, 6.0f, 1e-5f);
     // A ray with no y component misses, even straight through the middle.
     reset(hits);
-    EXPECT_FALSE(box->intersect({{-5, 0, 0}, {1, 0, 0}}, hits));
+    EXPECT_FALSE(box->intersect({{-5, 0, 0}, {1, 0, 0}}, hits, context));
     // Rays beside the box miss.
     EXPECT_FALSE(look(*box, {{1.5f, 5, 0}, {0, -1, 0}}).hit);
     delete box;
@@ -216,9 +236,10 @@ TEST_F(ObjectCreator, PyramidApexAndBase) {
     constexpr float QUARTER_PI = 0.78539819f;
     ORV_primitiveCSGDiff* pyramid = creator.createPyramid(2, QUARTER_PI, stone);
     // Straight down the axis: in at the apex (height 1), out through the base.
+    QueryContext context;
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(pyramid->intersect({{0, 5, 0}, {0, -1, 0}}, hits));
+    ASSERT_TRUE(pyramid->intersect({{0, 5, 0}, {0, -1, 0}}, hits, context));
     float t = 0;
     ASSERT_TRUE(firstPositiveHit(hits, t));
     EXPECT_NEAR(t, 4.0f, 1e-5f);

@@ -14,16 +14,21 @@ struct PlaneQueries {
     bool gGeneral, gFromOrigin, gEye;
 };
 
+// Each list's surface record starts at a marker a query that crosses nothing leaves alone.
+constexpr float UNTOUCHED = -123.0f;
+
 PlaneQueries askAll(ORV_primitivePlane& plane, const Ray& ray) {
     PlaneQueries q;
-    reset(q.general);
-    reset(q.fromOrigin);
-    reset(q.eye);
+    for (HitList* l : {&q.general, &q.fromOrigin, &q.eye}) {
+        reset(*l);
+        l->surface.local[0] = l->surface.local[1] = UNTOUCHED;
+    }
     plane.prepareOrigin(ray.origin, 0);
     plane.prepareOrigin(ray.origin, 5);
-    q.gGeneral = plane.intersect(ray, q.general);
-    q.gFromOrigin = plane.intersectFromOrigin({{99, 99, 99}, ray.direction}, q.fromOrigin, 5);
-    q.gEye = plane.intersectEye({{99, 99, 99}, ray.direction}, 3, 4, q.eye);
+    QueryContext context;
+    q.gGeneral = plane.intersect(ray, q.general, context);
+    q.gFromOrigin = plane.intersectFromOrigin({{99, 99, 99}, ray.direction}, q.fromOrigin, 5, context);
+    q.gEye = plane.intersectEye({{99, 99, 99}, ray.direction}, 3, 4, q.eye, context);
     return q;
 }
 
@@ -74,14 +79,18 @@ TEST(Plane, CrossingPointIsRecordedForTextureCoordinates) {
     plane.material.color = {0.2f, 0.4f, 0.6f};
     HitList hits;
     reset(hits);
+    QueryContext context;
     // Diagonal ray from (1, -2, 3) along (0.6, 0.8, 0): crosses y = 0 at t = 2.5, x = 2.5.
-    ASSERT_TRUE(plane.intersect({{1, -2, 3}, {0.6f, 0.8f, 0}}, hits));
-    EXPECT_FLOAT_EQ(plane.lastLocalHit[0], 2.5f);
-    EXPECT_FLOAT_EQ(plane.lastLocalHit[1], 3.0f);
+    ASSERT_TRUE(plane.intersect({{1, -2, 3}, {0.6f, 0.8f, 0}}, hits, context));
+    EXPECT_FLOAT_EQ(hits.surface.local[0], 2.5f);
+    EXPECT_FLOAT_EQ(hits.surface.local[1], 3.0f);
+    SurfaceHit hit;
+    hit.primitive = &plane;
+    hit.record = hits.surface;
     ColorRGB color = {0, 0, 0};
     float uv[2] = {-1, -1};
     bool seam = true;
-    plane.getColor(color, uv, seam);
+    plane.getColor(hit, color, uv, seam);
     EXPECT_FALSE(seam);
     EXPECT_FLOAT_EQ(uv[0], 2.5f);
     EXPECT_FLOAT_EQ(uv[1], 3.0f);
@@ -91,25 +100,26 @@ TEST(Plane, CrossingPointIsRecordedForTextureCoordinates) {
 TEST(Plane, ParallelRayLeavesListAndCrossingUntouched) {
     ORV_primitivePlane plane;
     plane.applyOrientation();
-    HitList hits;
-    reset(hits);
-    ASSERT_TRUE(plane.intersect({{0, -5, 0}, {0, 1, 0}}, hits));
     const Ray parallel = {{3, -1, 2}, {1, 0, 0}};
     PlaneQueries q = askAll(plane, parallel);
     EXPECT_FALSE(q.gGeneral || q.gFromOrigin || q.gEye);
     EXPECT_EQ(q.general.count + q.fromOrigin.count + q.eye.count, 0);
-    EXPECT_EQ(plane.lastLocalHit[0], 0.0f);
-    EXPECT_EQ(plane.lastLocalHit[1], 0.0f);
+    for (const HitList* l : {&q.general, &q.fromOrigin, &q.eye}) {
+        EXPECT_EQ(l->surface.local[0], UNTOUCHED);
+        EXPECT_EQ(l->surface.local[1], UNTOUCHED);
+    }
 }
 
 TEST(Plane, NormalFollowsOrientation) {
     ORV_primitivePlane plane;
+    SurfaceHit hit;
+    hit.primitive = &plane;
     Vector3 n;
-    plane.getNormal({0, 0, 0}, n);
+    plane.getNormal(hit, {0, 0, 0}, n);
     EXPECT_EQ(n.y, -1.0f) << "identity normal before any applyOrientation";
     plane.rotateX(QUARTER_TURN);
     plane.applyOrientation();
-    plane.getNormal({0, 0, 0}, n);
+    plane.getNormal(hit, {0, 0, 0}, n);
     EXPECT_NEAR(n.x, 0.0f, 1e-6f);
     EXPECT_NEAR(n.y, 0.0f, 1e-6f);
     EXPECT_NEAR(n.z, 1.0f, 1e-6f);
@@ -117,7 +127,8 @@ TEST(Plane, NormalFollowsOrientation) {
     plane.position = {0, 0, 2};
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(plane.intersect({{0, 0, 0}, {0, 0, 1}}, hits));
+    QueryContext context;
+    ASSERT_TRUE(plane.intersect({{0, 0, 0}, {0, 0, 1}}, hits, context));
     EXPECT_EQ(hits.entries[0].entry, HIT_NEAR);
     EXPECT_NEAR(hits.entries[0].exit, 2.0f, 1e-6f);
 }
@@ -134,10 +145,14 @@ TEST(Plane, BumpMapIsAskedAtTheScaledCrossingAndTurnedToTheWorld) {
     plane.applyOrientation();
     HitList hits;
     reset(hits);
+    QueryContext context;
     // From above, straight down: crossing at world (3, 0, 4), local (3, -4) after the half turn.
-    ASSERT_TRUE(plane.intersect({{3, 5, 4}, {0, -1, 0}}, hits));
+    ASSERT_TRUE(plane.intersect({{3, 5, 4}, {0, -1, 0}}, hits, context));
+    SurfaceHit hit;
+    hit.primitive = &plane;
+    hit.record = hits.surface;
     Vector3 n;
-    plane.getNormal({0, 0, 0}, n);
+    plane.getNormal(hit, {0, 0, 0}, n);
     EXPECT_NEAR(bump.askedU, (3.0f + 1.0f) * 2.0f, 1e-5f);
     EXPECT_NEAR(bump.askedV, (-4.0f - 1.0f) * 0.5f, 1e-5f);
     EXPECT_NEAR(n.x, 0.6f, 1e-6f);

@@ -35,7 +35,7 @@ protected:
         s.uv[0] = s.uv[1] = 0;
         s.seam = false;
         s.primitive = primitive;
-        s.material = primitive->getMaterial();
+        s.material = &primitive->material;
         return s;
     }
     // Renders one 4 x 4 block at the origin from the given corners after a frame set-up.
@@ -44,7 +44,8 @@ protected:
         vp.blocks.clear();
         vp.pixelWrites = 0;
         Ray eye = {{0, 0, 0}, {0, 0, 1}};
-        scene.renderBlock(0, 0, eye, 4, 4, a, b, c, d);
+        TraceContext context;
+        scene.renderBlock(context, 0, 0, eye, 4, 4, a, b, c, d);
     }
 
     PixelRecordingViewport vp;
@@ -147,11 +148,12 @@ TEST_F(RendererTest, LeafTakesTheTopRightSampleOrRedInSampleView) {
     scene.renderPixel(0, 0, 0);
     Ray eye = {{0, 0, 0}, {0, 0, 1}};
     vp.pixelWrites = 0;
-    scene.renderBlock(10, 20, eye, 11, 21, other, b, other, other);
+    TraceContext context;
+    scene.renderBlock(context, 10, 20, eye, 11, 21, other, b, other, other);
     EXPECT_EQ(vp.pixelWrites, 1);
     EXPECT_EQ(vp.pixel(10, 20), toPixelValue({0.5f * 0.5f + 0.1f, 0.25f, 0.2f + 0.3f}));
     scene.showSamples = true;
-    scene.renderBlock(10, 20, eye, 11, 21, other, b, other, other);
+    scene.renderBlock(context, 10, 20, eye, 11, 21, other, b, other, other);
     EXPECT_EQ(vp.pixel(10, 20), 0x00FF0000u);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -29,7 +30,7 @@ TEST(RenderPool, EveryIndexRunsOnceWhateverTheThreadCount) {
             std::vector<std::atomic<int>> calls(static_cast<size_t>(count));
             RayCounters rays;
             pool.run(
-                count, [&](int i) { calls[static_cast<size_t>(i)]++; }, rays);
+                count, [&](int i, TraceContext&) { calls[static_cast<size_t>(i)]++; }, rays);
             for (int i = 0; i < count; ++i) ASSERT_EQ(calls[static_cast<size_t>(i)].load(), 1) << i;
         }
     }
@@ -40,7 +41,7 @@ TEST(RenderPool, OneThreadRunsOnTheCallerAndMoreShareTheWork) {
     RayCounters rays;
     std::set<std::thread::id> seen;
     single.run(
-        50, [&](int) { seen.insert(std::this_thread::get_id()); }, rays);
+        50, [&](int, TraceContext&) { seen.insert(std::this_thread::get_id()); }, rays);
     EXPECT_EQ(seen, std::set<std::thread::id>{std::this_thread::get_id()});
 
     // Jobs that wait for each other finish only when two threads take them at once.
@@ -48,7 +49,7 @@ TEST(RenderPool, OneThreadRunsOnTheCallerAndMoreShareTheWork) {
     std::atomic<int> arrived{0};
     pair.run(
         2,
-        [&](int) {
+        [&](int, TraceContext&) {
             arrived++;
             while (arrived.load() < 2) std::this_thread::yield();
         },
@@ -63,17 +64,16 @@ TEST(RenderPool, RequestsAreCutToTheLimits) {
     EXPECT_LE(onlineProcessors(), MAX_RENDER_THREADS);
 }
 
-// Every thread of a job, the caller included, keeps its query state and
-// counters in a lane: what they trace leaves the objects' own fields as they
-// were, and the rays are summed.
-TEST(RenderPool, WorkersLeaveTheSerialStateAlone) {
+// Every thread of a job, the caller included, traces with a context of its
+// own: no context is shared by two threads, what shading reads comes from
+// each ray's own query, and the rays of all contexts are summed.
+TEST(RenderPool, EachThreadTracesWithAContextOfItsOwn) {
     ORV_scene scene;
     ORV_primitiveSphere* a = makeSphere({0, 0, 5}, 1.0f, plainMaterial({1, 0, 0}));
     ORV_primitiveSphere* b = makeSphere({0, 0, 8}, 1.0f, plainMaterial({0, 1, 0}));
     std::unique_ptr<ORV_primitiveCSGUnion> both(new ORV_primitiveCSGUnion());
     both->operandA = a;
     both->operandB = b;
-    both->activeOperand = b;
     std::unique_ptr<ORV_primitivePlane> floor(new ORV_primitivePlane());
     floor->position = {0, 2, 0};
     floor->applyOrientation();
@@ -81,36 +81,47 @@ TEST(RenderPool, WorkersLeaveTheSerialStateAlone) {
     scene.addPlane(floor.get());
     ORV_pointLight* light = makeLight({0, -10, 0});
     scene.addLight(light);
-    // A blocker between the floor and the light fills the shadow caches.
+    // A blocker between the floor and the light fills the occluder caches.
     std::unique_ptr<ORV_primitiveSphere> blocker(makeSphere({0, -5, 3}, 1.0f, plainMaterial({1, 1, 1})));
     scene.addSphere(blocker.get());
 
     RenderPool pool(3);
     std::mutex seenMutex;
     std::set<const ORV_material*> materials;
-    std::atomic<int> withoutLane{0};
+    std::map<const TraceContext*, std::set<std::thread::id>> threadsOf;
+    RayCounters rays;
     pool.run(
         300,
-        [&](int i) {
-            if (currentLane == nullptr) withoutLane++;
+        [&](int i, TraceContext& context) {
             // Straight at the union (A is nearer), then down at the shadowed floor.
             const Ray eyeRay = {{0, 0, 0}, {0, 0, 1}};
             const Ray down = {{0, 0, 3}, {0, 1, 0}};
-            ColorRGB c = traceSecondary(scene, i % 2 == 0 ? eyeRay : down);
+            const ORV_material* seen = nullptr;
+            if (i % 2 == 0) {
+                SurfaceHit hit;
+                float t;
+                if (findNearest(scene, context, eyeRay, hit, t)) seen = hit.primitive->getMaterial(hit);
+            }
+            ColorRGB c = traceSecondary(scene, context, i % 2 == 0 ? eyeRay : down);
             (void)c;
             std::lock_guard<std::mutex> lock(seenMutex);
-            if (i % 2 == 0) materials.insert(both->getMaterial());
+            if (i % 2 == 0) materials.insert(seen);
+            threadsOf[&context].insert(std::this_thread::get_id());
         },
-        scene.rayCounters);
-    EXPECT_EQ(withoutLane.load(), 0);
-    EXPECT_EQ(materials, std::set<const ORV_material*>{a->getMaterial()});
-    // The objects' own fields were not touched.
-    EXPECT_EQ(both->activeOperand, b);
-    EXPECT_EQ(light->shadowCache, nullptr);
-    EXPECT_EQ(floor->lastLocalHit[0], 0.0f);
-    EXPECT_EQ(floor->lastLocalHit[1], 0.0f);
-    EXPECT_EQ(primaryDepth, 0);
-    EXPECT_EQ(secondaryDepth, 0);
-    // The workers' rays count in the scene's counters.
-    EXPECT_EQ(scene.rayCounters.secondary, 300);
+        rays);
+    EXPECT_EQ(materials, std::set<const ORV_material*>{&a->material});
+    EXPECT_GE(threadsOf.size(), 1u);
+    for (const auto& used : threadsOf) EXPECT_EQ(used.second.size(), 1u) << "a context shared by threads";
+    // Each context is back at depth 0 and remembers the blocker for the light
+    // once it has traced a shadowed point.
+    int remembered = 0;
+    for (const auto& used : threadsOf) {
+        auto* context = const_cast<TraceContext*>(used.first);
+        EXPECT_EQ(context->primaryDepth, 0);
+        EXPECT_EQ(context->secondaryDepth, 0);
+        remembered += context->occluder(&scene, 0) == blocker.get();
+    }
+    EXPECT_GE(remembered, 1);
+    // The rays of every context count in the job's counters.
+    EXPECT_EQ(rays.secondary, 300);
 }

@@ -52,12 +52,12 @@ TEST_F(ExectoyTest, BuildRegistersFloorGimbalPostsAndRodsInOrder) {
         EXPECT_EQ(part->position.y, placements[i].y) << i;
         EXPECT_TRUE(part->castsShadows);
     }
-    EXPECT_EQ(scene->generalObjects[1]->getMaterial()->color.r, 0.6f);
-    EXPECT_EQ(scene->generalObjects[3]->getMaterial()->color.r, 0.2f);
-    EXPECT_EQ(scene->generalObjects[3]->getMaterial()->reflection, 0.7f);
+    EXPECT_EQ(scene->generalObjects[1]->material.color.r, 0.6f);
+    EXPECT_EQ(scene->generalObjects[3]->material.color.r, 0.2f);
+    EXPECT_EQ(scene->generalObjects[3]->material.reflection, 0.7f);
 
     // The floor shows the image from data/1.zdf at 0.2 per unit.
-    ORV_material* floor = scene->planes[0]->getMaterial();
+    ORV_material* floor = &scene->planes[0]->material;
     EXPECT_EQ(floor->texture, scene->floorTexture);
     EXPECT_EQ(floor->textureScale.u, 0.2f);
     EXPECT_EQ(floor->ambient, 0.05f);
@@ -132,12 +132,13 @@ TEST_F(ExectoyTest, BoundingSphereFollowsTheGimbal) {
     // Through the hanging centre the first thing met is the small ball at the
     // near end of the rotor's axle; above the rim, the knob.
     // The combination answers with the material of the surface it found.
-    EXPECT_NEAR(probe(scene->gimbal, {0.0f, -6.5f, -20.0f}, alongZ), 15.15f, 1e-3f);
-    EXPECT_EQ(scene->gimbal->getMaterial()->color.b, 0.6f);  // purple
-    ORV_primitiveBase* surface = nullptr;
-    EXPECT_NEAR(probe(scene->gimbal, {0.0f, -12.3f, -20.0f}, alongZ, &surface), 19.7f, 1e-3f);
-    EXPECT_EQ(surface, scene->gimbal->operandB);             // the knob
-    EXPECT_EQ(scene->gimbal->getMaterial()->color.b, 0.2f);  // metal
+    SurfaceHit hit;
+    EXPECT_NEAR(probe(scene->gimbal, {0.0f, -6.5f, -20.0f}, alongZ, nullptr, &hit), 15.15f, 1e-3f);
+    EXPECT_EQ(scene->gimbal->getMaterial(hit)->color.b, 0.6f);  // purple
+    const ORV_primitiveBase* surface = nullptr;
+    EXPECT_NEAR(probe(scene->gimbal, {0.0f, -12.3f, -20.0f}, alongZ, &surface, &hit), 19.7f, 1e-3f);
+    EXPECT_EQ(surface, scene->gimbal->operandB);                // the knob
+    EXPECT_EQ(scene->gimbal->getMaterial(hit)->color.b, 0.2f);  // metal
     // Nothing of the gimbal is tested outside its bound.
     EXPECT_LT(probe(scene->gimbal, {0.0f, -12.7f, -20.0f}, alongZ), 0.0f);
     // Before the first frame the gimbal sits at the origin, half under the floor.

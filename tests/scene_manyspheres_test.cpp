@@ -80,7 +80,6 @@ TEST_F(ManySpheresTest, FigureIsAChainOfTenUnionsOverFiveBarsAndSixJoints) {
     for (int k = 10; k >= 1; --k) {
         auto* u = dynamic_cast<ORV_primitiveCSGUnion*>(node);
         ASSERT_NE(u, nullptr) << "U" << k;
-        EXPECT_EQ(u->activeOperand, u->operandA);
         EXPECT_FALSE(u->operandA == nullptr);
         pieces[k] = u->operandB;
         node = u->operandA;
@@ -107,7 +106,8 @@ TEST_F(ManySpheresTest, FigureIsAChainOfTenUnionsOverFiveBarsAndSixJoints) {
     Ray ray = {{-3.0f, 0.0f, 0.2f}, {1.0f, 0.0f, 0.0f}};
     HitList hits;
     reset(hits);
-    ASSERT_TRUE(pieces[2]->intersect(ray, hits));
+    QueryContext context;
+    ASSERT_TRUE(pieces[2]->intersect(ray, hits, context));
     EXPECT_NEAR(hits.entries[0].entry, 2.0f, 1e-4f);
     EXPECT_NEAR(hits.entries[0].exit, 4.2f, 1e-4f);
 }

@@ -62,9 +62,9 @@ TEST_F(NoSpheresTest, BuildRegistersFloorFigurePostAndSignWithFog) {
     ORV_primitivePlane* floor = scene->planes[0];
     EXPECT_FALSE(floor->castsShadows);
     EXPECT_EQ(floor->position.y, 2.0f);
-    EXPECT_EQ(floor->getMaterial()->texture, scene->floorTexture);
-    EXPECT_EQ(floor->getMaterial()->ambient, 0.5f);
-    EXPECT_EQ(floor->getMaterial()->textureScale.v, 0.2f);
+    EXPECT_EQ(floor->material.texture, scene->floorTexture);
+    EXPECT_EQ(floor->material.ambient, 0.5f);
+    EXPECT_EQ(floor->material.textureScale.v, 0.2f);
 
     // The sign's picture face carries data/5.zdf, mirrored across the face.
     ASSERT_NE(scene->signTexture, nullptr);
@@ -147,12 +147,13 @@ TEST_F(NoSpheresTest, FigureShowsPurpleBallWhiteRingAndRedCrescent) {
     scene->animate(0);
     ORV_primitiveCSGUnion* figure = scene->figure;
     // From above: the top of the purple ball.
-    EXPECT_NEAR(probe(figure, {0.0f, -5.0f, 0.0f}, {0.0f, 1.0f, 0.0f}), 4.0f, 1e-4f);
-    EXPECT_EQ(figure->getMaterial()->color.b, 0.9f);
+    SurfaceHit hit;
+    EXPECT_NEAR(probe(figure, {0.0f, -5.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, nullptr, &hit), 4.0f, 1e-4f);
+    EXPECT_EQ(figure->getMaterial(hit)->color.b, 0.9f);
     // From below, under the crescent's tip: red.
-    EXPECT_NEAR(probe(figure, {0.7f, 1.9f, 0.05f}, {0.0f, -1.0f, 0.001f}), 1.421f, 2e-3f);
-    EXPECT_EQ(figure->getMaterial()->color.g, 0.2f);
-    EXPECT_EQ(figure->getMaterial()->color.r, 1.0f);
+    EXPECT_NEAR(probe(figure, {0.7f, 1.9f, 0.05f}, {0.0f, -1.0f, 0.001f}, nullptr, &hit), 1.421f, 2e-3f);
+    EXPECT_EQ(figure->getMaterial(hit)->color.g, 0.2f);
+    EXPECT_EQ(figure->getMaterial(hit)->color.r, 1.0f);
     // Bobbing moves the whole figure and its bound.
     scene->animate(785);
     EXPECT_NEAR(probe(figure, {0.0f, -5.0f, 0.0f}, {0.0f, 1.0f, 0.0f}), 4.3f, 1e-3f);
@@ -170,16 +171,17 @@ TEST_F(NoSpheresTest, PostStandsOnTheFloorAndTheSignFacesTheBall) {
 
     // Seen from the ball, the face at x = 3.845 shows the picture.
     Vector3 normal;
-    const float t = probe(sign, {2.0f, -0.1f, 0.05f}, {1.0f, 0.01f, 0.002f});
+    SurfaceHit hit;
+    const float t = probe(sign, {2.0f, -0.1f, 0.05f}, {1.0f, 0.01f, 0.002f}, nullptr, &hit);
     ASSERT_GT(t, 0.0f);
     EXPECT_NEAR(t, 1.845f, 1e-3f);
-    EXPECT_EQ(sign->getMaterial()->texture, scene->signTexture);
-    EXPECT_EQ(sign->getMaterial()->textureScale.u, -0.588f);
-    sign->getNormal({3.845f, -0.08f, 0.054f}, normal);
+    EXPECT_EQ(sign->getMaterial(hit)->texture, scene->signTexture);
+    EXPECT_EQ(sign->getMaterial(hit)->textureScale.u, -0.588f);
+    sign->getNormal(hit, {3.845f, -0.08f, 0.054f}, normal);
     EXPECT_NEAR(normal.x, -1.0f, 1e-5f);
     // From behind: the plain sign material.
-    EXPECT_GT(probe(sign, {6.0f, -0.1f, 0.05f}, {-1.0f, 0.01f, 0.002f}), 0.0f);
-    EXPECT_EQ(sign->getMaterial()->texture, nullptr);
+    EXPECT_GT(probe(sign, {6.0f, -0.1f, 0.05f}, {-1.0f, 0.01f, 0.002f}, nullptr, &hit), 0.0f);
+    EXPECT_EQ(sign->getMaterial(hit)->texture, nullptr);
     // Rounded corners: the plate's corner lies outside the rounding sphere.
     EXPECT_LT(probe(sign, {2.0f, -0.8f, 0.8f}, {1.0f, 0.01f, 0.002f}), 0.0f);
     EXPECT_GT(probe(sign, {2.0f, -0.8f, 0.0f}, {1.0f, 0.01f, 0.002f}), 0.0f);

@@ -54,7 +54,7 @@ TEST_F(RainbowTest, BuildRegistersTheWaterAndSixBarsInRainbowOrder) {
     const ColorRGB colours[6] = {{1, 0, 0}, {1, 0.5f, 0.2f}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(scene->generalObjects[i], scene->bars[i]);
-        const ORV_material* m = scene->bars[i]->getMaterial();
+        const ORV_material* m = &scene->bars[i]->material;
         EXPECT_EQ(m->color.r, colours[i].r) << i;
         EXPECT_EQ(m->color.g, colours[i].g) << i;
         EXPECT_EQ(m->color.b, colours[i].b) << i;
@@ -67,7 +67,7 @@ TEST_F(RainbowTest, BuildRegistersTheWaterAndSixBarsInRainbowOrder) {
     // The water: a dark violet mirror bumped by the moving waves.
     ORV_primitivePlane* water = scene->planes[0];
     EXPECT_FALSE(water->castsShadows);
-    const ORV_material* m = water->getMaterial();
+    const ORV_material* m = &water->material;
     EXPECT_EQ(m->reflection, 0.9f);
     EXPECT_EQ(m->specularPower, 128.0f);
     EXPECT_EQ(m->bumpScale.u, 0.15f);
@@ -128,7 +128,7 @@ TEST_F(RainbowTest, LightCirclesHighAbove) {
 }
 
 TEST_F(RainbowTest, FrameSetUpMovesTheWaves) {
-    auto* waves = dynamic_cast<ORV_bumpmapMovingWater*>(scene->planes[0]->getMaterial()->bumpmap);
+    auto* waves = dynamic_cast<ORV_bumpmapMovingWater*>(scene->planes[0]->material.bumpmap);
     ASSERT_NE(waves, nullptr);
     scene->prepareFrameSetup(0, false);
     EXPECT_NEAR(waves->waveOffset[1], 100.0f, 1e-4f);

@@ -76,7 +76,6 @@ TEST_F(RefractSphereTest, BirdIsGlassAndItsWingsHangFromTheWingUnion) {
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->operandA, scene->leftWing);
     EXPECT_EQ(inner->operandB, scene->rightWing);
-    EXPECT_EQ(scene->birdWings->activeOperand, inner);
     EXPECT_NE(dynamic_cast<ORV_primitiveCSGDiff*>(scene->birdWings->operandB), nullptr);  // the beak
 }
 

@@ -26,7 +26,7 @@ using SceneTest = ErrorRecordingTest;
 class LoggingPrimitive : public ORV_primitiveBase {
 public:
     explicit LoggingPrimitive(std::vector<std::string>* log, const char* name) : log(log), name(name) {}
-    void prepareFrame(const Vector3&, const Matrix3&, const ORV_viewportBase*) override {
+    void prepareFrame(const Vector3&, const Matrix3&, const CameraView*) override {
         log->push_back(std::string(name) + ".frame");
     }
     void prepareOrigin(const Vector3& origin, int index) override {

@@ -95,12 +95,14 @@ TEST_F(PictureTest, LitSpheresShadowsMirrorGlassAndTexture) {
     int mirrored = 0;
     Vector3 eye;
     scene.camera.getEyePosition(eye);
+    TraceContext context;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const Ray ray = {eye, transform(scene.viewMatrix, vp.rayDirectionAt(x, y))};
-            ORV_primitiveBase* nearest;
+            const Ray ray = {eye, transform(scene.viewMatrix, vp.view.rayDirectionAt(x, y))};
+            SurfaceHit nearest;
             float t;
-            if (!findNearestPrimary(scene, ray, x, y, nearest, t) || nearest != scene.ballMirror) continue;
+            if (!findNearestPrimary(scene, context, ray, x, y, nearest, t) || nearest.primitive != scene.ballMirror)
+                continue;
             const uint32_t p = pixel(x, y);
             if (red(p) > 30 && red(p) > 2 * green(p) + 10 && red(p) > 2 * blue(p) + 10) mirrored++;
         }

@@ -24,19 +24,21 @@ namespace {
 class FixedPrimitive : public ORV_primitiveBase {
 public:
     FixedPrimitive(float entry, float exit) : entry(entry), exit(exit) { material = plainMaterial({0, 0, 1}); }
-    bool intersect(const Ray&, HitList& hits) override {
+    bool intersect(const Ray&, HitList& hits, QueryContext&) const override {
         queries++;
         append(hits, entry, exit, this, this);
         return true;
     }
-    bool intersectEye(const Ray& ray, int, int, HitList& hits) override { return intersect(ray, hits); }
-    void getNormal(const Vector3&, Vector3& n) override { n = {0, 0, -1}; }
-    void getColor(ColorRGB& c, float*, bool& seam) override {
+    bool intersectEye(const Ray& ray, int, int, HitList& hits, QueryContext& context) const override {
+        return intersect(ray, hits, context);
+    }
+    void normalOn(SurfaceHit&, uint64_t, const Vector3&, Vector3& n) const override { n = {0, 0, -1}; }
+    void colorOn(const SurfaceHit&, uint64_t, ColorRGB& c, float*, bool& seam) const override {
         c = material.color;
         seam = false;
     }
     float entry, exit;
-    int queries = 0;
+    mutable int queries = 0;  // counted by the test double, not by the engine
 };
 
 // A scene that owns the primitives registered through it.
@@ -69,17 +71,18 @@ protected:
     void prepare(Vector3 eye) {
         scene.camera.setPosition(eye);
         scene.renderPixel(0, 0, 0);
-        scene.rayCounters = RayCounters();
+        context.rays = RayCounters();
     }
     // Traces an eye ray; screen culling is switched off so that any direction may be used.
     PixelSample traceEye(Vector3 eye, Vector3 dir) {
         prepare(eye);
         for (int i = 0; i < scene.spheres.count; ++i) scene.spheres[i]->screenRectValid = false;
-        return tracePrimary(scene, vp.width / 2, vp.height / 2, Ray{eye, dir});
+        return tracePrimary(scene, context, vp.width / 2, vp.height / 2, Ray{eye, dir});
     }
 
     PixelRecordingViewport vp;
     ORV_scene scene;
+    TraceContext context;  // the tracing thread's state
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
 };
 
@@ -94,12 +97,12 @@ void expectColor(const ColorRGB& c, float r, float g, float b, float eps = 1e-5f
 TEST_F(ShadingTest, EyeRayFromInsideASphereSeesItsFarSurface) {
     ORV_primitiveSphere* s = sphere({0, 0, 0}, 2.0f, plainMaterial({1, 0, 0}));
     prepare({0, 0, 0});
-    ORV_primitiveBase* nearest = nullptr;
+    SurfaceHit nearest;
     float t = 0;
-    ASSERT_TRUE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
-    EXPECT_EQ(nearest, s);
+    ASSERT_TRUE(findNearestPrimary(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
+    EXPECT_EQ(nearest.primitive, s);
     EXPECT_EQ(t, 2.0f);
-    ASSERT_TRUE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    ASSERT_TRUE(findNearest(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
     EXPECT_EQ(t, 2.0f);
 }
 
@@ -111,23 +114,23 @@ TEST_F(ShadingTest, SearchesReadIntervalsByTheFirstPositiveRule) {
     // Wholly behind the origin.
     fixed(-5.0f, -2.0f);
     prepare({0, 0, 0});
-    ORV_primitiveBase* nearest;
+    SurfaceHit nearest;
     float t;
-    ASSERT_TRUE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 0, 0, nearest, t));
-    EXPECT_EQ(nearest, inside);
+    ASSERT_TRUE(findNearestPrimary(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}, 0, 0, nearest, t));
+    EXPECT_EQ(nearest.primitive, inside);
     EXPECT_EQ(t, 5.0f);
-    ASSERT_TRUE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
-    EXPECT_EQ(nearest, inside);
+    ASSERT_TRUE(findNearest(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    EXPECT_EQ(nearest.primitive, inside);
 }
 
 TEST_F(ShadingTest, NothingVisibleMeansNoHit) {
     fixed(HIT_NEAR, HIT_FAR);
     sphere({0, 0, -10}, 1.0f, plainMaterial({1, 0, 0}));  // behind the eye
     prepare({0, 0, 0});
-    ORV_primitiveBase* nearest;
+    SurfaceHit nearest;
     float t;
-    EXPECT_FALSE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
-    EXPECT_FALSE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    EXPECT_FALSE(findNearestPrimary(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
+    EXPECT_FALSE(findNearest(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
 }
 
 TEST_F(ShadingTest, HitsBeyondTheSearchLimitAreNoHits) {
@@ -135,17 +138,17 @@ TEST_F(ShadingTest, HitsBeyondTheSearchLimitAreNoHits) {
     // search limit: neither search may report it without a primitive.
     fixed(INFINITY, INFINITY);
     prepare({0, 0, 0});
-    ORV_primitiveBase* nearest;
+    SurfaceHit nearest;
     float t;
-    ASSERT_FALSE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
-    ASSERT_FALSE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    ASSERT_FALSE(findNearestPrimary(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
+    ASSERT_FALSE(findNearest(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
     // Both traces show a miss.
     EXPECT_EQ(traceEye({0, 0, 0}, {0, 0, 1}).primitive, &missMarker);
-    expectColor(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}), 0, 0, 0);
+    expectColor(traceSecondary(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}), 0, 0, 0);
     // A recorded hit still wins over it.
     FixedPrimitive* near = fixed(3.0f, 4.0f);
-    ASSERT_TRUE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
-    EXPECT_EQ(nearest, near);
+    ASSERT_TRUE(findNearest(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    EXPECT_EQ(nearest.primitive, near);
 }
 
 TEST_F(ShadingTest, TiesGoToThePrimitiveExaminedLater) {
@@ -155,13 +158,13 @@ TEST_F(ShadingTest, TiesGoToThePrimitiveExaminedLater) {
     FixedPrimitive* last = fixed(4.0f, 7.0f);
     fixed(4.5f, 7.0f);  // farther: does not take over
     prepare({0, 0, 0});
-    ORV_primitiveBase* nearest;
+    SurfaceHit nearest;
     float t;
-    ASSERT_TRUE(findNearestPrimary(scene, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
-    EXPECT_EQ(nearest, last);
+    ASSERT_TRUE(findNearestPrimary(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}, 32, 24, nearest, t));
+    EXPECT_EQ(nearest.primitive, last);
     EXPECT_EQ(t, 4.0f);
-    ASSERT_TRUE(findNearest(scene, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
-    EXPECT_EQ(nearest, last);
+    ASSERT_TRUE(findNearest(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}, nearest, t));
+    EXPECT_EQ(nearest.primitive, last);
 }
 
 TEST_F(ShadingTest, TiesGoToAGeneralObjectOverAPlaneOverASphere) {
@@ -171,30 +174,30 @@ TEST_F(ShadingTest, TiesGoToAGeneralObjectOverAPlaneOverASphere) {
     const Ray up = {{0, -4, 0}, {0, 1, 0}};
     prepare({0, -4, 0});
     scene.spheres[0]->screenRectValid = false;
-    ORV_primitiveBase* nearest;
+    SurfaceHit nearest;
     float t;
-    ASSERT_TRUE(findNearestPrimary(scene, up, 0, 0, nearest, t));
-    EXPECT_EQ(nearest, p);
+    ASSERT_TRUE(findNearestPrimary(scene, context, up, 0, 0, nearest, t));
+    EXPECT_EQ(nearest.primitive, p);
     EXPECT_EQ(t, 4.0f);
-    ASSERT_TRUE(findNearest(scene, up, nearest, t));
-    EXPECT_EQ(nearest, p);
+    ASSERT_TRUE(findNearest(scene, context, up, nearest, t));
+    EXPECT_EQ(nearest.primitive, p);
     FixedPrimitive* g = fixed(4.0f, 5.0f);
-    ASSERT_TRUE(findNearestPrimary(scene, up, 0, 0, nearest, t));
-    EXPECT_EQ(nearest, g);
-    ASSERT_TRUE(findNearest(scene, up, nearest, t));
-    EXPECT_EQ(nearest, g);
+    ASSERT_TRUE(findNearestPrimary(scene, context, up, 0, 0, nearest, t));
+    EXPECT_EQ(nearest.primitive, g);
+    ASSERT_TRUE(findNearest(scene, context, up, nearest, t));
+    EXPECT_EQ(nearest.primitive, g);
 }
 
 TEST_F(ShadingTest, ShadowTestAsksPlanesBeforeSpheres) {
     ORV_primitiveSphere* s = sphere({0, 3, 0}, 1.0f, plainMaterial({1, 1, 1}));
     ORV_primitivePlane* p = plane(5.0f);  // both lie between (0, 0, 0) and a light at (0, 10, 0)
     ORV_pointLight light;
-    EXPECT_TRUE(isShadowed(scene, {0, 0, 0}, light, {0, 1, 0}, 100.0f));
-    EXPECT_EQ(light.shadowCache, p);
+    EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, {0, 1, 0}, 100.0f));
+    EXPECT_EQ(context.occluder(&scene, 0), p);
     p->castsShadows = false;
-    light.shadowCache = nullptr;
-    EXPECT_TRUE(isShadowed(scene, {0, 0, 0}, light, {0, 1, 0}, 100.0f));
-    EXPECT_EQ(light.shadowCache, s);
+    context.occluder(&scene, 0) = nullptr;
+    EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, {0, 1, 0}, 100.0f));
+    EXPECT_EQ(context.occluder(&scene, 0), s);
 }
 
 TEST_F(ShadingTest, EyeRaysAreCulledByScreenRectanglesOtherRaysAreNot) {
@@ -202,18 +205,18 @@ TEST_F(ShadingTest, EyeRaysAreCulledByScreenRectanglesOtherRaysAreNot) {
     prepare({0, 0, 0});
     ASSERT_TRUE(s->screenRectValid);
     const Ray centre = {{0, 0, 0}, {0, 0, 1}};
-    ORV_primitiveBase* nearest;
+    SurfaceHit nearest;
     float t;
-    EXPECT_TRUE(findNearestPrimary(scene, centre, 32, 24, nearest, t));
+    EXPECT_TRUE(findNearestPrimary(scene, context, centre, 32, 24, nearest, t));
     // The same ray claimed for a grid point outside the rectangle is culled.
-    EXPECT_FALSE(findNearestPrimary(scene, centre, 0, 0, nearest, t));
-    EXPECT_TRUE(findNearest(scene, centre, nearest, t));
+    EXPECT_FALSE(findNearestPrimary(scene, context, centre, 0, 0, nearest, t));
+    EXPECT_TRUE(findNearest(scene, context, centre, nearest, t));
 }
 
 TEST_F(ShadingTest, MissGivesTheMarkerFullLightAndBlackOrFog) {
     PixelSample s = traceEye({0, 0, 0}, {0, 0, 1});
     EXPECT_EQ(s.primitive, &missMarker);
-    EXPECT_EQ(s.material, missMarker.getMaterial());
+    EXPECT_EQ(s.material, &missMarker.material);
     expectColor(s.surfaceColor, 0, 0, 0);
     expectColor(s.light, 1, 1, 1);
     expectColor(s.highlight, 0, 0, 0);
@@ -222,9 +225,9 @@ TEST_F(ShadingTest, MissGivesTheMarkerFullLightAndBlackOrFog) {
     scene.fogColor = {0.2f, 0.3f, 0.4f};
     s = traceEye({0, 0, 0}, {0, 0, 1});
     expectColor(s.surfaceColor, 0.2f, 0.3f, 0.4f);
-    expectColor(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}), 0.2f, 0.3f, 0.4f);
-    EXPECT_EQ(primaryDepth, 0);
-    EXPECT_EQ(secondaryDepth, 0);
+    expectColor(traceSecondary(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}), 0.2f, 0.3f, 0.4f);
+    EXPECT_EQ(context.primaryDepth, 0);
+    EXPECT_EQ(context.secondaryDepth, 0);
 }
 
 TEST_F(ShadingTest, LitSampleSeparatesAmbientDiffuseAndHighlight) {
@@ -236,13 +239,13 @@ TEST_F(ShadingTest, LitSampleSeparatesAmbientDiffuseAndHighlight) {
     scene.addLight(makeLight({0, 0, -6}, {1, 1, 0.5f}, 0.8f));
     const PixelSample p = traceEye({0, 0, -5}, {0, 0, 1});
     EXPECT_EQ(p.primitive, s);
-    EXPECT_EQ(p.material, s->getMaterial());
+    EXPECT_EQ(p.material, &s->material);
     expectColor(p.surfaceColor, 0.5f, 0.25f, 1.0f);
     expectColor(p.light, 0.1f + 0.8f, 0.1f + 0.8f, 0.1f + 0.4f);
     expectColor(p.highlight, 0.8f, 0.4f, 0.0f);
-    EXPECT_EQ(scene.rayCounters.primary, 1);
-    EXPECT_EQ(scene.rayCounters.shadow, 1);
-    EXPECT_EQ(scene.rayCounters.secondary, 0);
+    EXPECT_EQ(context.rays.primary, 1);
+    EXPECT_EQ(context.rays.shadow, 1);
+    EXPECT_EQ(context.rays.secondary, 0);
 }
 
 TEST_F(ShadingTest, UnshadedPrimitiveIsShownAtFullLightWithoutShadowRays) {
@@ -252,7 +255,7 @@ TEST_F(ShadingTest, UnshadedPrimitiveIsShownAtFullLightWithoutShadowRays) {
     const PixelSample p = traceEye({0, 0, -5}, {0, 0, 1});
     expectColor(p.light, 1, 1, 1);
     expectColor(p.highlight, 0, 0, 0);
-    EXPECT_EQ(scene.rayCounters.shadow, 0);
+    EXPECT_EQ(context.rays.shadow, 0);
 }
 
 TEST_F(ShadingTest, DirectionToTheLightIsTheOffsetDividedByItsLength) {
@@ -270,7 +273,7 @@ TEST_F(ShadingTest, DirectionToTheLightIsTheOffsetDividedByItsLength) {
     const float expected = -(dz / std::sqrt(d2));
     const PixelSample p = traceEye({0, 0, 0}, {0, 0, 1});
     EXPECT_EQ(p.light.r, expected);
-    EXPECT_EQ(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}).r, expected);
+    EXPECT_EQ(traceSecondary(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}).r, expected);
 }
 
 TEST_F(ShadingTest, PointExactlyAtRangeIsLitBeyondIsNot) {
@@ -282,7 +285,7 @@ TEST_F(ShadingTest, PointExactlyAtRangeIsLitBeyondIsNot) {
     EXPECT_NEAR(traceEye({0, 0, -5}, {0, 0, 1}).light.r, 1.1f, 1e-6f);
     light->setRange(4.999f);
     EXPECT_NEAR(traceEye({0, 0, -5}, {0, 0, 1}).light.r, 0.1f, 1e-6f);
-    EXPECT_EQ(scene.rayCounters.shadow, 0);  // out of range: no shadow ray
+    EXPECT_EQ(context.rays.shadow, 0);  // out of range: no shadow ray
 }
 
 TEST_F(ShadingTest, LightExactlyOnTheHitPointGivesNothing) {
@@ -295,8 +298,8 @@ TEST_F(ShadingTest, LightExactlyOnTheHitPointGivesNothing) {
     const PixelSample p = traceEye({0, 0, 0}, {0, 0, 1});
     expectColor(p.light, 0.25f, 0.25f, 0.25f);
     expectColor(p.highlight, 0, 0, 0);
-    expectColor(traceSecondary(scene, Ray{{0, 0, 0}, {0, 0, 1}}), 0.25f, 0.25f, 0.25f);
-    EXPECT_EQ(scene.rayCounters.shadow, 0);
+    expectColor(traceSecondary(scene, context, Ray{{0, 0, 0}, {0, 0, 1}}), 0.25f, 0.25f, 0.25f);
+    EXPECT_EQ(context.rays.shadow, 0);
 }
 
 TEST(LightTerms, AttenuationDimsDiffuseButNotEyeRayHighlights) {
@@ -367,24 +370,24 @@ TEST_F(ShadingTest, ShadowCacheIsTriedFirstAndSurvivesMisses) {
     ORV_pointLight light;
     const Vector3 l = {0, 0, 1};
     // The first occluder in list order (spheres before general objects) is cached.
-    EXPECT_TRUE(isShadowed(scene, {0, 0, 0}, light, l, 100.0f));
-    EXPECT_EQ(light.shadowCache, blocker);
+    EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, l, 100.0f));
+    EXPECT_EQ(context.occluder(&scene, 0), blocker);
     EXPECT_EQ(general->queries, 0);  // castsShadows false: never asked
     // A cached primitive is tested even when it no longer casts shadows, and alone.
     general->castsShadows = true;
-    light.shadowCache = general;
+    context.occluder(&scene, 0) = general;
     blocker->castsShadows = false;
-    EXPECT_TRUE(isShadowed(scene, {0, 0, 0}, light, l, 100.0f));
+    EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, l, 100.0f));
     EXPECT_EQ(general->queries, 1);
-    EXPECT_EQ(light.shadowCache, general);
+    EXPECT_EQ(context.occluder(&scene, 0), general);
     // An occluder beyond the light does not shadow; the miss keeps the cache.
-    EXPECT_FALSE(isShadowed(scene, {0, 0, 0}, light, l, 1.0f));
-    EXPECT_EQ(light.shadowCache, general);
+    EXPECT_FALSE(isShadowed(scene, context, {0, 0, 0}, 0, l, 1.0f));
+    EXPECT_EQ(context.occluder(&scene, 0), general);
     // A new occluder replaces the cache.
     general->castsShadows = false;
-    light.shadowCache = nullptr;
-    EXPECT_TRUE(isShadowed(scene, {0, 0, 0}, light, {0, 0.6f, 0.8f}, 100.0f));
-    EXPECT_EQ(light.shadowCache, other);
+    context.occluder(&scene, 0) = nullptr;
+    EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, {0, 0.6f, 0.8f}, 100.0f));
+    EXPECT_EQ(context.occluder(&scene, 0), other);
 }
 
 TEST_F(ShadingTest, ShadowRayStartsOffTheSurface) {
@@ -392,11 +395,11 @@ TEST_F(ShadingTest, ShadowRayStartsOffTheSurface) {
     // surface from shadowing itself.
     ORV_primitiveSphere* s = sphere({0, 0, 0}, 1.0f, plainMaterial({1, 1, 1}));
     ORV_pointLight light;
-    EXPECT_FALSE(isShadowed(scene, {0, 0, -1}, light, {0, 0, -1}, 25.0f));
-    EXPECT_EQ(light.shadowCache, nullptr);
+    EXPECT_FALSE(isShadowed(scene, context, {0, 0, -1}, 0, {0, 0, -1}, 25.0f));
+    EXPECT_EQ(context.occluder(&scene, 0), nullptr);
     // Light on the far side: the sphere itself is the occluder.
-    EXPECT_TRUE(isShadowed(scene, {0, 0, -1}, light, {0, 0, 1}, 25.0f));
-    EXPECT_EQ(light.shadowCache, s);
+    EXPECT_TRUE(isShadowed(scene, context, {0, 0, -1}, 0, {0, 0, 1}, 25.0f));
+    EXPECT_EQ(context.occluder(&scene, 0), s);
 }
 
 TEST_F(ShadingTest, ShadowedPointGetsAmbientOnly) {
@@ -428,7 +431,7 @@ TEST_F(ShadingTest, FogAtAndBeyondTheFogDistance) {
         // Fog colour plus the highlight gathered before it (N = L = V: full highlight).
         expectColor(p.highlight, 1.25f, 1.5f, 1.75f);
         expectColor(p.surfaceColor, 1, 0, 0);
-        expectColor(traceSecondary(scene, Ray{{0, 0, -5}, {0, 0, 1}}), 0.25f, 0.5f, 0.75f);
+        expectColor(traceSecondary(scene, context, Ray{{0, 0, -5}, {0, 0, 1}}), 0.25f, 0.5f, 0.75f);
     }
     // Half way: light and secondary colours blend half and half.
     scene.fogDistance = 8.0f;
@@ -436,7 +439,7 @@ TEST_F(ShadingTest, FogAtAndBeyondTheFogDistance) {
     expectColor(p.light, 0.75f, 0.75f, 0.75f);
     expectColor(p.highlight, 1.125f, 1.25f, 1.375f);
     // Secondary: (0.5 * red + 1 * red + white highlight) halved plus half the fog.
-    expectColor(traceSecondary(scene, Ray{{0, 0, -5}, {0, 0, 1}}), 1.25f * 1.0f + 0.125f, 0.5f + 0.25f, 0.5f + 0.375f);
+    expectColor(traceSecondary(scene, context, Ray{{0, 0, -5}, {0, 0, 1}}), 1.25f * 1.0f + 0.125f, 0.5f + 0.25f, 0.5f + 0.375f);
 }
 
 TEST(Refraction, RatioOneGoesStraightThroughAndTotalReflectionMirrors) {
@@ -488,7 +491,7 @@ TEST(Materials, SettersKeepDerivedFieldsAndCopiesShareImages) {
     m.setTexture(image, 2, 3, 0.5f, 0.25f);
     ORV_primitiveSphere s;
     ORV_material* own = s.setMaterial(m);
-    EXPECT_EQ(own, s.getMaterial());
+    EXPECT_EQ(own, &s.material);
     m.setReflection(0.9f);
     m.texture = nullptr;
     EXPECT_EQ(own->reflection, 0.3f);
@@ -508,10 +511,10 @@ TEST_F(ShadingTest, ClearGlassAtRatioOneShowsWhatLiesBehindIt) {
     const PixelSample p = traceEye({0, 0, -5}, {0, 0, 1});
     expectColor(p.highlight, 0, 1, 0);
     // Entry, exit, then the target: two nested transmitted rays.
-    EXPECT_EQ(scene.rayCounters.secondary, 2);
+    EXPECT_EQ(context.rays.secondary, 2);
     // A transparent material without refraction behaves the same.
-    EXPECT_EQ(primaryDepth, 0);
-    EXPECT_EQ(secondaryDepth, 0);
+    EXPECT_EQ(context.primaryDepth, 0);
+    EXPECT_EQ(context.secondaryDepth, 0);
 }
 
 TEST_F(ShadingTest, RefractionWithoutTransparencySpawnsNoRay) {
@@ -519,7 +522,7 @@ TEST_F(ShadingTest, RefractionWithoutTransparencySpawnsNoRay) {
     m.setRefraction(true, 1.0f, 1.5f);
     sphere({0, 0, 0}, 1.0f, m);
     traceEye({0, 0, -5}, {0, 0, 1});
-    EXPECT_EQ(scene.rayCounters.secondary, 0);
+    EXPECT_EQ(context.rays.secondary, 0);
 }
 
 TEST_F(ShadingTest, ReflectionDepthLimitEndsMirrorChains) {
@@ -533,23 +536,23 @@ TEST_F(ShadingTest, ReflectionDepthLimitEndsMirrorChains) {
     prepare({0, 0, 0});
     const Ray ray = {{0, 0, 0}, {0, 0, 1}};
     // At depth 4 the mirror shows its own colour only.
-    secondaryDepth = 3;
-    ColorRGB c = traceSecondary(scene, ray);
+    context.secondaryDepth = 3;
+    ColorRGB c = traceSecondary(scene, context, ray);
     expectColor(c, 0.5f, 0.5f, 0.5f);
-    EXPECT_EQ(scene.rayCounters.secondary, 1);
+    EXPECT_EQ(context.rays.secondary, 1);
     // At depth 3 it still reflects once more.
-    secondaryDepth = 2;
-    scene.rayCounters = RayCounters();
-    c = traceSecondary(scene, ray);
+    context.secondaryDepth = 2;
+    context.rays = RayCounters();
+    c = traceSecondary(scene, context, ray);
     expectColor(c, 1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(scene.rayCounters.secondary, 2);
-    secondaryDepth = 0;
+    EXPECT_EQ(context.rays.secondary, 2);
+    context.secondaryDepth = 0;
     // From an eye ray: four nested secondary rays in all.
-    scene.rayCounters = RayCounters();
-    const PixelSample p = tracePrimary(scene, 32, 24, ray);
-    EXPECT_EQ(scene.rayCounters.secondary, 4);
+    context.rays = RayCounters();
+    const PixelSample p = tracePrimary(scene, context, 32, 24, ray);
+    EXPECT_EQ(context.rays.secondary, 4);
     expectColor(p.highlight, 2.0f, 2.0f, 2.0f);
-    EXPECT_EQ(secondaryDepth, 0);
+    EXPECT_EQ(context.secondaryDepth, 0);
 }
 
 TEST_F(ShadingTest, RaysTrappedByTotalInternalReflectionAreBounded) {
@@ -563,9 +566,9 @@ TEST_F(ShadingTest, RaysTrappedByTotalInternalReflectionAreBounded) {
     prepare({0, 0, 0});
     Vector3 dir = {1, 0, 0.05f};
     normalize(dir);
-    const ColorRGB c = traceSecondary(scene, Ray{{0, 0.9f, 0}, dir});
-    EXPECT_EQ(scene.rayCounters.secondary, MAX_TRANSMIT_DEPTH);
-    EXPECT_EQ(secondaryDepth, 0);
+    const ColorRGB c = traceSecondary(scene, context, Ray{{0, 0.9f, 0}, dir});
+    EXPECT_EQ(context.rays.secondary, MAX_TRANSMIT_DEPTH);
+    EXPECT_EQ(context.secondaryDepth, 0);
     // Each level adds the surface colour once; the refused ray adds black.
     EXPECT_NEAR(c.r, 0.1f * MAX_TRANSMIT_DEPTH, 1e-5f);
 }
@@ -609,10 +612,10 @@ TEST_F(ShadingTest, GlassFarFromTheEyeIsEnteredAndLeftOnce) {
                            centre.z + a * side.z + b * up.z - eye.z};
             normalize(dir);
             dir = {dir.x * LENGTH, dir.y * LENGTH, dir.z * LENGTH};
-            scene.rayCounters = RayCounters();
-            const PixelSample p = tracePrimary(scene, vp.width / 2, vp.height / 2, Ray{eye, dir});
+            context.rays = RayCounters();
+            const PixelSample p = tracePrimary(scene, context, vp.width / 2, vp.height / 2, Ray{eye, dir});
             ++aimed;
-            if (scene.rayCounters.secondary == 2 && std::fabs(p.highlight.g - 0.64f) < 1e-5f) ++crossedTwice;
+            if (context.rays.secondary == 2 && std::fabs(p.highlight.g - 0.64f) < 1e-5f) ++crossedTwice;
         }
     }
     EXPECT_EQ(crossedTwice, aimed);
@@ -630,14 +633,14 @@ TEST_F(ShadingTest, GlassThinnerThanTheRefindDistanceIsCrossedOnceEachWay) {
     static_assert(WALL < REFIND_DISTANCE, "the wall must be thinner than the distance searched back");
     auto* shell = new ORV_primitiveCSGDiff();
     owned.emplace_back(shell);
-    shell->operandA = shell->activeOperand = makeSphere({0, 0, 0}, 1.0f, glass);
+    shell->operandA = makeSphere({0, 0, 0}, 1.0f, glass);
     shell->operandB = makeSphere({0, 0, 0}, 1.0f - WALL, glass);
     shell->setMaterial(glass);
     scene.addObject(shell);
     ORV_primitiveSphere* target = sphere({0, 0, 5}, 1.0f, plainMaterial({0, 1, 0}, 1.0f));
     target->shaded = false;
     const PixelSample p = traceEye({0.1f, 0.2f, -5}, {0, 0, 1});
-    EXPECT_EQ(scene.rayCounters.secondary, 4);
+    EXPECT_EQ(context.rays.secondary, 4);
     expectColor(p.highlight, 0, 1, 0);
 }
 
@@ -671,16 +674,17 @@ TEST_F(ShadingTest, ShadowRaysOfTheBlockWalkAnswerAsTheListsDo) {
         const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
         const float len = std::sqrt(d2);
         const Vector3 l = {d.x / len, d.y / len, d.z / len};
-        ORV_primitiveBase* const start = candidates[static_cast<size_t>(i) % candidates.size()];
-        light->shadowCache = start;
+        const ORV_primitiveBase* const start = candidates[static_cast<size_t>(i) % candidates.size()];
+        const ORV_primitiveBase*& cache = context.occluder(&scene, 0);
+        cache = start;
         scene.blockWalkRunning = true;
-        const bool walk = isShadowed(scene, p, *light, l, d2);
-        ORV_primitiveBase* const walkCache = light->shadowCache;
-        light->shadowCache = start;
+        const bool walk = isShadowed(scene, context, p, 0, l, d2);
+        const ORV_primitiveBase* const walkCache = cache;
+        cache = start;
         scene.blockWalkRunning = false;
-        const bool lists = isShadowed(scene, p, *light, l, d2);
+        const bool lists = isShadowed(scene, context, p, 0, l, d2);
         EXPECT_EQ(walk, lists) << "point " << i;
-        EXPECT_EQ(walkCache, light->shadowCache) << "point " << i;
+        EXPECT_EQ(walkCache, cache) << "point " << i;
         shadowed += lists;
         if (start != nullptr && start->castsShadows) {
             const auto slot = static_cast<size_t>(start->shadowCasterSlot);

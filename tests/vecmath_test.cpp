@@ -58,7 +58,7 @@ TEST(FirstPositiveHit, ReadsEachListByTheOneRule) {
         for (const Entry& e : c.entries) append(list, e.entry, e.exit, FIRST, SECOND);
         ASSERT_EQ(list.count, static_cast<int>(c.entries.size()));
         float t = -1.0f;
-        ORV_primitiveBase* surface = nullptr;
+        const ORV_primitiveBase* surface = nullptr;
         EXPECT_EQ(firstPositiveHit(list, t, surface), c.found) << c.what;
         float plainT = -1.0f;
         EXPECT_EQ(firstPositiveHit(list, plainT), c.found) << c.what;

@@ -42,29 +42,29 @@ TEST(ViewportConfigure, GridDirectionsSpanTheViewPlane) {
 
     // Corner (0, 0): normalised (-0.5, -0.4, 1).
     const float n = 1.0f / std::sqrt(0.25f + 0.16f + 1.0f);
-    const Vector3 topLeft = v.rayDirectionAt(0, 0);
+    const Vector3 topLeft = v.view.rayDirectionAt(0, 0);
     EXPECT_NEAR(topLeft.x, -0.5f * n, 1e-6f);
     EXPECT_NEAR(topLeft.y, -0.4f * n, 1e-6f);
     EXPECT_NEAR(topLeft.z, n, 1e-6f);
     // Centre (160, 120): straight ahead.
-    const Vector3 centre = v.rayDirectionAt(160, 120);
+    const Vector3 centre = v.view.rayDirectionAt(160, 120);
     EXPECT_EQ(centre.x, 0.0f);
     EXPECT_EQ(centre.y, 0.0f);
     EXPECT_EQ(centre.z, 1.0f);
     // Bottom right (320, 240): +x right, +y down.
-    const Vector3 bottomRight = v.rayDirectionAt(320, 240);
+    const Vector3 bottomRight = v.view.rayDirectionAt(320, 240);
     EXPECT_NEAR(bottomRight.x, 0.5f * n, 1e-6f);
     EXPECT_NEAR(bottomRight.y, 0.4f * n, 1e-6f);
     // Every direction is of unit length and x grows along a row, y down a column.
     for (int y = 0; y <= 240; y += 40)
         for (int x = 0; x <= 320; x += 40) {
-            const Vector3 d = v.rayDirectionAt(x, y);
+            const Vector3 d = v.view.rayDirectionAt(x, y);
             EXPECT_NEAR(d.x * d.x + d.y * d.y + d.z * d.z, 1.0f, 1e-6f);
             if (x > 0) {
-                EXPECT_GT(d.x, v.rayDirectionAt(x - 40, y).x);
+                EXPECT_GT(d.x, v.view.rayDirectionAt(x - 40, y).x);
             }
             if (y > 0) {
-                EXPECT_GT(d.y, v.rayDirectionAt(x, y - 40).y);
+                EXPECT_GT(d.y, v.view.rayDirectionAt(x, y - 40).y);
             }
         }
 }
@@ -74,11 +74,11 @@ TEST(ViewportConfigure, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
     v.configure(8, 8, 0.5f, 32, true);
     EXPECT_TRUE(v.fullScreen);
     // Top middle: (0, -0.25, 1) normalised.
-    const Vector3 d = v.rayDirectionAt(4, 0);
+    const Vector3 d = v.view.rayDirectionAt(4, 0);
     EXPECT_NEAR(d.x, 0.0f, 1e-7f);
     EXPECT_NEAR(d.y / d.z, -0.25f, 1e-6f);
     // Middle of the left edge: (-0.5, 0, 1) normalised.
-    const Vector3 l = v.rayDirectionAt(0, 4);
+    const Vector3 l = v.view.rayDirectionAt(0, 4);
     EXPECT_NEAR(l.x / l.z, -0.5f, 1e-6f);
     v.setShowSamples(true);
     EXPECT_TRUE(v.showSamples);

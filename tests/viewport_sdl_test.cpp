@@ -431,7 +431,7 @@ TEST_F(OpenViewport, SampleBlockWithAMissingTopLeftOrNoTexelsIsAPlainGradient) {
     ORV_material material;
     material.setTexture(&ramp, 1.0f, 1.0f, 0.0f, 0.0f);
     ORV_primitiveBase primitive;
-    PixelSample miss = texturedSample(&missMarker, missMarker.getMaterial(), 0.0f);
+    PixelSample miss = texturedSample(&missMarker, &missMarker.material, 0.0f);
     miss.surfaceColor = {0.0f, 0.0f, 0.0f};
     const PixelSample hit = texturedSample(&primitive, &material, 1.0f);  // stands for green
     fill(0x00FFFFFFu);

@@ -171,10 +171,11 @@ int main(int argc, char** argv) {
             std::vector<const ORV_material*> surface(shown.size(), nullptr);
             Ray eye;
             scene.camera.getEyePosition(eye.origin);
+            TraceContext context;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
-                    eye.direction = transform(scene.viewMatrix, viewport.rayDirectionAt(x + 1, y));
-                    const PixelSample g = tracePrimary(scene, x + 1, y, eye);
+                    eye.direction = transform(scene.viewMatrix, viewport.view.rayDirectionAt(x + 1, y));
+                    const PixelSample g = tracePrimary(scene, context, x + 1, y, eye);
                     if (g.primitive == scene.birdBody || g.primitive == scene.birdWings)
                         surface[static_cast<size_t>(y * width + x)] = g.material;
                 }

@@ -32,7 +32,7 @@ void ORV_pointLight::setRange(float r) {
 }
 
 // True when some primitive of the scene lies between the eye and the light.
-static bool flareHidden(ORV_scene& scene, const Vector3& eye, const Vector3& toLight) {
+static bool flareHidden(const ORV_scene& scene, const Vector3& eye, const Vector3& toLight, TraceContext& context) {
     const float d2 = toLight.x * toLight.x + toLight.y * toLight.y + toLight.z * toLight.z;
     Ray ray;
     ray.origin = eye;
@@ -41,36 +41,35 @@ static bool flareHidden(ORV_scene& scene, const Vector3& eye, const Vector3& toL
     HitList hits;
     for (int i = 0; i < scene.objects.count; ++i) {
         reset(hits);
-        scene.objects[i]->intersect(ray, hits);
+        scene.objects[i]->intersect(ray, hits, context.query);
         float t;
         if (firstPositiveHit(hits, t) && t * t < d2) return true;
     }
     return false;
 }
 
-void drawFlares(ORV_scene& scene, const Vector3& eye) {
+void drawFlares(const ORV_scene& scene, const Vector3& eye, TraceContext& context) {
     ORV_viewportBase* vp = scene.viewport;
     if (scene.flareTexture == nullptr || vp == nullptr) return;
+    const CameraView& view = vp->view;
     vp->setBlendMode(1);
-    Matrix3 worldToCamera = scene.viewMatrix;
-    invert(worldToCamera);
     const float width = static_cast<float>(vp->width);
     const float height = static_cast<float>(vp->height);
     for (int i = 0; i < scene.lights.count; ++i) {
         ORV_pointLight* light = scene.lights[i];
         // The light in camera space; nothing behind or beside the eye.
         const Vector3 d = {light->position.x - eye.x, light->position.y - eye.y, light->position.z - eye.z};
-        const Vector3 c = transform(worldToCamera, d);
+        const Vector3 c = view.toCamera(light->position);
         if (c.z <= 0.0f) continue;
         const float size = std::min(width / (std::fabs(c.z) * FLARE_SIZE_DEPTH), MAX_FLARE_SIZE);
         // Screen position; a centre off the screen draws nothing. Tested before
         // the conversion, which truncates (-1, width) onto the columns 0 .. width - 1.
-        const float fx = (c.x / c.z + 0.5f) * width;
-        const float fy = ((c.y / c.z) / vp->viewScale + 0.5f) * height;
+        const float fx = view.gridX(c.x / c.z);
+        const float fy = view.gridY(c.y / c.z);
         if (!(fx > -1.0f && fx < width && fy > -1.0f && fy < height)) continue;
         const int sx = static_cast<int>(fx);
         const int sy = static_cast<int>(fy);
-        if (flareHidden(scene, eye, d)) continue;
+        if (flareHidden(scene, eye, d, context)) continue;
         const int s = static_cast<int>(size);
         // A flare below one pixel draws nothing.
         if (s < 1) continue;

@@ -1,6 +1,7 @@
 // Point light with colour, intensity, optional distance attenuation and a
-// range; remembers the last primitive that shadowed a point for it. Also the
-// lens-flare pass drawn over each finished frame.
+// range (the last primitive that shadowed a point for it is kept by each
+// thread's TraceContext). Also the lens-flare pass drawn over each finished
+// frame.
 #pragma once
 
 #include <vector>
@@ -45,14 +46,6 @@ public:
     void setAttenuation(float a);
     void setRange(float r);
 
-    // The calling thread's last occluder: the field on the serial thread, the
-    // lane's scratch on a pool thread.
-    ORV_primitiveBase*& occluderCache() {
-        TraceLane* lane = currentLane;
-        return lane != nullptr ? lane->of(scratchId).primitive : shadowCache;
-    }
-
-    ORV_primitiveBase* shadowCache = nullptr;  // last occluder found for this light on the serial thread
     Vector3 position;                          // world position (set by the scene)
     ColorRGB lightColor;                       // colour, also the flare tint
     float intensity;                           // multiplier of diffuse and specular terms
@@ -60,11 +53,10 @@ public:
     float attenuation = 0.0f;
     float range = DEFAULT_LIGHT_RANGE;
     float rangeSquared = DEFAULT_LIGHT_RANGE * DEFAULT_LIGHT_RANGE;
-    ScratchId scratchId;  // where the threads of a render pool keep their occluder caches
     // One per entry of the scene's shadowCasters, made when the block walk starts.
     std::vector<CasterCone> casterCones;
 };
 
 // Draws the scene's lens flares additively for every light that is in front of
 // the eye, on screen and not hidden by any primitive. Nothing without a flare image.
-void drawFlares(ORV_scene& scene, const Vector3& eye);
+void drawFlares(const ORV_scene& scene, const Vector3& eye, TraceContext& context);

@@ -38,16 +38,16 @@ static inline bool canInterpolate(const PixelSample& a, const PixelSample& b, co
     return !(a.seam || b.seam || c.seam || d.seam);
 }
 
-PixelSample ORV_scene::sampleGridPoint(Ray& eyeRay, int x, int y) {
-    const TraceLane* lane = currentLane;
-    return viewport->samples.sample(x, y, lane != nullptr ? lane->index : 0, [&] {
-        eyeRay.direction = transform(viewMatrix, viewport->rayDirectionAt(x, y));
-        return tracePrimary(*this, x, y, eyeRay);
+PixelSample ORV_scene::sampleGridPoint(TraceContext& context, Ray& eyeRay, int x, int y) const {
+    return viewport->samples.sample(x, y, context.lane, [&] {
+        eyeRay.direction = transform(viewMatrix, viewport->view.rayDirectionAt(x, y));
+        return tracePrimary(*this, context, x, y, eyeRay);
     });
 }
 
-void ORV_scene::renderBlock(int x0, int y0, Ray& eyeRay, int x1, int y1, const PixelSample& a, const PixelSample& b,
-                            const PixelSample& c, const PixelSample& d) {
+void ORV_scene::renderBlock(TraceContext& context, int x0, int y0, Ray& eyeRay, int x1, int y1,
+                            const PixelSample& a, const PixelSample& b, const PixelSample& c,
+                            const PixelSample& d) const {
     const int n = x1 - x0 + 1;  // grid points per side
 
     // One pixel wide: the pixel takes the colour of the top-right corner.
@@ -72,26 +72,26 @@ void ORV_scene::renderBlock(int x0, int y0, Ray& eyeRay, int x1, int y1, const P
     // Split: sample the four edge midpoints and the centre, then the quarters.
     const int h = n / 2;
     const int xm = x0 + h, ym = y0 + h;
-    const PixelSample top = sampleGridPoint(eyeRay, xm, y0);
-    const PixelSample right = sampleGridPoint(eyeRay, x1, ym);
-    const PixelSample bottom = sampleGridPoint(eyeRay, xm, y1);
-    const PixelSample left = sampleGridPoint(eyeRay, x0, ym);
-    const PixelSample centre = sampleGridPoint(eyeRay, xm, ym);
-    renderBlock(x0, y0, eyeRay, xm, ym, a, top, centre, left);
-    renderBlock(xm, y0, eyeRay, x1, ym, top, b, right, centre);
-    renderBlock(xm, ym, eyeRay, x1, y1, centre, right, c, bottom);
-    renderBlock(x0, ym, eyeRay, xm, y1, left, centre, bottom, d);
+    const PixelSample top = sampleGridPoint(context, eyeRay, xm, y0);
+    const PixelSample right = sampleGridPoint(context, eyeRay, x1, ym);
+    const PixelSample bottom = sampleGridPoint(context, eyeRay, xm, y1);
+    const PixelSample left = sampleGridPoint(context, eyeRay, x0, ym);
+    const PixelSample centre = sampleGridPoint(context, eyeRay, xm, ym);
+    renderBlock(context, x0, y0, eyeRay, xm, ym, a, top, centre, left);
+    renderBlock(context, xm, y0, eyeRay, x1, ym, top, b, right, centre);
+    renderBlock(context, xm, ym, eyeRay, x1, y1, centre, right, c, bottom);
+    renderBlock(context, x0, ym, eyeRay, xm, y1, left, centre, bottom, d);
 }
 
-void ORV_scene::renderBlockRow(Ray& eyeRay, int y) {
+void ORV_scene::renderBlockRow(TraceContext& context, Ray& eyeRay, int y) const {
     const int y1 = y + blockSize;
     for (int x = 0; x < viewport->width; x += blockSize) {
         const int x1 = x + blockSize;
-        const PixelSample a = sampleGridPoint(eyeRay, x, y);
-        const PixelSample b = sampleGridPoint(eyeRay, x1, y);
-        const PixelSample c = sampleGridPoint(eyeRay, x1, y1);
-        const PixelSample d = sampleGridPoint(eyeRay, x, y1);
-        renderBlock(x, y, eyeRay, x1, y1, a, b, c, d);
+        const PixelSample a = sampleGridPoint(context, eyeRay, x, y);
+        const PixelSample b = sampleGridPoint(context, eyeRay, x1, y);
+        const PixelSample c = sampleGridPoint(context, eyeRay, x1, y1);
+        const PixelSample d = sampleGridPoint(context, eyeRay, x, y1);
+        renderBlock(context, x, y, eyeRay, x1, y1, a, b, c, d);
     }
 }
 
@@ -117,13 +117,16 @@ void ORV_scene::renderScreen(Ray& eyeRay) {
     sortSpheresIntoRows();
     blockWalkRunning = true;
     const Ray eye = eyeRay;
-    const auto chunk = [this, &eye, rows, chunkBands](int c) {
+    const auto chunk = [this, &eye, rows, chunkBands](int c, TraceContext& context) {
         Ray ray = eye;
         const int last = std::min(rows, (c + 1) * chunkBands);
-        for (int row = c * chunkBands; row < last; ++row) renderBlockRow(ray, row * blockSize);
+        for (int row = c * chunkBands; row < last; ++row) renderBlockRow(context, ray, row * blockSize);
     };
     if (pool == nullptr) {
-        for (int c = 0; c < chunks; ++c) chunk(c);
+        // The calling thread alone, with a context of its own for this frame.
+        TraceContext context;
+        for (int c = 0; c < chunks; ++c) chunk(c, context);
+        rayCounters.add(context.rays);
     } else {
         pool->run(chunks, chunk, rayCounters);
     }

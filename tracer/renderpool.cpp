@@ -12,11 +12,11 @@ int onlineProcessors() {
 
 RenderPool::RenderPool(int threads) {
     const int count = std::min(std::max(threads, 1), MAX_RENDER_THREADS);
-    for (int i = 1; i < count; ++i) {
-        lanes.push_back(std::make_unique<TraceLane>());
-        lanes.back()->index = i;
+    for (int i = 0; i < count; ++i) {
+        contexts.push_back(std::make_unique<TraceContext>());
+        contexts.back()->lane = i;
     }
-    for (int i = 1; i < count; ++i) workers.emplace_back(&RenderPool::workerMain, this, i - 1);
+    for (int i = 1; i < count; ++i) workers.emplace_back(&RenderPool::workerMain, this, i);
 }
 
 RenderPool::~RenderPool() {
@@ -29,17 +29,12 @@ RenderPool::~RenderPool() {
 }
 
 void RenderPool::run(int count, const Job& j, RayCounters& rays) {
+    for (std::unique_ptr<TraceContext>& context : contexts) context->rays = RayCounters();
     if (workers.empty()) {
-        for (int i = 0; i < count; ++i) j(i);
+        for (int i = 0; i < count; ++i) j(i, *contexts[0]);
+        rays.add(contexts[0]->rays);
         return;
     }
-    // Serial here: every lane gets room for the objects built since the last job.
-    for (std::unique_ptr<TraceLane>& lane : lanes) {
-        lane->fit();
-        lane->rays = RayCounters();
-    }
-    callerLane.fit();
-    callerLane.rays = RayCounters();
     {
         std::lock_guard<std::mutex> lock(mutex);
         job = &j;
@@ -49,29 +44,25 @@ void RenderPool::run(int count, const Job& j, RayCounters& rays) {
         ++generation;
     }
     wake.notify_all();
-    TraceLane* const serial = currentLane;
-    currentLane = &callerLane;
-    work();
-    currentLane = serial;
+    work(*contexts[0]);
     {
         std::unique_lock<std::mutex> lock(mutex);
         done.wait(lock, [this] { return busy == 0; });
         job = nullptr;
     }
-    rays.add(callerLane.rays);
-    for (const std::unique_ptr<TraceLane>& lane : lanes) rays.add(lane->rays);
+    for (const std::unique_ptr<TraceContext>& context : contexts) rays.add(context->rays);
 }
 
-void RenderPool::work() {
+void RenderPool::work(TraceContext& context) {
     for (;;) {
         const int i = next.fetch_add(1, std::memory_order_relaxed);
         if (i >= jobCount) return;
-        (*job)(i);
+        (*job)(i, context);
     }
 }
 
 void RenderPool::workerMain(int lane) {
-    currentLane = lanes[static_cast<size_t>(lane)].get();
+    TraceContext& context = *contexts[static_cast<size_t>(lane)];
     unsigned seen = 0;
     for (;;) {
         {
@@ -80,7 +71,7 @@ void RenderPool::workerMain(int lane) {
             if (stopping) return;
             seen = generation;
         }
-        work();
+        work(context);
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (--busy == 0) done.notify_one();

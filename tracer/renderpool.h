@@ -33,20 +33,21 @@ public:
     // Threads that trace, the caller included.
     int threads() const { return static_cast<int>(workers.size()) + 1; }
 
-    using Job = std::function<void(int index)>;
-    // Calls job(i) once for every i in 0 .. count - 1, in increasing order of
-    // hand-out, on all threads; returns when every call has returned. The
-    // workers' ray counters are summed into rays.
+    using Job = std::function<void(int index, TraceContext& context)>;
+    // Calls job(i, context of the thread) once for every i in 0 .. count - 1,
+    // in increasing order of hand-out, on all threads; returns when every
+    // call has returned. The rays the contexts counted are summed into rays.
     void run(int count, const Job& job, RayCounters& rays);
+    // The calling thread's context (between jobs, for work of its own).
+    TraceContext& callerContext() { return *contexts[0]; }
 
 private:
     void workerMain(int lane);
     // Takes indices until none is left.
-    void work();
+    void work(TraceContext& context);
 
     std::vector<std::thread> workers;
-    std::vector<std::unique_ptr<TraceLane>> lanes;  // one per worker
-    TraceLane callerLane;                           // the calling thread's during a job
+    std::vector<std::unique_ptr<TraceContext>> contexts;  // [0] the calling thread's, [i] worker i's
 
     std::mutex mutex;
     std::condition_variable wake;  // a new job or the end

@@ -13,6 +13,7 @@
 #include "geometry/sphere.h"
 #include "tracer/light.h"
 #include "geometry/material.h"
+#include "tracer/renderpool.h"
 #include "tracer/shading.h"
 #include "surface/bumpmap.h"
 #include "surface/texture.h"
@@ -68,7 +69,14 @@ void ORV_scene::renderFrame(int timeMs) {
     viewport->beginFrame();
     renderScreen(eyeRay);
     viewport->endFrame();
-    if (flaresEnabled) drawFlares(*this, eye);
+    if (flaresEnabled) {
+        if (pool != nullptr) {
+            drawFlares(*this, eye, pool->callerContext());
+        } else {
+            TraceContext context;
+            drawFlares(*this, eye, context);
+        }
+    }
 }
 
 void ORV_scene::reserved() {}
@@ -80,7 +88,8 @@ void ORV_scene::renderPixel(int timeMs, int x, int y) {
     Ray eyeRay;
     camera.getEyePosition(eyeRay.origin);
     eyeRay.direction = {0.0f, 0.0f, 1.0f};
-    sampleGridPoint(eyeRay, x, y);
+    TraceContext context;
+    sampleGridPoint(context, eyeRay, x, y);
 }
 
 void ORV_scene::addSphere(ORV_primitiveSphere* sphere) {
@@ -122,10 +131,12 @@ void ORV_scene::prepareFrameSetup(int timeMs, bool passShowSamples) {
     toMatrix(q, viewMatrix);
     Vector3 eye;
     camera.getEyePosition(eye);
+    CameraView* view = viewport != nullptr ? &viewport->view : nullptr;
+    if (view != nullptr) view->setCamera(eye, viewMatrix);
     // Per-frame caches: origin 0 is the eye, origin j + 1 light j.
     for (int i = 0; i < objects.count; ++i) {
         ORV_primitiveBase* object = objects[i];
-        object->prepareFrame(eye, viewMatrix, viewport);
+        object->prepareFrame(eye, viewMatrix, view);
         object->prepareOrigin(eye, 0);
         for (int j = 0; j < lights.count; ++j) object->prepareOrigin(lights[j]->position, j + 1);
     }
@@ -160,7 +171,7 @@ void ORV_scene::sortSpheresIntoRows() {
 
 void ORV_scene::animateBumpmaps(int timeMs) {
     for (int i = 0; i < objects.count; ++i) {
-        ORV_material* m = objects[i]->getMaterial();
+        ORV_material* m = &objects[i]->material;
         ORV_bumpmapAnimated* animated = dynamic_cast<ORV_bumpmapAnimated*>(m->bumpmap);
         if (animated != nullptr) animated->animate(timeMs);
     }

@@ -79,17 +79,18 @@ public:
     void animateBumpmaps(int timeMs);
 
     // Sample of grid point (x, y) for this frame, traced at most once per frame
-    // (also when several threads ask for it at once).
-    PixelSample sampleGridPoint(Ray& eyeRay, int x, int y);
+    // (also when several threads ask for it at once) with the calling
+    // thread's context.
+    PixelSample sampleGridPoint(TraceContext& context, Ray& eyeRay, int x, int y) const;
     // Fills or splits the square block with corners (x0, y0)-(x1, y1) and
     // corner samples a (top left), b (top right), c (bottom right), d (bottom left).
-    void renderBlock(int x0, int y0, Ray& eyeRay, int x1, int y1, const PixelSample& a, const PixelSample& b,
-                     const PixelSample& c, const PixelSample& d);
+    void renderBlock(TraceContext& context, int x0, int y0, Ray& eyeRay, int x1, int y1, const PixelSample& a,
+                     const PixelSample& b, const PixelSample& c, const PixelSample& d) const;
     // Walks the whole screen in blockSize blocks from eyeRay.origin; the rows
     // of blocks are shared out among the threads of `pool`.
     void renderScreen(Ray& eyeRay);
     // One row of blocks, top edge at grid row y.
-    void renderBlockRow(Ray& eyeRay, int y);
+    void renderBlockRow(TraceContext& context, Ray& eyeRay, int y) const;
 
     ORV_camera camera;                       // the eye
     PointerList<ORV_primitiveBase> objects;  // every registered primitive, in order

@@ -10,73 +10,60 @@
 #include "core/pointerlist.h"
 #include "tracer/scene.h"
 
-int primaryDepth = 0;
-int secondaryDepth = 0;
-
-// The calling thread's ray counters and recursion counters: the scene's and
-// the globals on the serial thread, the lane's on a pool thread.
-static inline RayCounters& raysOf(ORV_scene& scene) {
-    TraceLane* lane = currentLane;
-    return lane != nullptr ? lane->rays : scene.rayCounters;
-}
-static inline int& primaryDepthHere() {
-    TraceLane* lane = currentLane;
-    return lane != nullptr ? lane->primaryDepth : primaryDepth;
-}
-static inline int& secondaryDepthHere() {
-    TraceLane* lane = currentLane;
-    return lane != nullptr ? lane->secondaryDepth : secondaryDepth;
-}
-
 static inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Keeps (t, primitive) when t is at least as near as the best so far. Only a
 // kept hit counts as found: a distance beyond the search limit (infinity, for
 // instance) is never recorded, so it must not leave a hit without a primitive.
-static inline void consider(const HitList& hits, ORV_primitiveBase* primitive, bool& found, float& best,
-                            ORV_primitiveBase*& nearest) {
+static inline void consider(const HitList& hits, const ORV_primitiveBase* primitive, bool& found, float& best,
+                            SurfaceHit& nearest) {
     float t;
     if (!firstPositiveHit(hits, t)) return;
     if (t <= best) {
         found = true;
         best = t;
-        nearest = primitive;
+        nearest.primitive = primitive;
+        nearest.record = hits.surface;
     }
 }
 
-bool findNearestPrimary(ORV_scene& scene, const Ray& ray, int x, int y, ORV_primitiveBase*& nearest, float& t) {
+bool findNearestPrimary(const ORV_scene& scene, TraceContext& context, const Ray& ray, int x, int y,
+                        SurfaceHit& nearest, float& t) {
     float best = SEARCH_LIMIT;
     bool found = false;
-    nearest = nullptr;
+    nearest.primitive = nullptr;
+    QueryContext& query = context.query;
+    // The record is copied with the nearest hit whatever kind of query wrote the list last.
     HitList hits;
+    hits.surface = {0, {0.0f, 0.0f}};
     // Spheres, culled by their screen rectangles (no virtual call): only
     // those whose rectangle spans row y, still in list order.
     if (scene.blockWalkRunning && y >= 0 && static_cast<size_t>(y) + 1 < scene.sphereRowStart.size()) {
         const int* list = scene.sphereRowList.data();
         const int end = scene.sphereRowStart[static_cast<size_t>(y) + 1];
         for (int k = scene.sphereRowStart[static_cast<size_t>(y)]; k < end; ++k) {
-            ORV_primitiveSphere* sphere = scene.spheres[list[k]];
+            const ORV_primitiveSphere* sphere = scene.spheres[list[k]];
             reset(hits);
-            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits))
+            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits, query))
                 consider(hits, sphere, found, best, nearest);
         }
     } else {
         for (int i = 0; i < scene.spheres.count; ++i) {
-            ORV_primitiveSphere* sphere = scene.spheres[i];
+            const ORV_primitiveSphere* sphere = scene.spheres[i];
             reset(hits);
-            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits))
+            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits, query))
                 consider(hits, sphere, found, best, nearest);
         }
     }
     for (int i = 0; i < scene.planes.count; ++i) {
-        ORV_primitiveBase* plane = scene.planes[i];
+        const ORV_primitiveBase* plane = scene.planes[i];
         reset(hits);
-        if (plane->intersectEye(ray, x, y, hits)) consider(hits, plane, found, best, nearest);
+        if (plane->intersectEye(ray, x, y, hits, query)) consider(hits, plane, found, best, nearest);
     }
     for (int i = 0; i < scene.generalObjects.count; ++i) {
-        ORV_primitiveBase* object = scene.generalObjects[i];
+        const ORV_primitiveBase* object = scene.generalObjects[i];
         reset(hits);
-        if (object->intersectEye(ray, x, y, hits)) consider(hits, object, found, best, nearest);
+        if (object->intersectEye(ray, x, y, hits, query)) consider(hits, object, found, best, nearest);
     }
     t = best;
     return found;
@@ -103,20 +90,23 @@ static inline bool ballMissed(const ObjectBall& ball, const std::vector<WorldCut
            !nearParallelToCut(cuts, ball.firstCut, ball.cutCount, d);
 }
 
-bool findNearest(ORV_scene& scene, const Ray& ray, ORV_primitiveBase*& nearest, float& t) {
+bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, SurfaceHit& nearest, float& t) {
     float best = SEARCH_LIMIT;
     bool found = false;
-    nearest = nullptr;
+    nearest.primitive = nullptr;
+    QueryContext& query = context.query;
+    // The record is copied with the nearest hit whatever kind of query wrote the list last.
     HitList hits;
+    hits.surface = {0, {0.0f, 0.0f}};
     for (int i = 0; i < scene.spheres.count; ++i) {
-        ORV_primitiveSphere* sphere = scene.spheres[i];
+        const ORV_primitiveSphere* sphere = scene.spheres[i];
         reset(hits);
-        if (sphere->ORV_primitiveSphere::intersect(ray, hits)) consider(hits, sphere, found, best, nearest);
+        if (sphere->ORV_primitiveSphere::intersect(ray, hits, query)) consider(hits, sphere, found, best, nearest);
     }
     for (int i = 0; i < scene.planes.count; ++i) {
-        ORV_primitiveBase* plane = scene.planes[i];
+        const ORV_primitiveBase* plane = scene.planes[i];
         reset(hits);
-        if (plane->intersect(ray, hits)) consider(hits, plane, found, best, nearest);
+        if (plane->intersect(ray, hits, query)) consider(hits, plane, found, best, nearest);
     }
     // General objects whose ball the ray's line surely misses are not asked:
     // their queries would find nothing.
@@ -125,20 +115,21 @@ bool findNearest(ORV_scene& scene, const Ray& ray, ORV_primitiveBase*& nearest, 
     const bool cull = scene.blockWalkRunning && scene.objectBalls.size() == count &&
                       std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
     for (size_t i = 0; i < count; ++i) {
-        ORV_primitiveBase* object = scene.generalObjects[static_cast<int>(i)];
+        const ORV_primitiveBase* object = scene.generalObjects[static_cast<int>(i)];
         if (cull && ballMissed(scene.objectBalls[i], scene.objectBallCuts, ray)) continue;
         reset(hits);
-        if (object->intersect(ray, hits)) consider(hits, object, found, best, nearest);
+        if (object->intersect(ray, hits, query)) consider(hits, object, found, best, nearest);
     }
     t = best;
     return found;
 }
 
 // True when the primitive blocks the shadow ray before the light.
-static inline bool blocks(ORV_primitiveBase* primitive, const Ray& ray, float distanceSquared) {
+static inline bool blocks(const ORV_primitiveBase* primitive, const Ray& ray, float distanceSquared,
+                          QueryContext& query) {
     HitList hits;
     reset(hits);
-    if (!primitive->intersect(ray, hits)) return false;
+    if (!primitive->intersect(ray, hits, query)) return false;
     float t;
     return firstPositiveHit(hits, t) && t * t < distanceSquared;
 }
@@ -146,13 +137,13 @@ static inline bool blocks(ORV_primitiveBase* primitive, const Ray& ray, float di
 // Searches one list for a shadow caster other than the cached occluder that
 // blocks the ray before the light; the first one found is remembered.
 template <class T>
-static inline bool listBlocks(const PointerList<T>& list, ORV_primitiveBase*& cached, const Ray& ray,
-                              float distanceSquared) {
-    ORV_primitiveBase* const skipped = cached;
+static inline bool listBlocks(const PointerList<T>& list, const ORV_primitiveBase*& cached, const Ray& ray,
+                              float distanceSquared, QueryContext& query) {
+    const ORV_primitiveBase* const skipped = cached;
     for (int i = 0; i < list.count; ++i) {
-        ORV_primitiveBase* p = list[i];
+        const ORV_primitiveBase* p = list[i];
         if (!p->castsShadows || p == skipped) continue;
-        if (blocks(p, ray, distanceSquared)) {
+        if (blocks(p, ray, distanceSquared, query)) {
             cached = p;
             return true;
         }
@@ -167,14 +158,16 @@ bool casterMissed(const ORV_scene& scene, const ORV_pointLight& light, size_t ca
            !nearParallelToCut(scene.casterCuts, cone.firstCut, cone.cutCount, toLight);
 }
 
-bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,
-                float distanceSquared) {
-    raysOf(scene).shadow++;
+bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& point, int lightIndex,
+                const Vector3& toLight, float distanceSquared) {
+    context.rays.shadow++;
+    const ORV_pointLight& light = *scene.lights[lightIndex];
+    QueryContext& query = context.query;
     Ray ray;
     ray.origin = {point.x + REFLECT_OFFSET * toLight.x, point.y + REFLECT_OFFSET * toLight.y,
                   point.z + REFLECT_OFFSET * toLight.z};
     ray.direction = toLight;
-    ORV_primitiveBase*& cached = light.occluderCache();
+    const ORV_primitiveBase*& cached = context.occluder(&scene, lightIndex);
     if (scene.blockWalkRunning) {
         // The last occluder of this light first, whatever its castsShadows
         // flag; then the same primitives as below in the same order, without
@@ -189,14 +182,14 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
             const size_t slot = static_cast<size_t>(cached->shadowCasterSlot);
             const bool missed = cull && slot < count && scene.shadowCasters[slot] == cached &&
                                 casterMissed(scene, light, slot, toLight, pointShare);
-            if (!missed && blocks(cached, ray, distanceSquared)) return true;
+            if (!missed && blocks(cached, ray, distanceSquared, query)) return true;
         }
-        ORV_primitiveBase* const skipped = cached;
+        const ORV_primitiveBase* const skipped = cached;
         for (size_t i = 0; i < count; ++i) {
-            ORV_primitiveBase* p = scene.shadowCasters[i];
+            const ORV_primitiveBase* p = scene.shadowCasters[i];
             if (p == skipped) continue;
             if (cull && casterMissed(scene, light, i, toLight, pointShare)) continue;
-            if (blocks(p, ray, distanceSquared)) {
+            if (blocks(p, ray, distanceSquared, query)) {
                 cached = p;
                 return true;
             }
@@ -204,10 +197,10 @@ bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, c
         return false;
     }
     // The last occluder of this light first, then planes, spheres and general objects.
-    if (cached != nullptr && blocks(cached, ray, distanceSquared)) return true;
-    return listBlocks(scene.planes, cached, ray, distanceSquared) ||
-           listBlocks(scene.spheres, cached, ray, distanceSquared) ||
-           listBlocks(scene.generalObjects, cached, ray, distanceSquared);
+    if (cached != nullptr && blocks(cached, ray, distanceSquared, query)) return true;
+    return listBlocks(scene.planes, cached, ray, distanceSquared, query) ||
+           listBlocks(scene.spheres, cached, ray, distanceSquared, query) ||
+           listBlocks(scene.generalObjects, cached, ray, distanceSquared, query);
 }
 
 namespace {
@@ -400,14 +393,14 @@ static inline Ray offsetRay(const Vector3& p, const Vector3& dir, float offset) 
 // nearer than that is exact enough as it is (and searching back from it could
 // find the surface the ray came from); a search that meets another surface
 // keeps the first point.
-static inline Ray transmittedRay(ORV_primitiveBase* hit, const Ray& ray, float t, const Vector3& p,
-                                 const Vector3& dir) {
+static inline Ray transmittedRay(const ORV_primitiveBase* hit, const Ray& ray, float t, const Vector3& p,
+                                 const Vector3& dir, QueryContext& query) {
     if (t <= REFIND_DISTANCE) return offsetRay(p, dir, TRANSMIT_OFFSET);
     const Ray near = offsetRay(p, ray.direction, -REFIND_DISTANCE);
     HitList hits;
     reset(hits);
     float again;
-    if (!hit->intersect(near, hits) || !firstPositiveHit(hits, again) ||
+    if (!hit->intersect(near, hits, query) || !firstPositiveHit(hits, again) ||
         std::fabs(again - REFIND_DISTANCE) > REFIND_TOLERANCE)
         return offsetRay(p, dir, TRANSMIT_OFFSET);
     return offsetRay(offsetRay(near.origin, near.direction, again).origin, dir, TRANSMIT_OFFSET);
@@ -455,36 +448,37 @@ static inline bool lightInRange(const Vector3& p, const ORV_pointLight& light, V
     return true;
 }
 
-PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
-    int& depth = primaryDepthHere();
+PixelSample tracePrimary(const ORV_scene& scene, TraceContext& context, int x, int y, const Ray& ray) {
+    int& depth = context.primaryDepth;
     depth++;
-    raysOf(scene).primary++;
+    context.rays.primary++;
     PixelSample s;
     s.uv[0] = s.uv[1] = 0.0f;
-    ORV_primitiveBase* hit;
+    SurfaceHit surface;
     float t;
-    if (!findNearestPrimary(scene, ray, x, y, hit, t)) {
+    if (!findNearestPrimary(scene, context, ray, x, y, surface, t)) {
         // Miss: black or fog, full light, the miss marker.
         s.surfaceColor = scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
         s.light = {1.0f, 1.0f, 1.0f};
         s.highlight = {0.0f, 0.0f, 0.0f};
         s.seam = false;
         s.primitive = &missMarker;
-        s.material = missMarker.getMaterial();
+        s.material = &missMarker.material;
         depth--;
         return s;
     }
 
-    // Hit point, material, normal, then colour (getColor reads what getNormal cached).
+    // Hit point, material, normal, then colour (getColor reads what getNormal left in the hit).
+    const ORV_primitiveBase* hit = surface.primitive;
     const Vector3 p = {ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
                        ray.origin.z + t * ray.direction.z};
     const Vector3 v = {-ray.direction.x, -ray.direction.y, -ray.direction.z};
-    ORV_material* m = hit->getMaterial();
+    const ORV_material* m = hit->getMaterial(surface);
     s.material = m;
     Vector3 n;
-    hit->getNormal(p, n);
+    hit->getNormal(surface, p, n);
     s.seam = false;
-    hit->getColor(s.surfaceColor, s.uv, s.seam);
+    hit->getColor(surface, s.surfaceColor, s.uv, s.seam);
     s.primitive = hit;
 
     // Ambient, then each light in range and not shadowed.
@@ -492,12 +486,12 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
     s.highlight = {0.0f, 0.0f, 0.0f};
     if (hit->shaded) {
         for (int i = 0; i < scene.lights.count; ++i) {
-            ORV_pointLight& light = *scene.lights[i];
+            const ORV_pointLight& light = *scene.lights[i];
             Vector3 l;
             float d2;
             if (!lightInRange(p, light, l, d2)) continue;
             if (zeroTerm(l, v, light, *m, n, d2, nullptr)) continue;
-            if (isShadowed(scene, p, light, l, d2)) continue;
+            if (isShadowed(scene, context, p, i, l, d2)) continue;
             ColorRGB diffuse, highlight;
             shadeLightSeparate(l, v, light, *m, n, d2, diffuse, highlight);
             s.light.r += diffuse.r;
@@ -514,7 +508,7 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
     // Mirror reflection (eye rays never nest, so the depth always allows it).
     if (m->hasReflection && depth <= MAX_REFLECT_DEPTH) {
         const Vector3 r = mirrorDirection(n, v);
-        const ColorRGB c = traceSecondary(scene, offsetRay(p, r, REFLECT_OFFSET));
+        const ColorRGB c = traceSecondary(scene, context, offsetRay(p, r, REFLECT_OFFSET));
         s.highlight.r += m->reflection * c.r;
         s.highlight.g += m->reflection * c.g;
         s.highlight.b += m->reflection * c.b;
@@ -523,7 +517,7 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
     // Transmitted ray, bent when the material refracts.
     if (m->hasTransparency) {
         const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
-        const ColorRGB c = traceSecondary(scene, transmittedRay(hit, ray, t, p, dir));
+        const ColorRGB c = traceSecondary(scene, context, transmittedRay(hit, ray, t, p, dir, context.query));
         s.highlight.r += m->transparency * c.r;
         s.highlight.g += m->transparency * c.g;
         s.highlight.b += m->transparency * c.b;
@@ -551,52 +545,53 @@ PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray) {
     return s;
 }
 
-ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
-    int& depth = secondaryDepthHere();
+ColorRGB traceSecondary(const ORV_scene& scene, TraceContext& context, const Ray& ray) {
+    int& depth = context.secondaryDepth;
     depth++;
-    raysOf(scene).secondary++;
-    ORV_primitiveBase* hit;
+    context.rays.secondary++;
+    SurfaceHit surface;
     float t;
-    if (!findNearest(scene, ray, hit, t)) {
+    if (!findNearest(scene, context, ray, surface, t)) {
         depth--;
         return scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
     }
 
     // Hit point, normal, surface colour, material.
+    const ORV_primitiveBase* hit = surface.primitive;
     const Vector3 p = {ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
                        ray.origin.z + t * ray.direction.z};
     const Vector3 v = {-ray.direction.x, -ray.direction.y, -ray.direction.z};
-    ORV_material* m = hit->getMaterial();
+    const ORV_material* m = hit->getMaterial(surface);
     Vector3 n;
-    hit->getNormal(p, n);
-    ColorRGB surface;
+    hit->getNormal(surface, p, n);
+    ColorRGB surfaceColor;
     float uv[2];
     bool seam;
-    hit->getColor(surface, uv, seam);
+    hit->getColor(surface, surfaceColor, uv, seam);
 
     // Ambient plus every light in range and not shadowed.
-    ColorRGB colour = {m->ambient * surface.r, m->ambient * surface.g, m->ambient * surface.b};
+    ColorRGB colour = {m->ambient * surfaceColor.r, m->ambient * surfaceColor.g, m->ambient * surfaceColor.b};
     if (hit->shaded) {
         for (int i = 0; i < scene.lights.count; ++i) {
-            ORV_pointLight& light = *scene.lights[i];
+            const ORV_pointLight& light = *scene.lights[i];
             Vector3 l;
             float d2;
             if (!lightInRange(p, light, l, d2)) continue;
-            if (zeroTerm(l, v, light, *m, n, d2, &surface)) continue;
-            if (isShadowed(scene, p, light, l, d2)) continue;
-            const ColorRGB c = shadeLightCombined(l, v, light, *m, n, surface, d2);
+            if (zeroTerm(l, v, light, *m, n, d2, &surfaceColor)) continue;
+            if (isShadowed(scene, context, p, i, l, d2)) continue;
+            const ColorRGB c = shadeLightCombined(l, v, light, *m, n, surfaceColor, d2);
             colour.r += c.r;
             colour.g += c.g;
             colour.b += c.b;
         }
     } else {
-        colour = surface;
+        colour = surfaceColor;
     }
 
     // Mirror reflection up to the depth limit.
     if (m->hasReflection && depth <= MAX_REFLECT_DEPTH) {
         const Vector3 r = mirrorDirection(n, v);
-        const ColorRGB c = traceSecondary(scene, offsetRay(p, r, REFLECT_OFFSET));
+        const ColorRGB c = traceSecondary(scene, context, offsetRay(p, r, REFLECT_OFFSET));
         colour.r += m->reflection * c.r;
         colour.g += m->reflection * c.g;
         colour.b += m->reflection * c.b;
@@ -605,7 +600,7 @@ ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray) {
     // Transmitted ray; refused (black) beyond the nesting bound.
     if (m->hasTransparency && depth < MAX_TRANSMIT_DEPTH) {
         const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
-        const ColorRGB c = traceSecondary(scene, transmittedRay(hit, ray, t, p, dir));
+        const ColorRGB c = traceSecondary(scene, context, transmittedRay(hit, ray, t, p, dir, context.query));
         colour.r += m->transparency * c.r;
         colour.g += m->transparency * c.g;
         colour.b += m->transparency * c.b;

@@ -9,6 +9,7 @@ class ORV_scene;
 class ORV_pointLight;
 class ORV_material;
 class ORV_primitiveBase;
+struct SurfaceHit;
 
 constexpr float REFLECT_OFFSET = 0.001f;    // start of reflected and shadow rays off the surface
 constexpr float TRANSMIT_OFFSET = 0.0001f;  // start of transmitted rays
@@ -24,9 +25,11 @@ constexpr int MAX_TRANSMIT_DEPTH = 10;
 
 // Nearest visible hit of an eye ray through grid point (x, y); spheres are
 // culled by their screen rectangles. Ties go to the primitive examined later.
-bool findNearestPrimary(ORV_scene& scene, const Ray& ray, int x, int y, ORV_primitiveBase*& nearest, float& t);
+// nearest gets the primitive and its query's surface record.
+bool findNearestPrimary(const ORV_scene& scene, TraceContext& context, const Ray& ray, int x, int y,
+                        SurfaceHit& nearest, float& t);
 // Nearest visible hit of any ray, without culling.
-bool findNearest(ORV_scene& scene, const Ray& ray, ORV_primitiveBase*& nearest, float& t);
+bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, SurfaceHit& nearest, float& t);
 // Each light's view of the scene's shadowCasters for this frame (after
 // prepareFrame, before the block walk); isShadowed skips the casters whose
 // ball a shadow ray's line surely misses.
@@ -40,10 +43,11 @@ void prepareObjectBalls(ORV_scene& scene);
 // finds nothing on caster i of the scene's shadowCasters.
 bool casterMissed(const ORV_scene& scene, const ORV_pointLight& light, size_t caster, const Vector3& toLight,
                   float pointShare);
-// True when a shadow-casting primitive lies between point and the light.
-// toLight is the unit vector towards the light, distanceSquared its squared distance.
-bool isShadowed(ORV_scene& scene, const Vector3& point, ORV_pointLight& light, const Vector3& toLight,
-                float distanceSquared);
+// True when a shadow-casting primitive lies between point and light
+// lightIndex of the scene. toLight is the unit vector towards the light,
+// distanceSquared its squared distance.
+bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& point, int lightIndex,
+                const Vector3& toLight, float distanceSquared);
 // Eye-ray terms of one light: diffuse light and (unattenuated) highlight.
 void shadeLightSeparate(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
                         const ORV_material& material, const Vector3& normal, float distanceSquared, ColorRGB& diffuse,
@@ -55,6 +59,6 @@ ColorRGB shadeLightCombined(const Vector3& toLight, const Vector3& toViewer, con
 // Transmitted direction for the unit ray direction; the mirror direction on total internal reflection.
 Vector3 refractDirection(const Vector3& normal, const Vector3& direction, const ORV_material& material);
 // Traces the eye ray of grid point (x, y) into a sample.
-PixelSample tracePrimary(ORV_scene& scene, int x, int y, const Ray& ray);
+PixelSample tracePrimary(const ORV_scene& scene, TraceContext& context, int x, int y, const Ray& ray);
 // Traces a reflected or transmitted ray into a colour.
-ColorRGB traceSecondary(ORV_scene& scene, const Ray& ray);
+ColorRGB traceSecondary(const ORV_scene& scene, TraceContext& context, const Ray& ray);

@@ -149,18 +149,25 @@ inline PathKey pathPose(CameraPath& path, int t) {
 
 // Nearest visible distance of a world ray on a solid (its general query), or
 // a negative value when the solid does not show along the ray. The surface
-// hit is reported through `surface`.
-inline float probe(ORV_primitiveBase* solid, Vector3 origin, Vector3 direction, ORV_primitiveBase** surface = nullptr) {
+// hit is reported through `surface` (the list's primitive) and `found` (what
+// shading reads: material, normal and colour of the surface met).
+inline float probe(const ORV_primitiveBase* solid, Vector3 origin, Vector3 direction,
+                   const ORV_primitiveBase** surface = nullptr, SurfaceHit* found = nullptr) {
     Ray ray;
     ray.origin = origin;
     ray.direction = normalize(direction);
     HitList hits;
     reset(hits);
-    if (!solid->intersect(ray, hits)) return -1.0f;
+    QueryContext context;
+    if (!solid->intersect(ray, hits, context)) return -1.0f;
     float t = 0.0f;
-    ORV_primitiveBase* hit = nullptr;
+    const ORV_primitiveBase* hit = nullptr;
     if (!firstPositiveHit(hits, t, hit)) return -1.0f;
     if (surface != nullptr) *surface = hit;
+    if (found != nullptr) {
+        found->primitive = solid;
+        found->record = hits.surface;
+    }
     return t;
 }
 
