@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "display/colorlanes.h"
+#include "tracer/colorlanes.h"
 
 #include "geometry/primitive.h"
 #include "geometry/material.h"
