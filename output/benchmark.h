@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "show/settings.h"
 #include "show/show_table.h"
 
 class DemoRun;

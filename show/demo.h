@@ -10,7 +10,7 @@
 #include <string>
 
 #include "show/frame_times.h"
-#include "app/options.h"
+#include "show/settings.h"
 #include "show/show_clock.h"
 #include "platform/stopsignals.h"
 
