@@ -25,10 +25,6 @@ const char* benchmarkName(const ShowScene& window);
 // slices, so every time lies inside the window whichever end is open.
 std::vector<int> benchmarkTimes(const ShowScene& window, int frames);
 
-// The value below which the fraction p (0..1) of the values lie, interpolated
-// linearly between neighbours after sorting; 0 for no values.
-double percentile(std::vector<double> values, double p);
-
 // The first line of --format csv; one line per scene follows, then "Whole show".
 constexpr const char* CSV_HEADER =
     "scene,frames,threads,wall_median_ms,wall_p95_ms,fps,cpu_median_ms,primary,secondary,shadow";
