@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "output/pngwriter.h"
 #include "show/show.h"
 #include "display/keycodes.h"
 #include "display/viewport_sdl.h"
@@ -278,28 +277,6 @@ int DemoRun::run() {
     shutDown();
     stopSignals.release();
     if (started) std::fprintf(stderr, "orvanel2: %s\n", frameTimes.summary().c_str());
-    return exitStatus;
-}
-
-int DemoRun::runScreenshot() {
-    // The clock stands still at the asked moment.
-    options.startMs = options.screenshotMs;
-    clock = [] { return 0u; };
-    if (startUp()) {
-        drawFrame();
-        SDL_Surface* screen = viewport->screen;
-        viewport->lock();
-        std::string reason;
-        const bool written = writePng(options.screenshotPath.c_str(), static_cast<const uint32_t*>(screen->pixels),
-                                      viewport->width, viewport->height, screen->pitch, &reason);
-        viewport->unlock();
-        if (!written) {
-            const std::string text = "Couldn't write " + options.screenshotPath + ": " + reason;
-            showMessageBox(text.c_str(), "Error", MessageIcon::Error);
-            exitStatus = 1;
-        }
-    }
-    shutDown();
     return exitStatus;
 }
 
