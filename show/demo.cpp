@@ -223,7 +223,8 @@ bool DemoRun::buildShow() {
         }
     }
 
-    // The scenes in show order, each drawing into the viewport.
+    // The scenes in show order, each drawing into the viewport, each under the
+    // viewer's keys (the scenes that allow them call the control).
     for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
         show->scenes[i] = makeShowScene(i);
         ORV_scene& scene = *show->scenes[i];
@@ -231,6 +232,7 @@ bool DemoRun::buildShow() {
         scene.blockSize = SCENE_BLOCK_SIZE;
         scene.pool = pool.get();
         scene.flaresEnabled = true;
+        scene.control = &show->keyboard;
     }
 
     // The credits.
