@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/options.h"
+#include "show/settings.h"
 
 class Fl_Button;
 class Fl_Check_Button;

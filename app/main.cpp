@@ -6,6 +6,7 @@
 
 #include "output/benchmark.h"
 #include "output/capture.h"
+#include "output/screenshot.h"
 #include "app/datasearch.h"
 #include "show/demo.h"
 #include "app/dialog.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         options.windowed = true;
         options.showDialog = false;
         DemoRun run(options);
-        return run.runScreenshot();
+        return runScreenshot(run);
     }
     if (!options.showDialog) return runDemo(options);
 

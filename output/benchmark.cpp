@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "show/demo.h"
+#include "show/frame_times.h"
 #include "show/show.h"
 #include "display/viewport_sdl.h"
 #include "tracer/renderpool.h"
@@ -104,15 +105,6 @@ std::vector<int> benchmarkTimes(const ShowScene& window, int frames) {
     const double slice = static_cast<double>(window.end - window.start) / frames;
     for (int i = 0; i < frames; ++i) times.push_back(window.start + static_cast<int>((i + 0.5) * slice));
     return times;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const double rank = std::min(std::max(p, 0.0), 1.0) * static_cast<double>(values.size() - 1);
-    const size_t below = static_cast<size_t>(rank);
-    if (below + 1 >= values.size()) return values.back();
-    return values[below] + (rank - static_cast<double>(below)) * (values[below + 1] - values[below]);
 }
 
 void FrameFigures::add(const FrameFigures& other) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "show/settings.h"
 #include "show/show_table.h"
 
 class DemoRun;
@@ -24,10 +24,6 @@ const char* benchmarkName(const ShowScene& window);
 // The elapsed times measured in a scene window: the middles of `frames` equal
 // slices, so every time lies inside the window whichever end is open.
 std::vector<int> benchmarkTimes(const ShowScene& window, int frames);
-
-// The value below which the fraction p (0..1) of the values lie, interpolated
-// linearly between neighbours after sorting; 0 for no values.
-double percentile(std::vector<double> values, double p);
 
 // The first line of --format csv; one line per scene follows, then "Whole show".
 constexpr const char* CSV_HEADER =

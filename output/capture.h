@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/options.h"
+#include "show/settings.h"
 
 // What a capture writes, told by its name.
 enum class CaptureFormat {

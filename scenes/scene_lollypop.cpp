@@ -153,6 +153,7 @@ void sceneLollypop::animate(int timeMs) {
 
     followPath(cameraPath, timeMs, camera);
 
-    // Keyboard controls after the path: a held key shifts the view from the path pose.
-    handleInput(timeMs);
+    // The installed control (the viewer's keys) after the path: a held key
+    // shifts the view from the path pose.
+    applyControl(timeMs);
 }

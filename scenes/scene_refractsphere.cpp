@@ -228,6 +228,7 @@ void sceneRefractSphere::animate(int timeMs) {
     poseBird(timeMs);
     followPath(cameraPath, timeMs, camera);
 
-    // Keyboard controls after the path: a held key shifts the view from the path pose.
-    handleInput(timeMs);
+    // The installed control (the viewer's keys) after the path: a held key
+    // shifts the view from the path pose.
+    applyControl(timeMs);
 }

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "output/pngwriter.h"
 #include "show/show.h"
 #include "display/keycodes.h"
 #include "display/viewport_sdl.h"
@@ -224,7 +223,8 @@ bool DemoRun::buildShow() {
         }
     }
 
-    // The scenes in show order, each drawing into the viewport.
+    // The scenes in show order, each drawing into the viewport, each under the
+    // viewer's keys (the scenes that allow them call the control).
     for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
         show->scenes[i] = makeShowScene(i);
         ORV_scene& scene = *show->scenes[i];
@@ -232,6 +232,7 @@ bool DemoRun::buildShow() {
         scene.blockSize = SCENE_BLOCK_SIZE;
         scene.pool = pool.get();
         scene.flaresEnabled = true;
+        scene.control = &show->keyboard;
     }
 
     // The credits.
@@ -278,28 +279,6 @@ int DemoRun::run() {
     shutDown();
     stopSignals.release();
     if (started) std::fprintf(stderr, "orvanel2: %s\n", frameTimes.summary().c_str());
-    return exitStatus;
-}
-
-int DemoRun::runScreenshot() {
-    // The clock stands still at the asked moment.
-    options.startMs = options.screenshotMs;
-    clock = [] { return 0u; };
-    if (startUp()) {
-        drawFrame();
-        SDL_Surface* screen = viewport->screen;
-        viewport->lock();
-        std::string reason;
-        const bool written = writePng(options.screenshotPath.c_str(), static_cast<const uint32_t*>(screen->pixels),
-                                      viewport->width, viewport->height, screen->pitch, &reason);
-        viewport->unlock();
-        if (!written) {
-            const std::string text = "Couldn't write " + options.screenshotPath + ": " + reason;
-            showMessageBox(text.c_str(), "Error", MessageIcon::Error);
-            exitStatus = 1;
-        }
-    }
-    shutDown();
     return exitStatus;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "show/frame_times.h"
-#include "app/options.h"
+#include "show/settings.h"
 #include "show/show_clock.h"
 #include "platform/stopsignals.h"
 
@@ -33,9 +33,6 @@ public:
     // when it could not start, SIGNAL_EXIT_BASE + the signal when SIGINT or
     // SIGTERM ended it.
     int run();
-    // Start-up, the single frame at options.screenshotMs drawn by the frame
-    // code of the loop, its pixels written to options.screenshotPath, shutdown.
-    int runScreenshot();
 
     // Start-up steps up to the start tick; false when the run must end at once.
     bool startUp();

@@ -1,14 +1,22 @@
 #include "show/frame_times.h"
 
+#include <algorithm>
 #include <cstdio>
-
-#include "output/benchmark.h"
 
 namespace {
 constexpr double MEDIAN = 0.5;
 constexpr double HIGH_PERCENTILE = 0.95;
 constexpr double MS_PER_SECOND = 1000.0;
 }  // namespace
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const double rank = std::min(std::max(p, 0.0), 1.0) * static_cast<double>(values.size() - 1);
+    const size_t below = static_cast<size_t>(rank);
+    if (below + 1 >= values.size()) return values.back();
+    return values[below] + (rank - static_cast<double>(below)) * (values[below + 1] - values[below]);
+}
 
 void FrameTimes::add(double ms) { frameMs.push_back(ms); }
 

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// The value below which the fraction p (0..1) of the values lie, interpolated
+// linearly between neighbours after sorting; 0 for no values.
+double percentile(std::vector<double> values, double p);
+
 class FrameTimes {
 public:
     // The readout averages the frames of about this many recent milliseconds.

@@ -7,6 +7,7 @@
 
 #include "output/benchmark.h"
 #include "app/options.h"
+#include "show/frame_times.h"
 #include "tracer/scene.h"
 #include "tests/support/pixel_recording_viewport.h"
 #include "tests/support/scene_parts.h"

@@ -1,6 +1,7 @@
 // The run under the viewer's hands: SIGINT and SIGTERM end it like Escape,
-// the keys pause and move the show's clock, --loop starts it again, the
-// frame-rate readout and figures, and a run from another folder.
+// the keys pause and move the show's clock, every scene gets the keyboard
+// control, --loop starts it again, the frame-rate readout and figures, and a
+// run from another folder.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -9,10 +10,12 @@
 
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "show/demo.h"
+#include "show/show.h"
 #include "display/viewport_sdl.h"
 #include "core/datafolder.h"
 #include "platform/sound.h"
@@ -129,6 +132,16 @@ TEST(DemoControls, SpacePausesAndPageKeysAndHomeMoveTheShowsClock) {
         1000,    // Home at 12 s: the start
     };
     EXPECT_EQ(shown, expected);
+}
+
+TEST(DemoControls, EverySceneIsUnderTheViewersKeys) {
+    DemoRun run(headlessOptions());
+    ASSERT_TRUE(run.startUp());
+    for (const std::unique_ptr<ORV_scene>& scene : run.show->scenes) {
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->control, &run.show->keyboard);
+    }
+    run.shutDown();
 }
 
 TEST(DemoControls, LoopStartsTheShowAgainAtItsEnd) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "show/demo.h"
+#include "output/screenshot.h"
 #include "display/viewport_sdl.h"
 #include "platform/messages.h"
 
@@ -184,7 +185,7 @@ TEST(DemoRun, ScreenshotWritesTheFrameAsPng) {
     o.screenshotMs = 123456;
     o.screenshotPath = path;
     DemoRun run(o);
-    EXPECT_EQ(run.runScreenshot(), 0);
+    EXPECT_EQ(runScreenshot(run), 0);
     EXPECT_EQ(run.framesShown, 1);
     EXPECT_EQ(run.elapsed, 123456);
 

@@ -9,6 +9,7 @@
 
 #include "display/keycodes.h"
 #include "display/viewport.h"
+#include "show/keyboard_control.h"
 #include "tracer/scene.h"
 #include "tests/support/scene_fixture.h"
 
@@ -33,6 +34,7 @@ protected:
     }
 
     ORV_scene scene;
+    ORV_keyboardControl keys;
     std::filesystem::path previous, scratch;
 };
 
@@ -48,26 +50,26 @@ TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
     keyPressCount[KEY_F1] = 1;  // F1 once
     scene.camera.position = {1, 2, 3};
 
-    scene.handleInput(100);
-    EXPECT_EQ(scene.recordedPath.count, 1);
-    EXPECT_TRUE(scene.recordedPath.closed);
+    keys.apply(scene, 100);
+    EXPECT_EQ(keys.recordedPath(scene).count, 1);
+    EXPECT_TRUE(keys.recordedPath(scene).closed);
     EXPECT_EQ(keyPressCount[KEY_P], 2);
     EXPECT_TRUE(scene.pauseAnimation);
     EXPECT_TRUE(scene.showSamples);
 
     scene.camera.position = {4, 5, 6};
-    scene.handleInput(200);
-    EXPECT_EQ(scene.recordedPath.count, 2);
+    keys.apply(scene, 200);
+    EXPECT_EQ(keys.recordedPath(scene).count, 2);
     EXPECT_FALSE(scene.pauseAnimation) << "the second L press toggles back";
     EXPECT_TRUE(scene.showSamples);
 
-    scene.handleInput(300);
-    scene.handleInput(400);
-    EXPECT_EQ(scene.recordedPath.count, 3);
+    keys.apply(scene, 300);
+    keys.apply(scene, 400);
+    EXPECT_EQ(keys.recordedPath(scene).count, 3);
     EXPECT_EQ(keyPressCount[KEY_P], 0);
-    EXPECT_EQ(scene.recordedPath.keys[0]->time, 100);
-    EXPECT_EQ(scene.recordedPath.keys[1]->position.x, 4.0f);
-    EXPECT_EQ(scene.recordedPath.keys[2]->time, 300);
+    EXPECT_EQ(keys.recordedPath(scene).keys[0]->time, 100);
+    EXPECT_EQ(keys.recordedPath(scene).keys[1]->position.x, 4.0f);
+    EXPECT_EQ(keys.recordedPath(scene).keys[2]->time, 300);
 
     // The file was rewritten after every key; the directory was created for it.
     CameraPath saved;
@@ -80,7 +82,7 @@ TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
 TEST_F(KeyControls, RecordingTellsWhereTheKeyWentOrWhyItWasNotSaved) {
     keyPressCount[KEY_P] = 1;
     ::testing::internal::CaptureStderr();
-    scene.handleInput(1500);
+    keys.apply(scene, 1500);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "orvanel2: camera key 1 at 1500 ms saved in paths/default.pth\n");
 
@@ -91,32 +93,53 @@ TEST_F(KeyControls, RecordingTellsWhereTheKeyWentOrWhyItWasNotSaved) {
     std::fclose(blocker);
     keyPressCount[KEY_P] = 1;
     ::testing::internal::CaptureStderr();
-    scene.handleInput(2500);
+    keys.apply(scene, 2500);
     const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(told.rfind("orvanel2: camera key 2 not saved: paths/default.pth: cannot make the folder paths (", 0), 0u)
         << told;
     EXPECT_NE(told.find("(the keys are kept until the show ends)"), std::string::npos) << told;
-    EXPECT_EQ(scene.recordedPath.count, 2);
+    EXPECT_EQ(keys.recordedPath(scene).count, 2);
+}
+
+TEST_F(KeyControls, EachSceneRecordsAPathOfItsOwn) {
+    ORV_scene other;
+    other.camera.position = {7, 8, 9};
+    keyPressCount[KEY_P] = 1;
+    keys.apply(scene, 100);
+    keyPressCount[KEY_P] = 1;
+    ::testing::internal::CaptureStderr();
+    keys.apply(other, 200);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "orvanel2: camera key 1 at 200 ms saved in paths/default.pth\n");
+    EXPECT_EQ(keys.recordedPath(scene).count, 1);
+    ASSERT_EQ(keys.recordedPath(other).count, 1);
+    EXPECT_EQ(keys.recordedPath(other).keys[0]->time, 200);
+
+    // The file holds the path of the scene that recorded last.
+    CameraPath saved;
+    ASSERT_TRUE(saved.load("paths", "default.pth"));
+    ASSERT_EQ(saved.count, 1);
+    EXPECT_EQ(saved.keys[0]->position.x, 7.0f);
 }
 
 TEST_F(KeyControls, HeldKeysTurnAndMoveRelativeToTheCamera) {
     // Z: forward along +z.
     keyDown[KEY_Z] = 1;
-    scene.handleInput(0);
+    keys.apply(scene, 0);
     expectNear(scene.camera.position, 0, 0, 0.25f, "forward");
     keyDown[KEY_Z] = 0;
 
     // D: strafe right (+x); F: rise down the screen (+y).
     keyDown[KEY_D] = 1;
     keyDown[KEY_F] = 1;
-    scene.handleInput(0);
+    keys.apply(scene, 0);
     expectNear(scene.camera.position, 0.25f, 0.25f, 0.25f, "strafe and rise");
     keyDown[KEY_D] = 0;
     keyDown[KEY_F] = 0;
 
     // Left arrow: one degree of yaw per frame, multiplied on the left.
     keyDown[KEY_LEFT] = 1;
-    for (int frame = 0; frame < 90; ++frame) scene.handleInput(0);
+    for (int frame = 0; frame < 90; ++frame) keys.apply(scene, 0);
     keyDown[KEY_LEFT] = 0;
     Quaternion q = scene.camera.orientation;
     const Vector3 forward = forwardAxis(q);
@@ -124,7 +147,7 @@ TEST_F(KeyControls, HeldKeysTurnAndMoveRelativeToTheCamera) {
     expectNear(forward, -1, 0, 0, "after yaw");
     // Moving forward now goes along the new view direction.
     keyDown[KEY_S] = 1;  // S: backwards
-    scene.handleInput(0);
+    keys.apply(scene, 0);
     keyDown[KEY_S] = 0;
     EXPECT_NEAR(scene.camera.position.x, 0.5f, 1e-4f);
 
@@ -133,12 +156,12 @@ TEST_F(KeyControls, HeldKeysTurnAndMoveRelativeToTheCamera) {
     keyDown[KEY_UP] = keyDown[KEY_DOWN] = keyDown[KEY_A] = keyDown[KEY_E] = keyDown[KEY_Q] = keyDown[KEY_D] = 1;
     keyDown[KEY_R] = keyDown[KEY_F] = keyDown[KEY_RIGHT] = keyDown[KEY_LEFT] = 1;
     const Vector3 at = scene.camera.position;
-    scene.handleInput(0);
+    keys.apply(scene, 0);
     expectNear(scene.camera.position, at.x, at.y, at.z, "cancelling moves");
     EXPECT_NEAR(std::fabs(scene.camera.orientation.w * before.w + scene.camera.orientation.x * before.x +
                           scene.camera.orientation.y * before.y + scene.camera.orientation.z * before.z),
                 1.0f, 1e-4f);
-    EXPECT_EQ(scene.recordedPath.count, 0);
+    EXPECT_EQ(keys.recordedPath(scene).count, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The lollipop scene: what build registers, the shared candy bump map and its
-// failure, the light and camera in animate with the keyboard controls acting
-// on top of the path, and the textures given back to the viewport on destruction.
+// failure, the light and camera in animate with the installed keyboard control
+// acting on top of the path (none without it), and the textures given back to
+// the viewport on destruction.
 #include <unistd.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "geometry/sphere.h"
 #include "tracer/light.h"
 #include "scenes/scene_lollypop.h"
+#include "show/keyboard_control.h"
 #include "surface/bumpmapbitmap.h"
 #include "surface/texture.h"
 #include "tests/support/scene_fixture.h"
@@ -30,6 +32,8 @@ protected:
         SceneFixture::SetUp();
         scene = std::make_unique<sceneLollypop>();
         prepare(*scene);
+        // The viewer's keys, as the run installs them.
+        scene->control = &keys;
     }
     // Every material of the two ball pieces, their operands included.
     std::vector<ORV_material*> candyMaterials() {
@@ -42,6 +46,7 @@ protected:
         }
         return out;
     }
+    ORV_keyboardControl keys;
     std::unique_ptr<sceneLollypop> scene;
 };
 
@@ -166,6 +171,16 @@ TEST_F(LollypopTest, PressedKeysToggleSampleViewAndPauseWhichThisSceneIgnores) {
     // The light keeps moving although the pause flag is set.
     scene->animate(2000);
     expectNear(scene->pointLight->position, {2.0f * std::sin(2.0f), -3.0f, 2.0f * std::cos(2.4f)}, 1e-6f);
+}
+
+TEST_F(LollypopTest, WithoutAControlTheKeysDoNothing) {
+    scene->control = nullptr;
+    keyDown[KEY_Z] = 1;
+    keyPressCount[KEY_F1] = 1;
+    scene->animate(5000);
+    expectNear(scene->camera.position, pathPose(scene->cameraPath, 5000).position, 0.0f);
+    EXPECT_FALSE(scene->showSamples);
+    EXPECT_EQ(keyPressCount[KEY_F1], 1);
 }
 
 TEST_F(LollypopTest, DestructionUnregistersFloorCandyStickThenTheFlare) {

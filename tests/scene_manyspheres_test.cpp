@@ -8,6 +8,7 @@
 #include "geometry/sphere.h"
 #include "tracer/light.h"
 #include "scenes/scene_manyspheres.h"
+#include "show/keyboard_control.h"
 #include "tests/support/scene_fixture.h"
 
 using namespace testsupport;
@@ -174,6 +175,9 @@ TEST_F(ManySpheresTest, CameraFollowsItsPathFromTheFirstCamera) {
 }
 
 TEST_F(ManySpheresTest, NoKeyboardControlsInTheIntro) {
+    // The run installs the viewer's keys on every scene; the intro never calls them.
+    ORV_keyboardControl keys;
+    scene.control = &keys;
     keyDown[KEY_Z] = 1;  // forward
     keyPressCount[KEY_F1] = 1;
     scene.animate(500);

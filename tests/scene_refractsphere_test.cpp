@@ -11,6 +11,7 @@
 #include "geometry/sphere.h"
 #include "tracer/light.h"
 #include "scenes/scene_refractsphere.h"
+#include "show/keyboard_control.h"
 #include "surface/texture.h"
 #include "tests/support/scene_fixture.h"
 
@@ -25,9 +26,12 @@ protected:
         sceneRefractSphere::lastAnimTime = 0;
         scene = std::make_unique<sceneRefractSphere>();
         prepare(*scene);
+        // The viewer's keys, as the run installs them.
+        scene->control = &keys;
     }
     // World direction of the bird's beak (its local -x).
     Vector3 heading() const { return transform(scene->birdBody->orientation, {-1.0f, 0.0f, 0.0f}); }
+    ORV_keyboardControl keys;
     std::unique_ptr<sceneRefractSphere> scene;
 };
 

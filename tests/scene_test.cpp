@@ -9,6 +9,7 @@
 
 #include "geometry/plane.h"
 #include "core/pointerlist.h"
+#include "show/keyboard_control.h"
 #include "surface/texture.h"
 #include "tests/support/fixed_bumpmaps.h"
 #include "tests/support/pixel_recording_viewport.h"
@@ -86,8 +87,10 @@ TEST_F(SceneTest, ConstructionDefaults) {
     EXPECT_FALSE(scene.showSamples);
     EXPECT_TRUE(scene.flaresEnabled);
     EXPECT_EQ(scene.frameCounter, 0);
-    EXPECT_EQ(scene.recordedPath.count, 0);
-    EXPECT_FALSE(scene.recordedPath.closed);
+    EXPECT_EQ(scene.control, nullptr);
+    ORV_keyboardControl keys;
+    EXPECT_EQ(keys.recordedPath(scene).count, 0);
+    EXPECT_FALSE(keys.recordedPath(scene).closed);
     Quaternion q;
     scene.camera.getRotation(q);
     EXPECT_EQ(q.w, 1.0f);

@@ -11,9 +11,9 @@
 #include <ctime>
 #include <vector>
 
-#include "output/benchmark.h"
-#include "app/options.h"
 #include "display/picture_scaler.h"
+#include "show/frame_times.h"
+#include "show/settings.h"
 
 namespace {
 

@@ -40,6 +40,17 @@ struct ObjectBall {
     int cutCount;
 };
 
+class ORV_scene;
+
+// Acts on a scene from outside while it animates (the show's keyboard
+// control); scenes that allow it call it through ORV_scene::applyControl.
+class ORV_sceneControl {
+public:
+    virtual ~ORV_sceneControl() = default;
+    // Called from the scene's animate for scene time timeMs.
+    virtual void apply(ORV_scene& scene, int timeMs) = 0;
+};
+
 class ORV_scene {
 public:
     ORV_scene();
@@ -59,11 +70,6 @@ public:
     virtual void animate(int timeMs);
     // Frame set-up, then traces grid point (x, y) into the sample cache only.
     virtual void renderPixel(int timeMs, int x, int y);
-    // Keyboard camera control, key recording and debug toggles.
-    virtual void handleInput(int timeMs);
-    // Writes recordedPath to paths/default.pth (making the folder when needed)
-    // and tells on standard error where the key went or why it was not saved.
-    void saveRecordedPath();
 
     void addSphere(ORV_primitiveSphere* sphere);
     void addPlane(ORV_primitivePlane* plane);
@@ -112,7 +118,6 @@ public:
     bool flaresEnabled = true;
     bool referenceMode = false;  // trace every pixel: no interpolated blocks (benchmark)
     Matrix3 viewMatrix;          // camera to world, this frame
-    CameraPath recordedPath;     // keys recorded by handleInput
     int frameCounter = 0;        // stamps the viewport's sample grid
 
     RayCounters rayCounters;  // rays of the current frame
@@ -135,4 +140,13 @@ public:
     std::vector<WorldCut> casterCuts;
     // Sorts the spheres into the rows of their screen rectangles.
     void sortSpheresIntoRows();
+
+    // Acts on the scene from its animate; not owned, null for none.
+    ORV_sceneControl* control = nullptr;
+
+protected:
+    // Lets the installed control act on the scene for scene time timeMs.
+    void applyControl(int timeMs) {
+        if (control != nullptr) control->apply(*this, timeMs);
+    }
 };

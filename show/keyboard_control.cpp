@@ -1,14 +1,13 @@
-// ORV_scene, input part: keyboard camera control, recording camera keys into
-// paths/default.pth and the pause and sample-view toggles.
+#include "show/keyboard_control.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "core/fileerror.h"
 #include "display/keycodes.h"
 #include "display/viewport.h"
-#include "core/fileerror.h"
-#include "tracer/scene.h"
 
 namespace {
 
@@ -28,24 +27,27 @@ bool takePress(int code) {
 
 }  // namespace
 
-void ORV_scene::saveRecordedPath() {
+CameraPath& ORV_keyboardControl::recordedPath(const ORV_scene& scene) { return recordedPaths[&scene]; }
+
+void ORV_keyboardControl::saveRecordedPath(CameraPath& path) {
     // The recorder's directory may not exist yet on a fresh install.
     std::error_code made;
     std::filesystem::create_directory(RECORD_FOLDER, made);
     FileError error;
     const std::string file = std::string(RECORD_DIRECTORY) + RECORD_FILE;
-    if (recordedPath.save(RECORD_DIRECTORY, RECORD_FILE, &error)) {
-        std::fprintf(stderr, "orvanel2: camera key %d at %d ms saved in %s\n", recordedPath.count,
-                     recordedPath.keys[recordedPath.count - 1]->time, file.c_str());
+    if (path.save(RECORD_DIRECTORY, RECORD_FILE, &error)) {
+        std::fprintf(stderr, "orvanel2: camera key %d at %d ms saved in %s\n", path.count,
+                     path.keys[path.count - 1]->time, file.c_str());
         return;
     }
     // The folder's own trouble says more than the file's.
     if (made) error.cause = "cannot make the folder " + std::string(RECORD_FOLDER) + " (" + made.message() + ")";
     std::fprintf(stderr, "orvanel2: camera key %d not saved: %s: %s (the keys are kept until the show ends)\n",
-                 recordedPath.count, file.c_str(), error.cause.c_str());
+                 path.count, file.c_str(), error.cause.c_str());
 }
 
-void ORV_scene::handleInput(int timeMs) {
+void ORV_keyboardControl::apply(ORV_scene& scene, int timeMs) {
+    ORV_camera& camera = scene.camera;
     // Held keys act once per frame.
     if (keyDown[KEY_LEFT]) camera.yaw(TURN_STEP);
     if (keyDown[KEY_RIGHT]) camera.yaw(-TURN_STEP);
@@ -62,16 +64,17 @@ void ORV_scene::handleInput(int timeMs) {
 
     // P: record the current pose as a key of a closed path and rewrite the file.
     if (takePress(KEY_P)) {
+        CameraPath& path = recordedPath(scene);
         PathKey* key = new PathKey();
         camera.getOrientation(key->orientation);
         camera.getPosition(key->position);
         key->time = timeMs;
-        recordedPath.addKey(key);
-        recordedPath.closed = true;
-        saveRecordedPath();
+        path.addKey(key);
+        path.closed = true;
+        saveRecordedPath(path);
     }
     // L: pause or resume the animation.
-    if (takePress(KEY_L)) pauseAnimation = !pauseAnimation;
+    if (takePress(KEY_L)) scene.pauseAnimation = !scene.pauseAnimation;
     // F1: show or hide the adaptive sampling.
-    if (takePress(KEY_F1)) showSamples = !showSamples;
+    if (takePress(KEY_F1)) scene.showSamples = !scene.showSamples;
 }

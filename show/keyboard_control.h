@@ -1,0 +1,26 @@
+// The viewer's keyboard on the scenes that allow it: held arrow and letter
+// keys steer the camera, P records the camera as a key of a closed path in
+// paths/default.pth, L pauses the scene's animation and F1 shows where the
+// renderer traced its samples.
+#pragma once
+
+#include <map>
+
+#include "tracer/camerapath.h"
+#include "tracer/scene.h"
+
+class ORV_keyboardControl : public ORV_sceneControl {
+public:
+    // Reads the key tables once per animated frame of scene; a recorded key
+    // gets scene time timeMs.
+    void apply(ORV_scene& scene, int timeMs) override;
+    // The keys P recorded in scene; every scene records a path of its own.
+    CameraPath& recordedPath(const ORV_scene& scene);
+
+private:
+    // Writes path to paths/default.pth (making the folder when needed) and
+    // tells on standard error where the key went or why it was not saved.
+    static void saveRecordedPath(CameraPath& path);
+
+    std::map<const ORV_scene*, CameraPath> recordedPaths;  // each scene's, made when first needed
+};
