@@ -1,6 +1,5 @@
 #include "display/viewport.h"
 
-#include <cmath>
 #include <cstring>
 
 uint8_t keyDown[256];
@@ -19,9 +18,4 @@ void ORV_viewportBase::configure(int width_, int height_, float viewScale_, int 
     viewScale = viewScale_;
     bitsPerPixel = bitsPerPixel_;
     fullScreen = fullScreen_;
-
-    view.configure(width, height, viewScale);
-    samples.configure(width, height);
 }
-
-void ORV_viewportBase::setShowSamples(bool show) { showSamples = show; }

@@ -28,10 +28,7 @@ void viewerKey(int key, bool down) {
 
 }  // namespace
 
-ORV_viewportSDL::ORV_viewportSDL() {
-    reciprocal[0] = 0.0f;
-    for (int n = 1; n < RECIPROCAL_ENTRIES; ++n) reciprocal[n] = 1.0f / static_cast<float>(n);
-}
+ORV_viewportSDL::ORV_viewportSDL() {}
 
 ORV_viewportSDL::~ORV_viewportSDL() {
     for (int slot = 0; slot < FONT_SLOTS; ++slot) deleteFont(slot);
@@ -130,9 +127,25 @@ void ORV_viewportSDL::close() {
     isOpen = false;
 }
 
-void ORV_viewportSDL::beginFrame() {}
+Picture ORV_viewportSDL::picture() {
+    Picture p;
+    if (screen == nullptr) return p;
+    p.pixels = static_cast<uint32_t*>(screen->pixels);
+    p.width = width;
+    p.height = height;
+    p.pitch = screen->pitch;
+    return p;
+}
 
-void ORV_viewportSDL::endFrame() {}
+bool ORV_viewportSDL::registerTexture(ORV_textureBitmap*) { return true; }
+
+void ORV_viewportSDL::unregisterTexture(ORV_textureBitmap*) {}
+
+void ORV_viewportSDL::setBlendMode(int mode) { blendMode = mode; }
+
+void ORV_viewportSDL::drawImage(int x, int y, int w, int h, const ORV_textureBitmap* image, const ColorRGB* tint) {
+    ::drawImage(picture(), x, y, w, h, image, tint, blendMode == 1);
+}
 
 void ORV_viewportSDL::pollEvents() {
     SDL_Event event;

@@ -1,6 +1,6 @@
 // The viewport on SDL 1.2: a 32-bit software surface in a window or full
-// screen, SDL key events mapped into the key tables, block fills, image
-// blits and text drawing. Full screen opens at the desktop's size when that
+// screen, SDL key events mapped into the key tables, the picture the
+// renderer draws into, image blits and text drawing. Full screen opens at the desktop's size when that
 // is larger and shows the picture scaled up between black bars; a window
 // may open a whole number of times larger.
 #pragma once
@@ -14,13 +14,12 @@ class CFreetypeFont;
 class CGlyphTexture;
 
 constexpr int FONT_SLOTS = 10;
-constexpr int RECIPROCAL_ENTRIES = 258;  // 0 and 1/n for n = 1..257
 
 class ORV_viewportSDL : public ORV_viewportBase {
 public:
-    // Closed, no fonts, blend mode replace; fills the reciprocal table.
+    // Closed, no fonts, blend mode replace.
     ORV_viewportSDL();
-    // Shuts SDL down if still open; the base releases the grid tables.
+    // Shuts SDL down if still open.
     ~ORV_viewportSDL() override;
 
     bool open() override;
@@ -32,17 +31,10 @@ public:
     void unlock() override;
     void flip() override;
     void close() override;
-    void beginFrame() override;
-    void endFrame() override;
+    Picture picture() override;
     bool registerTexture(ORV_textureBitmap* texture) override;
     void unregisterTexture(ORV_textureBitmap* texture) override;
     void pollEvents() override;
-    void drawSampleBlock(int x, int y, int size, const PixelSample* topLeft, const PixelSample* topRight,
-                         const PixelSample* bottomRight, const PixelSample* bottomLeft) override;
-    void fillGradientRect(int x, int y, int w, int h, const ColorRGB* topLeft, const ColorRGB* topRight,
-                          const ColorRGB* bottomRight, const ColorRGB* bottomLeft) override;
-    void fillGradientBlock(int x, int y, int size, const ColorRGB* topLeft, const ColorRGB* topRight,
-                           const ColorRGB* bottomRight, const ColorRGB* bottomLeft) override;
     void drawImage(int x, int y, int w, int h, const ORV_textureBitmap* image, const ColorRGB* tint) override;
     void setBlendMode(int mode) override;
     void fade(float factor) override;
@@ -64,7 +56,6 @@ public:
     CFreetypeFont* fonts[FONT_SLOTS] = {};      // font slots, empty until createFont
     FileError fontError;                        // why the last createFont failed or left glyphs out
     int blendMode = 0;                          // drawImage: 0 replace, 1 add
-    float reciprocal[RECIPROCAL_ENTRIES] = {};  // step factors of the square block fills
 
     // True when the picture is scaled onto a display of another size.
     bool scaled() const { return screen != nullptr && screen != display; }
@@ -80,8 +71,4 @@ private:
 
     // Start of row y of the locked surface.
     uint32_t* row(int y) const;
-    // Fills (w - 1) x (h - 1) pixels from the corner colours, stepping sx along
-    // a row and sy down the edges; both block fills share it.
-    void fillGradient(int x, int y, int w, int h, float sx, float sy, const ColorRGB* c0, const ColorRGB* c1,
-                      const ColorRGB* c2, const ColorRGB* c3);
 };

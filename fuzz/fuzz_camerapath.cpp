@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "geometry/plane.h"
@@ -14,6 +15,7 @@
 #include "tracer/scene.h"
 #include "surface/texture.h"
 #include "tests/support/null_viewport.h"
+#include "tracer/renderer.h"
 
 namespace {
 
@@ -35,6 +37,14 @@ public:
 struct World {
     World() {
         viewport.configure(VIEW_WIDTH, VIEW_HEIGHT, 0.8f, 32, false);
+        renderer.configure(VIEW_WIDTH, VIEW_HEIGHT, 0.8f);
+        pixels.assign(static_cast<size_t>(VIEW_WIDTH) * VIEW_HEIGHT, 0u);
+        Picture picture;
+        picture.pixels = pixels.data();
+        picture.width = VIEW_WIDTH;
+        picture.height = VIEW_HEIGHT;
+        picture.pitch = VIEW_WIDTH * static_cast<int>(sizeof(uint32_t));
+        renderer.setPicture(picture);
         sphere.setRadius(1.0f);
         sphere.position = {0.0f, 0.0f, 5.0f};
         sphere.applyOrientation();
@@ -46,6 +56,8 @@ struct World {
         flare.createFromPixels(1, 1, &white);
     }
     testsupport::NullViewport viewport;
+    ORV_blockRenderer renderer;
+    std::vector<uint32_t> pixels;  // the renderer's picture
     ORV_primitiveSphere sphere;
     ORV_primitivePlane plane;
     ORV_textureBitmap flare;
@@ -60,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     PathScene scene;
     scene.setViewport(&world.viewport);
+    scene.renderer = &world.renderer;
     scene.addSphere(&world.sphere);
     scene.addPlane(&world.plane);
     ORV_pointLight* light = new ORV_pointLight();

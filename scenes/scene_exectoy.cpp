@@ -78,10 +78,10 @@ void sceneExectoy::build() {
 
     // Flare image, camera path.
     ORV_scene::build();
-    loadPath(cameraPath, PATH_FILE);
+    loadPath(*this, cameraPath, PATH_FILE);
 
     // Floor image.
-    floorTexture = loadRegistered(viewport, FLOOR_IMAGE);
+    floorTexture = loadRegistered(*this, FLOOR_IMAGE);
 
     // Materials.
     ORV_material metal = makeMaterial({0.2f, 0.2f, 0.2f}, 0.2f);

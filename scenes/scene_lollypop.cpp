@@ -69,10 +69,10 @@ sceneLollypop::~sceneLollypop() {
 void sceneLollypop::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    loadPath(cameraPath, "11.zdf");
+    loadPath(*this, cameraPath, "11.zdf");
 
     // The floor: the solid y >= 2, facing up.
-    floorTexture = loadRegistered(viewport, FLOOR_IMAGE);
+    floorTexture = loadRegistered(*this, FLOOR_IMAGE);
     ORV_material floor = makeMaterial({0.2f, 0.2f, 0.2f}, 0.1f);
     floor.setReflection(0.0f);
     floor.setSpecular(0.0f);
@@ -86,7 +86,7 @@ void sceneLollypop::build() {
     plane->applyOrientation();
 
     // The stick, tilted so that its far end runs into the ball.
-    stickTexture = loadRegistered(viewport, STICK_IMAGE);
+    stickTexture = loadRegistered(*this, STICK_IMAGE);
     ORV_material stick = makeMaterial({0.85f, 0.5f, 0.2f}, 0.1f);
     stick.setReflection(0.0f);
     stick.setSpecular(0.0f);
@@ -99,7 +99,7 @@ void sceneLollypop::build() {
     addObject(stickObject);
 
     // The candy material, with the bump map when its height map loads.
-    candyTexture = loadRegistered(viewport, CANDY_IMAGE);
+    candyTexture = loadRegistered(*this, CANDY_IMAGE);
     ORV_material candy = makeMaterial({0.9f, 0.2f, 0.2f}, 0.2f);
     candy.setReflection(0.3f);
     candy.setSpecular(1.0f);
@@ -110,7 +110,7 @@ void sceneLollypop::build() {
     if (candyBumpmap->load(heightsPath.c_str(), &bumpError))
         candy.setBumpmap(candyBumpmap, 2.0f, 2.0f, 0.0f, 0.0f);
     else
-        sceneErrorReporter(fileMessage("Error loading bumpmap", heightsPath.c_str(), bumpError).c_str());
+        reportProblem(fileMessage("Error loading bumpmap", heightsPath.c_str(), bumpError), heightsPath);
 
     // Piece D: the ball minus the cut sphere, on the end of the stick.
     ORV_primitiveSphere* a1 = makeBallSphere(candy);

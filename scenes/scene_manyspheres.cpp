@@ -54,7 +54,7 @@ sceneManySpheres::~sceneManySpheres() {}
 void sceneManySpheres::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    loadPath(cameraPath, "12.zdf");
+    loadPath(*this, cameraPath, "12.zdf");
 
     // The ring: colours run once through the spectrum.
     for (int i = 0; i < RING_SPHERES; ++i) {

@@ -120,7 +120,7 @@ void sceneNoSpheres::build() {
 
     // Flare image, camera path.
     ORV_scene::build();
-    loadPath(cameraPath, PATH_FILE);
+    loadPath(*this, cameraPath, PATH_FILE);
 
     // The checker: black and pale squares. The packed values are copied
     //    unchanged, so the texels read blue as red: the pale squares look warm.
@@ -211,7 +211,7 @@ void sceneNoSpheres::build() {
     addObject(postRod);
 
     // The sign's image.
-    signTexture = loadRegistered(viewport, SIGN_IMAGE);
+    signTexture = loadRegistered(*this, SIGN_IMAGE);
     picture.setTexture(signTexture, -PICTURE_SCALE, PICTURE_SCALE, PICTURE_OFFSET, PICTURE_OFFSET);
 
     // The sign: a thin plate whose -x face shows the picture, its corners

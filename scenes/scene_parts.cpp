@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "display/viewport.h"
 #include "core/datafolder.h"
 #include "core/fileerror.h"
 #include "geometry/csgunion.h"
@@ -37,32 +36,32 @@ ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b) {
     return u;
 }
 
-bool loadTexture(ORV_textureBitmap* texture, const char* name) {
+bool loadTexture(ORV_scene& scene, ORV_textureBitmap* texture, const char* name) {
     const std::string path = dataFile(name);
     FileError error;
     if (texture->loadImage(path.c_str(), &error)) return true;
-    sceneErrorReporter(fileMessage("Error loading texture", path.c_str(), error).c_str());
+    scene.reportProblem(fileMessage("Error loading texture", path.c_str(), error), path);
     return false;
 }
 
-ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* name) {
+ORV_textureBitmap* loadRegistered(ORV_scene& scene, const char* name) {
     ORV_textureBitmap* texture = new ORV_textureBitmap();
-    loadTexture(texture, name);
-    if (viewport != nullptr) viewport->registerTexture(texture);
+    loadTexture(scene, texture, name);
+    if (scene.viewport != nullptr) scene.viewport->registerTexture(texture);
     return texture;
 }
 
-void loadPath(CameraPath& path, const char* name) {
+void loadPath(ORV_scene& scene, CameraPath& path, const char* name) {
     FileError error;
     path.load(dataFolder().c_str(), name, &error);
     path.computeTangents();
     if (!error.failed()) return;
     const std::string file = dataFile(name);
     const std::string firstLine = "Error reading file '" + file + "'";
-    sceneErrorReporter(fileMessage(firstLine.c_str(), file.c_str(), error).c_str());
+    scene.reportProblem(fileMessage(firstLine.c_str(), file.c_str(), error), file);
 }
 
-void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture) {
+void dropTexture(ORV_textureRegistry* viewport, ORV_textureBitmap*& texture) {
     if (texture == nullptr) return;
     if (viewport != nullptr) viewport->unregisterTexture(texture);
     delete texture;

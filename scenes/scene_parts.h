@@ -15,7 +15,8 @@ class ORV_pointLight;
 class ORV_primitiveBase;
 class ORV_primitiveCSGUnion;
 class ORV_textureBitmap;
-class ORV_viewportBase;
+class ORV_scene;
+class ORV_textureRegistry;
 
 namespace sceneparts {
 
@@ -29,19 +30,19 @@ void place(ORV_primitiveBase* p, float turnX, float turnY, const Vector3& positi
 ORV_primitiveCSGUnion* unite(ORV_primitiveBase* a, ORV_primitiveBase* b);
 
 // Loads an image of the data folder (name: "1.zdf") into the texture; a
-// failure is reported ("Error loading texture", then the file and the cause)
-// and leaves the texture without pixels.
-bool loadTexture(ORV_textureBitmap* texture, const char* name);
+// failure is reported as a problem of the scene ("Error loading texture",
+// then the file and the cause) and leaves the texture without pixels.
+bool loadTexture(ORV_scene& scene, ORV_textureBitmap* texture, const char* name);
 // Loads an image of the data folder into a new texture (as loadTexture) and
-// registers it with the viewport, if any (the registration's result is ignored).
-ORV_textureBitmap* loadRegistered(ORV_viewportBase* viewport, const char* name);
+// registers it with the scene's viewport, if any (the registration's result is ignored).
+ORV_textureBitmap* loadRegistered(ORV_scene& scene, const char* name);
 // Reads the camera path of the data folder (name: "10.zdf") and computes its
 // tangents. A file that cannot be read, or is read but damaged, is reported
-// ("Error reading file '...'", then the file and the cause); the path keeps
-// what was read.
-void loadPath(CameraPath& path, const char* name);
+// as a problem of the scene ("Error reading file '...'", then the file and
+// the cause); the path keeps what was read.
+void loadPath(ORV_scene& scene, CameraPath& path, const char* name);
 // Unregisters, destroys and clears one owned texture; nothing when it is null.
-void dropTexture(ORV_viewportBase* viewport, ORV_textureBitmap*& texture);
+void dropTexture(ORV_textureRegistry* viewport, ORV_textureBitmap*& texture);
 
 // Packed pixels of a size x size checker of square x square squares: even at
 // the top left square, odd on the squares beside it.

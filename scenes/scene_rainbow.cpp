@@ -56,7 +56,7 @@ sceneRainbow::~sceneRainbow() { delete water; }
 void sceneRainbow::build() {
     // Flare image, camera path.
     ORV_scene::build();
-    loadPath(cameraPath, PATH_FILE);
+    loadPath(*this, cameraPath, PATH_FILE);
 
     // The moving water: a mirroring half-space y >= 0 whose normals all
     //      come from the generated waves.

@@ -84,7 +84,7 @@ sceneRefractSphere::~sceneRefractSphere() {}
 void sceneRefractSphere::build() {
     // Flare image; camera path (a missing file leaves it empty).
     ORV_scene::build();
-    loadPath(cameraPath, "15.zdf");
+    loadPath(*this, cameraPath, "15.zdf");
 
     // The checker image: four 64-pixel squares, white and green.
     const std::vector<uint32_t> pixels =
@@ -156,7 +156,7 @@ void sceneRefractSphere::build() {
 
     // The crown: four leafy balls (the image is not registered).
     ORV_textureBitmap* leaves = new ORV_textureBitmap();
-    loadTexture(leaves, LEAF_IMAGE);
+    loadTexture(*this, leaves, LEAF_IMAGE);
     ORV_material leafMaterial;
     leafMaterial.color = {0.2f, 0.8f, 0.2f};
     leafMaterial.ambient = 0.5f;

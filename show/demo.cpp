@@ -14,6 +14,7 @@
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/windowsystem.h"
+#include "tracer/renderer.h"
 #include "tracer/renderpool.h"
 #include "surface/randomgenerator.h"
 
@@ -51,7 +52,7 @@ DemoRun::DemoRun(const DemoOptions& options_) : options(options_), clock(tickCou
 
 DemoRun::~DemoRun() {
     // A run that was left half way still tears down in order.
-    if (viewport != nullptr || show != nullptr || pool != nullptr) shutDown();
+    if (viewport != nullptr || show != nullptr || pool != nullptr || renderer != nullptr) shutDown();
 }
 
 bool DemoRun::startUp() {
@@ -88,6 +89,10 @@ bool DemoRun::startUp() {
         if (!stopSignalled()) exitStatus = 1;
         return false;
     }
+    // The renderer draws the frames into the viewport's picture.
+    renderer = std::make_unique<ORV_blockRenderer>();
+    renderer->configure(width, height, VIEW_SCALE);
+    renderer->pool = pool.get();
     // Starting the video system shows the cursor again.
     hideCursor();
     viewport->lock();
@@ -117,8 +122,9 @@ void DemoRun::drawFrame() {
     const auto begin = std::chrono::steady_clock::now();
     viewport->lock();
     viewport->clear(BLACK);
+    renderer->setPicture(viewport->picture());
     // No grid sample of an earlier frame or another scene may pass for one of this frame.
-    viewport->samples.forget();
+    renderer->samples.forget();
     elapsed = showClock.elapsed(clock());
     applyTimeline(elapsed);
     if (options.fpsCounter) drawFpsCounter();
@@ -189,6 +195,7 @@ void DemoRun::shutDown() {
     // viewport still exists for the scenes' textures.
     show.reset();
     viewport.reset();
+    renderer.reset();
     pool.reset();
 }
 
@@ -223,14 +230,15 @@ bool DemoRun::buildShow() {
         }
     }
 
-    // The scenes in show order, each drawing into the viewport, each under the
-    // viewer's keys (the scenes that allow them call the control).
+    // The scenes in show order, each drawing through the renderer, its
+    // textures registered with the viewport, each under the viewer's keys
+    // (the scenes that allow them call the control).
     for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
         show->scenes[i] = makeShowScene(i);
         ORV_scene& scene = *show->scenes[i];
         scene.viewport = viewport.get();
+        scene.renderer = renderer.get();
         scene.blockSize = SCENE_BLOCK_SIZE;
-        scene.pool = pool.get();
         scene.flaresEnabled = true;
         scene.control = &show->keyboard;
     }
@@ -245,9 +253,13 @@ bool DemoRun::buildShow() {
 
     // Building loads the images and paths: the slow part of the start-up.
     // A stop signal meanwhile ends the run without building the rest.
+    // What a scene could not load is shown once per start-up for each text
+    // (several scenes share files), and the show goes on without it.
     for (std::unique_ptr<ORV_scene>& scene : show->scenes) {
         if (stopSignalled()) return false;
         scene->build();
+        for (const SceneProblem& problem : scene->problems)
+            showMessageOnce(problem.text.c_str(), "Error", MessageIcon::Error);
     }
     if (stopSignalled()) return false;
 

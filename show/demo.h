@@ -14,6 +14,7 @@
 #include "show/show_clock.h"
 #include "platform/stopsignals.h"
 
+class ORV_blockRenderer;
 class ORV_viewportSDL;
 class RenderPool;
 struct DemoShow;
@@ -65,6 +66,7 @@ public:
     bool musicOn = false;                       // music wanted and the sound system usable
     std::unique_ptr<ORV_viewportSDL> viewport;  // the output surface
     std::unique_ptr<RenderPool> pool;           // the threads that trace, for the whole run
+    std::unique_ptr<ORV_blockRenderer> renderer;  // draws the scenes into the viewport's picture
     int textFont = -1;                          // font slots and their point sizes
     int creditsFont = -1;
     int titleFont = -1;

@@ -165,7 +165,7 @@ TEST(BenchmarkStatistics, PictureDifferencePerChannelAndOverTheThreshold) {
 TEST(BenchmarkReference, ReferenceModeTracesEveryGridPointAndWritesEveryPixelOnce) {
     testsupport::PixelRecordingViewport vp(32, 24);
     ORV_scene scene;
-    scene.setViewport(&vp);
+    vp.attach(scene);
     scene.flaresEnabled = false;
     std::unique_ptr<ORV_primitiveSphere> ball(
         testsupport::makeSphere({0.0f, 0.0f, 5.0f}, 1.0f, testsupport::plainMaterial({0.2f, 0.8f, 0.4f})));
@@ -174,19 +174,17 @@ TEST(BenchmarkReference, ReferenceModeTracesEveryGridPointAndWritesEveryPixelOnc
 
     // The adaptive walk fills the empty surroundings from block corners.
     scene.renderFrame(0);
-    EXPECT_FALSE(vp.blocks.empty());
+    EXPECT_GT(vp.renderer.fills.interpolatedBlocks, 0);
     EXPECT_LT(scene.rayCounters.primary, 33L * 25L);
     const std::vector<uint32_t> adaptive = vp.pixels;
 
     // The reference walk traces every grid point and leaves nothing to interpolation.
-    vp.blocks.clear();
-    vp.written.assign(vp.written.size(), 0);
-    testsupport::forgetGridSamples(vp);
+    vp.renderer.samples.forget();
     scene.referenceMode = true;
     scene.renderFrame(0);
-    EXPECT_TRUE(vp.blocks.empty());
+    EXPECT_EQ(vp.renderer.fills.interpolatedBlocks, 0);
     EXPECT_EQ(scene.rayCounters.primary, 33L * 25L);
-    for (size_t i = 0; i < vp.written.size(); ++i) ASSERT_EQ(vp.written[i], 1) << "pixel " << i;
+    EXPECT_EQ(vp.renderer.fills.leafPixels, 32 * 24);
 
     // Both pictures show the ball on black in the same place.
     const size_t centre = 12 * 32 + 16;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "show/demo.h"
+#include "tracer/renderer.h"
 #include "output/screenshot.h"
 #include "display/viewport_sdl.h"
 #include "platform/messages.h"
@@ -109,7 +110,7 @@ TEST(DemoRun, EachFrameStartsClearedWithNoGridStamps) {
             const uint32_t* pixels = static_cast<const uint32_t*>(v.screen->pixels);
             bool clean = true;
             for (int y = 0; y <= v.height; ++y)
-                for (int x = 0; x <= v.width; ++x) clean = clean && v.samples.find(x, y) == nullptr;
+                for (int x = 0; x <= v.width; ++x) clean = clean && run.renderer->samples.find(x, y) == nullptr;
             for (int y = 0; y < v.height; ++y)
                 for (int x = 0; x < v.width; ++x) clean = clean && pixels[y * v.screen->pitch / 4 + x] == 0;
             dirtyFrames += !clean;

@@ -23,22 +23,22 @@ protected:
         const uint32_t texel = 0x00FFFFFFu;
         flare = new ORV_textureBitmap();
         flare->createFromPixels(1, 1, &texel);
-        scene.setViewport(&vp);
+        vp.attach(scene);
         scene.flareTexture = flare;  // owned by the scene from here
     }
+    // The flares of a frame set up for the scene's camera.
     void frame() {
         scene.renderPixel(0, 0, 0);
-        vp.images.clear();
-        vp.blendModes.clear();
         Vector3 eye;
         scene.camera.getEyePosition(eye);
         TraceContext context;
-        drawFlares(scene, eye, context);
+        blits = flareBlits(scene, vp.renderer.view, eye, context);
     }
 
     PixelRecordingViewport vp;
     ORV_scene scene;
     ORV_textureBitmap* flare;
+    std::vector<FlareBlit> blits;
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
 };
 
@@ -60,15 +60,12 @@ TEST(PointLight, DefaultsAndSetters) {
 TEST_F(FlareTest, LightStraightAheadIsCentredAndScaledWithDepth) {
     scene.addLight(makeLight({0, 0, 10}, {1, 0.5f, 0.25f}));
     frame();
-    ASSERT_EQ(vp.images.size(), 1u);
-    const PixelRecordingViewport::Image& img = vp.images[0];
+    ASSERT_EQ(blits.size(), 1u);
+    const FlareBlit& img = blits[0];
     EXPECT_EQ(img.x, 192);
     EXPECT_EQ(img.y, 112);
-    EXPECT_EQ(img.w, 256);
-    EXPECT_EQ(img.h, 256);
-    EXPECT_EQ(img.image, flare);
+    EXPECT_EQ(img.size, 256);
     EXPECT_EQ(img.tint.g, 0.5f);
-    EXPECT_EQ(vp.blendModes, (std::vector<int>{1, 0}));
 }
 
 TEST_F(FlareTest, PositionFollowsTheCameraAndTheViewScale) {
@@ -82,11 +79,11 @@ TEST_F(FlareTest, PositionFollowsTheCameraAndTheViewScale) {
     const Vector3 w = transform(m, {2, 1.6f, 8});
     scene.addLight(makeLight({1 + w.x, 2 + w.y, 3 + w.z}));
     frame();
-    ASSERT_EQ(vp.images.size(), 1u);
+    ASSERT_EQ(blits.size(), 1u);
     // sx = (0.25 + 0.5) * 640 = 480, sy = (0.2 / 0.8 + 0.5) * 480 = 360, size 320.
-    EXPECT_NEAR(vp.images[0].x, 480 - 160, 1);
-    EXPECT_NEAR(vp.images[0].y, 360 - 160, 1);
-    EXPECT_EQ(vp.images[0].w, 320);
+    EXPECT_NEAR(blits[0].x, 480 - 160, 1);
+    EXPECT_NEAR(blits[0].y, 360 - 160, 1);
+    EXPECT_EQ(blits[0].size, 320);
 }
 
 TEST_F(FlareTest, NoFlareBehindTheEyeOrOffScreen) {
@@ -95,8 +92,7 @@ TEST_F(FlareTest, NoFlareBehindTheEyeOrOffScreen) {
     scene.addLight(makeLight({6, 0, 10}));      // projects right of the screen
     scene.addLight(makeLight({0, -4.5f, 10}));  // projects above the screen
     frame();
-    EXPECT_TRUE(vp.images.empty());
-    EXPECT_EQ(vp.blendModes, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(blits.empty());
 }
 
 TEST_F(FlareTest, LightsAlmostInTheEyesPlaneStayDefined) {
@@ -104,20 +100,19 @@ TEST_F(FlareTest, LightsAlmostInTheEyesPlaneStayDefined) {
     // and still centred on the screen.
     scene.addLight(makeLight({0, 0, 1e-8f}));
     frame();
-    ASSERT_EQ(vp.images.size(), 1u);
-    const PixelRecordingViewport::Image& img = vp.images[0];
-    EXPECT_GE(img.w, 1 << 24);
-    EXPECT_EQ(img.w, img.h);
-    EXPECT_EQ(img.x + img.w / 2, 320);
-    EXPECT_EQ(img.y + img.h / 2, 240);
+    ASSERT_EQ(blits.size(), 1u);
+    const FlareBlit& img = blits[0];
+    EXPECT_GE(img.size, 1 << 24);
+    EXPECT_EQ(img.x + img.size / 2, 320);
+    EXPECT_EQ(img.y + img.size / 2, 240);
     // At the same depth but a little aside it projects far off the screen.
     scene.lights[0]->setPosition({1e-3f, 0, 1e-8f});
     frame();
-    EXPECT_TRUE(vp.images.empty());
+    EXPECT_TRUE(blits.empty());
     // A position that is not a number draws nothing.
     scene.lights[0]->setPosition({NAN, 0, 10});
     frame();
-    EXPECT_TRUE(vp.images.empty());
+    EXPECT_TRUE(blits.empty());
 }
 
 TEST_F(FlareTest, PrimitivesBeforeTheLightHideItThoseBeyondDoNot) {
@@ -127,27 +122,40 @@ TEST_F(FlareTest, PrimitivesBeforeTheLightHideItThoseBeyondDoNot) {
     scene.addSphere(s);
     scene.addLight(makeLight({0, 0, 10}));
     frame();
-    EXPECT_TRUE(vp.images.empty());
+    EXPECT_TRUE(blits.empty());
     s->position = {0, 0, 15};
     frame();
-    EXPECT_EQ(vp.images.size(), 1u);
+    EXPECT_EQ(blits.size(), 1u);
 }
 
-TEST_F(FlareTest, WithoutAnImageNothingIsDrawnAndBlendModeIsUntouched) {
+TEST_F(FlareTest, WithoutAnImageNothingIsDrawn) {
     scene.addLight(makeLight({0, 0, 10}));
     delete scene.flareTexture;
     scene.flareTexture = nullptr;
     frame();
-    EXPECT_TRUE(vp.images.empty());
-    EXPECT_TRUE(vp.blendModes.empty());
+    EXPECT_TRUE(blits.empty());
 }
 
-TEST_F(FlareTest, RenderFrameDrawsFlaresOnlyWhenEnabled) {
-    scene.addLight(makeLight({0, 0, 10}));
+TEST_F(FlareTest, RenderFrameAddsFlaresOverThePictureOnlyWhenEnabled) {
+    // A grey half-white flare over the empty (black) scene: the square it
+    // covers shows its tint, the rest stays black.
+    scene.addLight(makeLight({0, 0, 10}, {0.5f, 0.25f, 1.0f}));
     scene.renderFrame(0);
-    EXPECT_EQ(vp.images.size(), 1u);
-    testsupport::forgetGridSamples(vp);
+    EXPECT_EQ(vp.pixel(320, 240), toPixelValue({0.5f, 0.25f, 1.0f}));
+    EXPECT_EQ(vp.pixel(192, 112), toPixelValue({0.5f, 0.25f, 1.0f}));
+    EXPECT_EQ(vp.pixel(191, 112), 0u);
+    EXPECT_EQ(vp.pixel(448, 368), 0u);
+    // Added to what is there, saturating when packed.
+    vp.pixels.assign(vp.pixels.size(), toPixelValue({0.5f, 0.5f, 0.5f}));
+    Vector3 eye;
+    scene.camera.getEyePosition(eye);
+    drawFlares(scene, vp.renderer, eye);
+    const uint32_t sum = vp.pixel(320, 240);
+    EXPECT_EQ(testsupport::red(sum), 255);
+    EXPECT_NEAR(testsupport::green(sum), 0.75 * 255, 1.0);
+    EXPECT_EQ(testsupport::blue(sum), 255);
+    vp.renderer.samples.forget();
     scene.flaresEnabled = false;
     scene.renderFrame(0);
-    EXPECT_EQ(vp.images.size(), 1u);
+    EXPECT_EQ(vp.pixel(320, 240), 0u);
 }

@@ -17,7 +17,7 @@ namespace {
 class RendererTest : public testing::Test {
 protected:
     RendererTest() : vp(64, 48) {
-        scene.setViewport(&vp);
+        vp.attach(scene);
         scene.flaresEnabled = false;
     }
     ORV_primitiveSphere* sphere(Vector3 c, float r, const ORV_material& m) {
@@ -38,18 +38,20 @@ protected:
         s.material = &primitive->material;
         return s;
     }
-    // Renders one 4 x 4 block at the origin from the given corners after a frame set-up.
+    // Renders one 4 x 4 block at the origin from the given corners after a
+    // frame set-up; context.fills tells how it was drawn.
     void renderCorners(const PixelSample& a, const PixelSample& b, const PixelSample& c, const PixelSample& d) {
         scene.renderPixel(0, 63, 47);
-        vp.blocks.clear();
-        vp.pixelWrites = 0;
+        context.fills = FillCounters();
         Ray eye = {{0, 0, 0}, {0, 0, 1}};
-        TraceContext context;
-        scene.renderBlock(context, 0, 0, eye, 4, 4, a, b, c, d);
+        vp.renderer.renderBlock(scene, context, 0, 0, eye, 4, 4, a, b, c, d);
     }
+    // The block was filled whole from its corners.
+    bool interpolatedWhole() const { return context.fills.interpolatedBlocks == 1 && context.fills.fullBlocks == 1; }
 
     PixelRecordingViewport vp;
     ORV_scene scene;
+    TraceContext context;
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;
 };
 
@@ -59,9 +61,9 @@ long gridPoints(int w, int h, int step) { return static_cast<long>(w / step + 1)
 
 TEST_F(RendererTest, EmptyFrameIsInterpolatedEverywhereFromBlockCorners) {
     scene.renderFrame(0);
-    EXPECT_EQ(vp.blocks.size(), static_cast<size_t>(16 * 12));
-    EXPECT_EQ(vp.pixelWrites, 0);
-    for (const PixelRecordingViewport::Block& b : vp.blocks) EXPECT_EQ(b.size, 5);
+    EXPECT_EQ(vp.renderer.fills.interpolatedBlocks, 16 * 12);
+    EXPECT_EQ(vp.renderer.fills.fullBlocks, 16 * 12);
+    EXPECT_EQ(vp.renderer.fills.leafPixels, 0);
     EXPECT_EQ(scene.rayCounters.primary, gridPoints(64, 48, 4));
     for (uint32_t p : vp.pixels) EXPECT_EQ(p, 0u);
 }
@@ -71,11 +73,15 @@ TEST_F(RendererTest, EachGridPointIsTracedAtMostOncePerFrame) {
     ORV_material m = plainMaterial({1, 1, 1});
     for (int i = 0; i < 5; ++i) sphere({-2.0f + i, (i % 2) * 0.5f, 6}, 0.45f, m);
     scene.addLight(testsupport::makeLight({0, -5, 0}));
+    constexpr uint32_t UNDRAWN = 0xFF000000u;  // no colour the renderer packs
+    vp.pixels.assign(vp.pixels.size(), UNDRAWN);
     scene.renderFrame(0);
     EXPECT_GT(scene.rayCounters.primary, gridPoints(64, 48, 4));
     EXPECT_LE(scene.rayCounters.primary, gridPoints(64, 48, 1));
-    // Every pixel written exactly once, by a block fill or a leaf.
-    for (size_t i = 0; i < vp.written.size(); ++i) ASSERT_EQ(vp.written[i], 1) << "pixel " << i;
+    // Every pixel written exactly once, by a block fill or a leaf: all are
+    // drawn, and the fills and leaves add up to the picture.
+    for (size_t i = 0; i < vp.pixels.size(); ++i) ASSERT_NE(vp.pixels[i], UNDRAWN) << "pixel " << i;
+    EXPECT_EQ(vp.renderer.fills.blockPixels + vp.renderer.fills.leafPixels, 64 * 48);
 }
 
 TEST_F(RendererTest, SmoothSurfaceCostsAboutOneRayPerSixteenPixels) {
@@ -83,7 +89,7 @@ TEST_F(RendererTest, SmoothSurfaceCostsAboutOneRayPerSixteenPixels) {
     big->shaded = false;   // uniform light: every block interpolates
     scene.renderFrame(0);  // the eye is inside the sphere and sees its far wall
     EXPECT_EQ(scene.rayCounters.primary, gridPoints(64, 48, 4));
-    EXPECT_EQ(vp.pixelWrites, 0);
+    EXPECT_EQ(vp.renderer.fills.leafPixels, 0);
     const uint32_t expected = toPixelValue({0.3f, 0.6f, 0.9f});
     for (uint32_t p : vp.pixels) ASSERT_EQ(p, expected);
 }
@@ -101,12 +107,12 @@ TEST_F(RendererTest, InterpolationThresholdOnLightAndHighlight) {
         const PixelSample a = sampleOn(s, base);
         const PixelSample b = sampleOn(s, {base.r + c.delta, base.g, base.b});
         renderCorners(a, b, b, a);
-        EXPECT_EQ(vp.blocks.size() == 1 && vp.blocks[0].size == 5, c.interpolated);
+        EXPECT_EQ(interpolatedWhole(), c.interpolated);
         // The same difference on the highlight decides alike.
         PixelSample h = sampleOn(s, base);
         h.highlight = {c.delta, 0, 0};
         renderCorners(a, a, h, h);
-        EXPECT_EQ(vp.blocks.size() == 1 && vp.blocks[0].size == 5, c.interpolated);
+        EXPECT_EQ(interpolatedWhole(), c.interpolated);
     }
 }
 
@@ -117,10 +123,10 @@ TEST_F(RendererTest, ExactlyAtTheLimitStillInterpolates) {
     ASSERT_EQ(atLimit * atLimit, 0.0075f);
     const PixelSample a = sampleOn(s, {0.0f, 0.0f, 0.0f});
     renderCorners(a, sampleOn(s, {atLimit, 0, 0}), sampleOn(s, {atLimit, 0, 0}), a);
-    EXPECT_EQ(vp.blocks.size(), 1u);
+    EXPECT_TRUE(interpolatedWhole());
     const float above = std::nextafter(atLimit, 1.0f);
     renderCorners(a, sampleOn(s, {above, 0, 0}), sampleOn(s, {above, 0, 0}), a);
-    EXPECT_NE(vp.blocks.size(), 1u);
+    EXPECT_FALSE(interpolatedWhole());
 }
 
 TEST_F(RendererTest, DifferentPrimitivesOrMaterialsOrSeamsSplitDownToLeaves) {
@@ -128,16 +134,16 @@ TEST_F(RendererTest, DifferentPrimitivesOrMaterialsOrSeamsSplitDownToLeaves) {
     ORV_primitiveSphere* t = sphere({0, 0, 60}, 1.0f, plainMaterial({1, 1, 1}));
     const PixelSample a = sampleOn(s, {1, 1, 1});
     renderCorners(a, a, sampleOn(t, {1, 1, 1}), a);
-    EXPECT_TRUE(vp.blocks.empty() || vp.blocks[0].size < 5);
+    EXPECT_EQ(context.fills.fullBlocks, 0);
     PixelSample other = a;
     ORV_material m;
     other.material = &m;
     renderCorners(a, a, a, other);
-    EXPECT_TRUE(vp.blocks.empty() || vp.blocks[0].size < 5);
+    EXPECT_EQ(context.fills.fullBlocks, 0);
     PixelSample seam = a;
     seam.seam = true;
     renderCorners(seam, a, a, a);
-    EXPECT_TRUE(vp.blocks.empty() || vp.blocks[0].size < 5);
+    EXPECT_EQ(context.fills.fullBlocks, 0);
 }
 
 TEST_F(RendererTest, LeafTakesTheTopRightSampleOrRedInSampleView) {
@@ -147,13 +153,15 @@ TEST_F(RendererTest, LeafTakesTheTopRightSampleOrRedInSampleView) {
     const PixelSample other = sampleOn(s, {0, 0, 0});
     scene.renderPixel(0, 0, 0);
     Ray eye = {{0, 0, 0}, {0, 0, 1}};
-    vp.pixelWrites = 0;
-    TraceContext context;
-    scene.renderBlock(context, 10, 20, eye, 11, 21, other, b, other, other);
-    EXPECT_EQ(vp.pixelWrites, 1);
+    const std::vector<uint32_t> before = vp.pixels;
+    vp.renderer.renderBlock(scene, context, 10, 20, eye, 11, 21, other, b, other, other);
+    EXPECT_EQ(context.fills.leafPixels, 1);
     EXPECT_EQ(vp.pixel(10, 20), toPixelValue({0.5f * 0.5f + 0.1f, 0.25f, 0.2f + 0.3f}));
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); ++i) changed += before[i] != vp.pixels[i];
+    EXPECT_EQ(changed, 1);  // that pixel alone
     scene.showSamples = true;
-    scene.renderBlock(context, 10, 20, eye, 11, 21, other, b, other, other);
+    vp.renderer.renderBlock(scene, context, 10, 20, eye, 11, 21, other, b, other, other);
     EXPECT_EQ(vp.pixel(10, 20), 0x00FF0000u);
 }
 
@@ -168,7 +176,7 @@ TEST_F(RendererTest, BoundaryBetweenTwoSurfacesIsResolvedPerPixel) {
         EXPECT_EQ(vp.pixel(mid - 2, y), 0x00FF0000u) << y;
         EXPECT_EQ(vp.pixel(mid + 1, y), 0u) << y;
     }
-    EXPECT_GT(vp.pixelWrites, 0);
+    EXPECT_GT(vp.renderer.fills.leafPixels, 0);
     EXPECT_LT(scene.rayCounters.primary, gridPoints(64, 48, 1));
 }
 
@@ -177,9 +185,12 @@ TEST_F(RendererTest, SampleViewShowsWhiteDotsOnSmoothAreasAndRedLeavesOnEdges) {
     s->shaded = false;
     scene.showSamples = true;
     scene.renderFrame(0);
-    EXPECT_TRUE(vp.showSamples);
-    int red = 0;
-    for (uint32_t p : vp.pixels) red += (p == 0x00FF0000u);
+    int red = 0, white = 0;
+    for (uint32_t p : vp.pixels) {
+        red += (p == 0x00FF0000u);
+        white += (p == 0x00FFFFFFu);
+    }
     EXPECT_GT(red, 0);
-    EXPECT_EQ(red, vp.pixelWrites);
+    EXPECT_EQ(red, vp.renderer.fills.leafPixels);
+    EXPECT_EQ(white, vp.renderer.fills.interpolatedBlocks);
 }

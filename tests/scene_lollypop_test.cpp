@@ -97,7 +97,7 @@ TEST_F(LollypopTest, BallPiecesShareTheCandyBumpMap) {
         EXPECT_FLOAT_EQ(m->reflection, 0.3f);
         EXPECT_FLOAT_EQ(m->specularPower, 128.0f);
     }
-    EXPECT_TRUE(reportedErrors().empty());
+    EXPECT_TRUE(scene->problems.empty());
 }
 
 // Runs a build in a copy of data/ that lacks the candy's height map.
@@ -113,15 +113,15 @@ TEST_F(LollypopTest, MissingHeightMapLeavesTheBallSmoothWithOneMessage) {
             fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
     fs::current_path(dir);
 
-    reportedErrors().clear();
     scene = std::make_unique<sceneLollypop>();
     prepare(*scene);
     fs::current_path(home);
     fs::remove_all(dir);
 
-    ASSERT_EQ(reportedErrors().size(), 1u);
-    // The message's first line, then the file and the cause.
-    EXPECT_EQ(reportedErrors()[0], "Error loading bumpmap\ndata/4.zdf: file not found");
+    ASSERT_EQ(scene->problems.size(), 1u);
+    // The message's first line, then the file and the cause; the file it is about.
+    EXPECT_EQ(scene->problems[0].text, "Error loading bumpmap\ndata/4.zdf: file not found");
+    EXPECT_EQ(scene->problems[0].file, "data/4.zdf");
     EXPECT_NE(scene->candyBumpmap, nullptr);
     for (ORV_material* m : candyMaterials()) EXPECT_EQ(m->bumpmap, nullptr);
 }

@@ -44,7 +44,7 @@ TEST_F(ManySpheresTest, BuildRegistersTheRingThenTheFigureAndOneLight) {
     EXPECT_FLOAT_EQ(scene.pointLight->range, 80.0f);
     EXPECT_FLOAT_EQ(scene.pointLight->attenuation, 0.002f);
     EXPECT_FALSE(scene.fogEnabled);
-    EXPECT_TRUE(reportedErrors().empty());
+    EXPECT_TRUE(scene.problems.empty());
 }
 
 TEST_F(ManySpheresTest, RingColoursRunThroughTheSpectrum) {

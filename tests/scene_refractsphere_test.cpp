@@ -171,7 +171,7 @@ TEST_F(RefractSphereTest, DestructionUnregistersOnlyTheFlareImage) {
 TEST_F(RefractSphereTest, RenderedOpeningShowsWhiteAndGreenSquares) {
     PixelRecordingViewport big(96, 72);
     sceneRefractSphere view;
-    view.setViewport(&big);
+    big.attach(view);
     view.flaresEnabled = false;
     view.build();
     view.renderFrame(1000);

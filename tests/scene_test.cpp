@@ -21,7 +21,7 @@ using namespace testsupport;
 namespace {
 
 // Installs the error recorder for the lifetime of a test.
-using SceneTest = ErrorRecordingTest;
+using SceneTest = testing::Test;
 
 // Logs the per-frame calls it receives.
 class LoggingPrimitive : public ORV_primitiveBase {
@@ -132,11 +132,12 @@ TEST_F(SceneTest, SixtyThirdLightIsAcceptedSixtyFourthRefusedWithMessage) {
         ORV_scene scene;
         for (int i = 0; i < 63; ++i) scene.addLight(new CountingLight(&deaths));
         EXPECT_EQ(scene.lights.count, 63);
-        EXPECT_TRUE(reportedErrors().empty());
+        EXPECT_TRUE(scene.problems.empty());
         scene.addLight(extra);
         EXPECT_EQ(scene.lights.count, 63);
-        ASSERT_EQ(reportedErrors().size(), 1u);
-        EXPECT_EQ(reportedErrors()[0], "Attempted to add too many lights!");
+        ASSERT_EQ(scene.problems.size(), 1u);
+        EXPECT_EQ(scene.problems[0].text, "Attempted to add too many lights!");
+        EXPECT_EQ(scene.problems[0].file, "");
     }
     // The scene destroyed its 63 lights, not the refused one.
     EXPECT_EQ(deaths, 63);
@@ -146,8 +147,8 @@ TEST_F(SceneTest, SixtyThirdLightIsAcceptedSixtyFourthRefusedWithMessage) {
 TEST_F(SceneTest, BuildWithoutViewportReportsAndLoadsNothing) {
     ORV_scene scene;
     scene.build();
-    ASSERT_EQ(reportedErrors().size(), 1u);
-    EXPECT_EQ(reportedErrors()[0], "Can't load and register light/flare texture because viewport not set yet!");
+    ASSERT_EQ(scene.problems.size(), 1u);
+    EXPECT_EQ(scene.problems[0].text, "Can't load and register light/flare texture because viewport not set yet!");
     EXPECT_EQ(scene.flareTexture, nullptr);
 }
 
@@ -158,17 +159,20 @@ TEST_F(SceneTest, MissingFlareImageReportsAndRegistersNull) {
     char* previous = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dirTemplate), 0);
     PixelRecordingViewport vp(32, 32);
+    std::vector<SceneProblem> problems;
     {
         ORV_scene scene;
-        scene.setViewport(&vp);
+        vp.attach(scene);
         scene.build();
         EXPECT_EQ(scene.flareTexture, nullptr);
+        problems = scene.problems;
     }
     EXPECT_EQ(chdir(previous), 0);
     std::free(previous);
     rmdir(dirTemplate);
-    ASSERT_EQ(reportedErrors().size(), 1u);
-    EXPECT_EQ(reportedErrors()[0], "Error loading light texture file!\ndata/7.zdf: file not found");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].text, "Error loading light texture file!\ndata/7.zdf: file not found");
+    EXPECT_EQ(problems[0].file, "data/7.zdf");
     ASSERT_EQ(vp.registered.size(), 1u);
     EXPECT_EQ(vp.registered[0], nullptr);
     EXPECT_TRUE(vp.unregistered.empty());
@@ -179,7 +183,7 @@ TEST_F(SceneTest, DestructionUnregistersAndFreesTheFlareImage) {
     auto* flare = new ORV_textureBitmap();
     {
         ORV_scene scene;
-        scene.setViewport(&vp);
+        vp.attach(scene);
         scene.flareTexture = flare;
     }
     ASSERT_EQ(vp.unregistered.size(), 1u);
@@ -192,7 +196,7 @@ TEST_F(SceneTest, FrameSetupPreparesEveryPrimitiveForEyeAndEachLight) {
     LoggingPrimitive a(&log, "a"), b(&log, "b");
     {
         ORV_scene scene;
-        scene.setViewport(&vp);
+        vp.attach(scene);
         scene.camera.setPosition({7, 0, 0});
         scene.addObject(&a);
         scene.addObject(&b);
@@ -213,7 +217,7 @@ TEST_F(SceneTest, FrameSetupPreparesEveryPrimitiveForEyeAndEachLight) {
 TEST_F(SceneTest, FrameCounterFogInverseAndShowSamplesFollowTheFrameOrder) {
     PixelRecordingViewport vp(16, 16);
     ProbeScene scene;
-    scene.setViewport(&vp);
+    vp.attach(scene);
     scene.fogDistance = 10.0f;
     scene.newFogDistance = 4.0f;  // changed inside animate
     scene.showSamples = true;
@@ -222,29 +226,29 @@ TEST_F(SceneTest, FrameCounterFogInverseAndShowSamplesFollowTheFrameOrder) {
     // animate runs before the counter is incremented; the frame itself is number 1.
     EXPECT_EQ(scene.framesSeen[0], 0);
     EXPECT_EQ(scene.frameCounter, 1);
-    EXPECT_NE(vp.samples.find(0, 0), nullptr);  // the first frame's samples are cached
+    EXPECT_NE(vp.renderer.samples.find(0, 0), nullptr);  // the first frame's samples are cached
     EXPECT_FLOAT_EQ(scene.inverseSeen[0], 0.1f);
     EXPECT_FLOAT_EQ(scene.fogInverse, 0.1f);  // the new distance counts from the next frame
-    EXPECT_TRUE(vp.showSamples);
-    EXPECT_EQ(vp.beginFrames, 1);
-    EXPECT_EQ(vp.endFrames, 1);
+    // The sample view: a white dot where each (empty, interpolated) block starts.
+    EXPECT_EQ(vp.pixel(0, 0), 0x00FFFFFFu);
+    EXPECT_EQ(vp.pixel(1, 1), 0u);
 
-    // renderPixel does the same set-up but leaves the viewport's flag and frame calls alone.
+    // renderPixel does the same set-up but draws nothing.
     scene.showSamples = false;
+    vp.clear({0, 0, 0});
     scene.renderPixel(456, 3, 3);
     EXPECT_FLOAT_EQ(scene.fogInverse, 0.25f);
     EXPECT_EQ(scene.frameCounter, 2);
-    EXPECT_TRUE(vp.showSamples);
-    EXPECT_EQ(vp.beginFrames, 1);
-    EXPECT_NE(vp.samples.find(3, 3), nullptr);
-    EXPECT_EQ(vp.samples.find(4, 3), nullptr);
-    EXPECT_EQ(vp.samples.find(0, 0), nullptr);  // the first frame's samples no longer count
+    for (uint32_t p : vp.pixels) ASSERT_EQ(p, 0u);
+    EXPECT_NE(vp.renderer.samples.find(3, 3), nullptr);
+    EXPECT_EQ(vp.renderer.samples.find(4, 3), nullptr);
+    EXPECT_EQ(vp.renderer.samples.find(0, 0), nullptr);  // the first frame's samples no longer count
 }
 
 TEST_F(SceneTest, ViewMatrixComesFromACopyOfTheCameraOrientation) {
     PixelRecordingViewport vp(16, 16);
     ORV_scene scene;
-    scene.setViewport(&vp);
+    vp.attach(scene);
     scene.camera.setOrientation({2, 0, 0, 0});
     scene.renderPixel(0, 0, 0);
     EXPECT_FLOAT_EQ(scene.viewMatrix.m[0], 1.0f);
@@ -264,7 +268,7 @@ TEST_F(SceneTest, AnimatedBumpmapsAdvanceOncePerPrimitiveUsingThem) {
     s4.material.bumpmap = &water;
     for (ORV_primitiveSphere* s : {&s1, &s2, &s3, &s4}) s->setRadius(1.0f);
     ORV_scene scene;
-    scene.setViewport(&vp);
+    vp.attach(scene);
     scene.addSphere(&s1);
     scene.addSphere(&s2);
     scene.addSphere(&s3);

@@ -98,7 +98,7 @@ TEST_F(PictureTest, LitSpheresShadowsMirrorGlassAndTexture) {
     TraceContext context;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const Ray ray = {eye, transform(scene.viewMatrix, vp.view.rayDirectionAt(x, y))};
+            const Ray ray = {eye, transform(scene.viewMatrix, renderer.view.rayDirectionAt(x, y))};
             SurfaceHit nearest;
             float t;
             if (!findNearestPrimary(scene, context, ray, x, y, nearest, t) || nearest.primitive != scene.ballMirror)

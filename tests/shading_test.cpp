@@ -44,7 +44,7 @@ public:
 // A scene that owns the primitives registered through it.
 class ShadingTest : public testing::Test {
 protected:
-    ShadingTest() : vp(64, 48) { scene.setViewport(&vp); }
+    ShadingTest() : vp(64, 48) { vp.attach(scene); }
     ORV_primitiveSphere* sphere(Vector3 c, float r, const ORV_material& m) {
         ORV_primitiveSphere* s = makeSphere(c, r, m);
         owned.emplace_back(s);

@@ -4,7 +4,9 @@
 
 #include "display/keycodes.h"
 #include "display/viewport.h"
+#include "geometry/cameraview.h"
 #include "tests/support/null_viewport.h"
+#include "tracer/renderer.h"
 
 namespace {
 
@@ -29,59 +31,94 @@ TEST(ToPixelValue, RoundsTiesToEvenAndSaturates) {
         EXPECT_EQ(toPixelValue(c.color), c.packed) << c.color.r << " " << c.color.g << " " << c.color.b;
 }
 
-TEST(ViewportConfigure, GridDirectionsSpanTheViewPlane) {
+TEST(ViewportConfigure, StoresTheSettings) {
     testsupport::NullViewport v;
     v.configure(320, 240, 0.8f, 32, false);
     EXPECT_EQ(v.width, 320);
     EXPECT_EQ(v.height, 240);
     EXPECT_FLOAT_EQ(v.viewScale, 0.8f);
+    EXPECT_EQ(v.bitsPerPixel, 32);
     EXPECT_FALSE(v.fullScreen);
-    EXPECT_FALSE(v.showSamples);
+    v.configure(8, 8, 0.5f, 32, true);
+    EXPECT_TRUE(v.fullScreen);
+}
+
+TEST(RendererConfigure, GridDirectionsSpanTheViewPlaneAndNoSampleIsCached) {
+    ORV_blockRenderer renderer;
+    renderer.configure(320, 240, 0.8f);
+    const CameraView& v = renderer.view;
+    EXPECT_EQ(v.width, 320);
+    EXPECT_EQ(v.height, 240);
+    EXPECT_FLOAT_EQ(v.viewScale, 0.8f);
     for (int y = 0; y <= 240; ++y)
-        for (int x = 0; x <= 320; ++x) ASSERT_EQ(v.samples.find(x, y), nullptr) << x << "," << y;
+        for (int x = 0; x <= 320; ++x) ASSERT_EQ(renderer.samples.find(x, y), nullptr) << x << "," << y;
 
     // Corner (0, 0): normalised (-0.5, -0.4, 1).
     const float n = 1.0f / std::sqrt(0.25f + 0.16f + 1.0f);
-    const Vector3 topLeft = v.view.rayDirectionAt(0, 0);
+    const Vector3 topLeft = v.rayDirectionAt(0, 0);
     EXPECT_NEAR(topLeft.x, -0.5f * n, 1e-6f);
     EXPECT_NEAR(topLeft.y, -0.4f * n, 1e-6f);
     EXPECT_NEAR(topLeft.z, n, 1e-6f);
     // Centre (160, 120): straight ahead.
-    const Vector3 centre = v.view.rayDirectionAt(160, 120);
+    const Vector3 centre = v.rayDirectionAt(160, 120);
     EXPECT_EQ(centre.x, 0.0f);
     EXPECT_EQ(centre.y, 0.0f);
     EXPECT_EQ(centre.z, 1.0f);
     // Bottom right (320, 240): +x right, +y down.
-    const Vector3 bottomRight = v.view.rayDirectionAt(320, 240);
+    const Vector3 bottomRight = v.rayDirectionAt(320, 240);
     EXPECT_NEAR(bottomRight.x, 0.5f * n, 1e-6f);
     EXPECT_NEAR(bottomRight.y, 0.4f * n, 1e-6f);
     // Every direction is of unit length and x grows along a row, y down a column.
     for (int y = 0; y <= 240; y += 40)
         for (int x = 0; x <= 320; x += 40) {
-            const Vector3 d = v.view.rayDirectionAt(x, y);
+            const Vector3 d = v.rayDirectionAt(x, y);
             EXPECT_NEAR(d.x * d.x + d.y * d.y + d.z * d.z, 1.0f, 1e-6f);
             if (x > 0) {
-                EXPECT_GT(d.x, v.view.rayDirectionAt(x - 40, y).x);
+                EXPECT_GT(d.x, v.rayDirectionAt(x - 40, y).x);
             }
             if (y > 0) {
-                EXPECT_GT(d.y, v.view.rayDirectionAt(x, y - 40).y);
+                EXPECT_GT(d.y, v.rayDirectionAt(x, y - 40).y);
             }
         }
 }
 
-TEST(ViewportConfigure, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
-    testsupport::NullViewport v;
-    v.configure(8, 8, 0.5f, 32, true);
-    EXPECT_TRUE(v.fullScreen);
+TEST(CameraView, ViewScaleSetsTheVerticalExtentWhateverTheAspect) {
+    CameraView v;
+    v.configure(8, 8, 0.5f);
     // Top middle: (0, -0.25, 1) normalised.
-    const Vector3 d = v.view.rayDirectionAt(4, 0);
+    const Vector3 d = v.rayDirectionAt(4, 0);
     EXPECT_NEAR(d.x, 0.0f, 1e-7f);
     EXPECT_NEAR(d.y / d.z, -0.25f, 1e-6f);
     // Middle of the left edge: (-0.5, 0, 1) normalised.
-    const Vector3 l = v.view.rayDirectionAt(0, 4);
+    const Vector3 l = v.rayDirectionAt(0, 4);
     EXPECT_NEAR(l.x / l.z, -0.5f, 1e-6f);
-    v.setShowSamples(true);
-    EXPECT_TRUE(v.showSamples);
+}
+
+// The projection is the inverse of the eye rays: a point along the eye ray
+// of a grid point lands on that grid point, for a turned and moved camera.
+TEST(CameraView, ProjectionMeetsTheEyeRaysGridPoints) {
+    CameraView v;
+    v.configure(64, 48, 0.8f);
+    Quaternion q = fromEuler(20.0f, -35.0f, 10.0f);
+    Matrix3 cameraToWorld;
+    toMatrix(q, cameraToWorld);
+    const Vector3 eye = {3.0f, -2.0f, 7.0f};
+    v.setCamera(eye, cameraToWorld);
+    for (int y = 0; y <= 48; y += 8)
+        for (int x = 0; x <= 64; x += 8) {
+            const Vector3 d = transform(cameraToWorld, v.rayDirectionAt(x, y));
+            const Vector3 p = {eye.x + 10.0f * d.x, eye.y + 10.0f * d.y, eye.z + 10.0f * d.z};
+            const Vector3 c = v.toCamera(p);
+            EXPECT_NEAR(c.z, 10.0f * v.rayDirectionAt(x, y).z, 1e-4f);
+            EXPECT_NEAR(v.gridX(c.x / c.z), static_cast<float>(x), 1e-3f) << x << "," << y;
+            EXPECT_NEAR(v.gridY(c.y / c.z), static_cast<float>(y), 1e-3f) << x << "," << y;
+            // The double precision projection agrees.
+            const double pd[3] = {p.x, p.y, p.z};
+            double cd[3];
+            v.toCamera(pd, cd);
+            EXPECT_NEAR(v.gridX(cd[0] / cd[2]), x, 1e-3) << x << "," << y;
+            EXPECT_NEAR(v.gridY(cd[1] / cd[2]), y, 1e-3) << x << "," << y;
+        }
 }
 
 TEST(ViewportBase, ConstructorZeroesTheKeyTables) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/viewport_sdl.h"
+#include "tracer/blockfill.h"
 #include "platform/messages.h"
 #include "geometry/primitive.h"
 #include "geometry/material.h"
@@ -67,9 +68,6 @@ TEST_F(OpenViewport, OpensA32BitSurfaceOfTheConfiguredSize) {
     EXPECT_EQ(v.screen->format->Rmask, 0x00FF0000u);
     EXPECT_EQ(v.screen->format->Bmask, 0x000000FFu);
     EXPECT_EQ(v.blendMode, 0);
-    EXPECT_EQ(v.reciprocal[0], 0.0f);
-    EXPECT_EQ(v.reciprocal[5], 1.0f / 5.0f);
-    EXPECT_EQ(v.reciprocal[257], 1.0f / 257.0f);
     for (CFreetypeFont* f : v.fonts) EXPECT_EQ(f, nullptr);
 }
 
@@ -103,7 +101,7 @@ TEST_F(OpenViewport, FadeScalesEveryChannelInFixedPoint) {
 TEST_F(OpenViewport, GradientBlockSteppsByOneOverN) {
     fill(0x00123456u);
     const ColorRGB black{0.0f, 0.0f, 0.0f}, white{1.0f, 1.0f, 1.0f};
-    v.fillGradientBlock(4, 8, 5, &black, &white, &white, &black);
+    fillGradientBlock(v.picture(), 4, 8, 5, black, white, white, black);
     const uint32_t expected[4] = {0x00000000u, 0x00333333u, 0x00666666u, 0x00999999u};  // 0, 51, 102, 153
     for (int y = 8; y < 12; ++y)
         for (int x = 4; x < 8; ++x) EXPECT_EQ(at(x, y), expected[x - 4]) << x << "," << y;
@@ -114,14 +112,14 @@ TEST_F(OpenViewport, GradientBlockSteppsByOneOverN) {
 
     // Vertically: the same steps down a column.
     const ColorRGB red{1.0f, 0.0f, 0.0f};
-    v.fillGradientBlock(0, 0, 5, &black, &black, &red, &red);
+    fillGradientBlock(v.picture(), 0, 0, 5, black, black, red, red);
     for (int y = 0; y < 4; ++y) EXPECT_EQ(at(2, y), expected[y] & 0x00FF0000u) << y;
 }
 
 TEST_F(OpenViewport, GradientRectStepsByOneOverItsSides) {
     fill(0x00010101u);
     const ColorRGB black{0.0f, 0.0f, 0.0f}, white{1.0f, 1.0f, 1.0f};
-    v.fillGradientRect(2, 1, 5, 3, &black, &white, &white, &black);
+    fillGradientRect(v.picture(), 2, 1, 5, 3, black, white, white, black);
     // 4 x 2 pixels: 0, 51, 102, 153 along both rows.
     const uint32_t expected[4] = {0x00000000u, 0x00333333u, 0x00666666u, 0x00999999u};
     for (int y = 1; y < 3; ++y)
@@ -129,7 +127,7 @@ TEST_F(OpenViewport, GradientRectStepsByOneOverItsSides) {
     EXPECT_EQ(countNot(0x00010101u), 8);
     // Down the side of a 2-wide, 4-high rect: steps of 1/4.
     const ColorRGB blue{0.0f, 0.0f, 1.0f};
-    v.fillGradientRect(10, 10, 2, 4, &black, &black, &blue, &blue);
+    fillGradientRect(v.picture(), 10, 10, 2, 4, black, black, blue, blue);
     EXPECT_EQ(at(10, 10), 0u);
     EXPECT_EQ(at(10, 11), 0x00000040u);  // 63.75 rounds to 64
     EXPECT_EQ(at(10, 12), 0x00000080u);  // 127.5 rounds to 128
@@ -142,8 +140,7 @@ TEST_F(OpenViewport, SampleViewWritesOneWhiteDot) {
     PixelSample s{};
     s.surfaceColor = {1.0f, 0.0f, 0.0f};
     s.light = {1.0f, 1.0f, 1.0f};
-    v.setShowSamples(true);
-    v.drawSampleBlock(8, 4, 5, &s, &s, &s, &s);
+    drawSampleBlock(v.picture(), 8, 4, 5, s, s, s, s, true);
     EXPECT_EQ(at(8, 4), 0x00FFFFFFu);
     EXPECT_EQ(countNot(0u), 1);
 }
@@ -156,7 +153,7 @@ TEST_F(OpenViewport, PlainSampleBlockFillsSurfaceTimesLightPlusHighlight) {
     a.highlight = {0.0f, 0.0f, 0.0f};
     b = a;
     b.highlight = {1.0f, 0.0f, 0.0f};
-    v.drawSampleBlock(0, 0, 3, &a, &b, &b, &a);
+    drawSampleBlock(v.picture(), 0, 0, 3, a, b, b, a, false);
     // n = 3: 2 x 2 pixels; the left column is a's colour (0.4, 0.08, 0.2).
     EXPECT_EQ(at(0, 0), 0x00661433u);
     EXPECT_EQ(at(0, 1), 0x00661433u);
@@ -408,7 +405,7 @@ TEST_F(OpenViewport, TexturedSampleBlockResamplesTheTexturePerPixel) {
     const PixelSample a = texturedSample(&primitive, &material, 0.0f);
     const PixelSample b = texturedSample(&primitive, &material, 1.0f);
     fill(0x00FFFFFFu);
-    v.drawSampleBlock(4, 4, 5, &a, &b, &b, &a);
+    drawSampleBlock(v.picture(), 4, 4, 5, a, b, b, a, false);
     // u = 0, 0.2, 0.4, 0.6 -> 3u = 0, 0.6, 1.2, 1.8 -> texels 0, 1, 1, 2.
     const uint32_t expected[4] = {0x00000007u, 0x00500007u, 0x00500007u, 0x00A00007u};
     for (int y = 4; y < 8; ++y)
@@ -420,7 +417,7 @@ TEST_F(OpenViewport, TexturedSampleBlockResamplesTheTexturePerPixel) {
     PixelSample dim = texturedSample(&primitive, &material, 1.0f);  // (1 + 1) * 0.5 = 1 -> texel 3
     dim.light = {0.5f, 1.0f, 1.0f};
     dim.highlight = {0.0f, 0.25f, 0.0f};
-    v.drawSampleBlock(0, 0, 3, &dim, &dim, &dim, &dim);
+    drawSampleBlock(v.picture(), 0, 0, 3, dim, dim, dim, dim, false);
     EXPECT_EQ(at(0, 0), 0x00784007u);  // red 240 * 0.5 = 120, green 0.25 -> 64
     EXPECT_EQ(at(1, 1), 0x00784007u);
 }
@@ -435,7 +432,7 @@ TEST_F(OpenViewport, SampleBlockWithAMissingTopLeftOrNoTexelsIsAPlainGradient) {
     miss.surfaceColor = {0.0f, 0.0f, 0.0f};
     const PixelSample hit = texturedSample(&primitive, &material, 1.0f);  // stands for green
     fill(0x00FFFFFFu);
-    v.drawSampleBlock(0, 0, 5, &miss, &hit, &hit, &miss);
+    drawSampleBlock(v.picture(), 0, 0, 5, miss, hit, hit, miss, false);
     const uint32_t expected[4] = {0x00000000u, 0x00003300u, 0x00006600u, 0x00009900u};
     for (int x = 0; x < 4; ++x) EXPECT_EQ(at(x, 2), expected[x]) << x;
 
@@ -443,7 +440,7 @@ TEST_F(OpenViewport, SampleBlockWithAMissingTopLeftOrNoTexelsIsAPlainGradient) {
     ORV_textureBitmap empty;
     material.setTexture(&empty, 1.0f, 1.0f, 0.0f, 0.0f);
     const PixelSample unloaded = texturedSample(&primitive, &material, 0.5f);
-    v.drawSampleBlock(8, 8, 3, &unloaded, &unloaded, &unloaded, &unloaded);
+    drawSampleBlock(v.picture(), 8, 8, 3, unloaded, unloaded, unloaded, unloaded, false);
     EXPECT_EQ(at(8, 8), 0x0000FF00u);
     EXPECT_EQ(at(9, 9), 0x0000FF00u);
 }

@@ -24,6 +24,7 @@
 #include "output/pngwriter.h"
 #include "show/show_table.h"
 #include "display/viewport_sdl.h"
+#include "tracer/renderer.h"
 #include "geometry/csgunion.h"
 #include "tracer/scene.h"
 #include "tracer/shading.h"
@@ -57,10 +58,12 @@ int luma(uint32_t p) {
 
 // One frame drawn the way the run loop draws it (cleared screen, fresh grid
 // stamps); returns its pixels row by row, without the pitch.
-std::vector<uint32_t> drawFrame(ORV_viewportSDL& viewport, ORV_scene& scene, int sceneMs) {
+std::vector<uint32_t> drawFrame(ORV_viewportSDL& viewport, ORV_blockRenderer& renderer, ORV_scene& scene,
+                                int sceneMs) {
     viewport.lock();
     viewport.clear({0.0f, 0.0f, 0.0f});
-    viewport.samples.forget();
+    renderer.setPicture(viewport.picture());
+    renderer.samples.forget();
     scene.renderFrame(sceneMs);
     std::vector<uint32_t> pixels(static_cast<size_t>(viewport.width) * static_cast<size_t>(viewport.height));
     const auto* base = static_cast<const uint8_t*>(viewport.screen->pixels);
@@ -147,9 +150,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the viewport: %s\n", SDL_GetError());
         return EXIT_FAILED;
     }
+    ORV_blockRenderer renderer;
+    renderer.configure(width, height, VIEW_SCALE);
     {
         sceneRefractSphere scene;
         scene.setViewport(&viewport);
+        scene.renderer = &renderer;
         scene.blockSize = BLOCK_SIZE;
         scene.flaresEnabled = false;
         scene.build();
@@ -159,13 +165,13 @@ int main(int argc, char** argv) {
         for (int ms = from; ms <= to; ms += step) {
             const int sceneMs = ms - window.start;
             scene.referenceMode = false;
-            const std::vector<uint32_t> shown = drawFrame(viewport, scene, sceneMs);
+            const std::vector<uint32_t> shown = drawFrame(viewport, renderer, scene, sceneMs);
 
             // Every pixel traced: the picture, and from its samples the surface
             // each pixel of the bird shows (a one-pixel leaf shows its top-right
             // grid point; every part of the bird has its own material).
             scene.referenceMode = true;
-            const std::vector<uint32_t> traced = drawFrame(viewport, scene, sceneMs);
+            const std::vector<uint32_t> traced = drawFrame(viewport, renderer, scene, sceneMs);
             // The renderer keeps only a few rows of samples, so the grid points
             // are traced once more here, with the frame's eye and view.
             std::vector<const ORV_material*> surface(shown.size(), nullptr);
@@ -174,7 +180,7 @@ int main(int argc, char** argv) {
             TraceContext context;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
-                    eye.direction = transform(scene.viewMatrix, viewport.view.rayDirectionAt(x + 1, y));
+                    eye.direction = transform(scene.viewMatrix, renderer.view.rayDirectionAt(x + 1, y));
                     const PixelSample g = tracePrimary(scene, context, x + 1, y, eye);
                     if (g.primitive == scene.birdBody || g.primitive == scene.birdWings)
                         surface[static_cast<size_t>(y * width + x)] = g.material;

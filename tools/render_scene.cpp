@@ -17,6 +17,7 @@
 #include "output/pngwriter.h"
 #include "show/show_table.h"
 #include "display/viewport_sdl.h"
+#include "tracer/renderer.h"
 #include "tracer/renderpool.h"
 #include "tracer/scene.h"
 
@@ -70,8 +71,11 @@ int renderToPng(std::unique_ptr<ORV_scene> scene, const char* label, int width, 
     }
     // One tracing thread per processor, as the show has by default.
     RenderPool pool(onlineProcessors());
+    ORV_blockRenderer renderer;
+    renderer.configure(width, height, VIEW_SCALE);
+    renderer.pool = &pool;
     scene->setViewport(&viewport);
-    scene->pool = &pool;
+    scene->renderer = &renderer;
     scene->blockSize = BLOCK_SIZE;
     scene->flaresEnabled = true;
     scene->build();
@@ -79,7 +83,8 @@ int renderToPng(std::unique_ptr<ORV_scene> scene, const char* label, int width, 
     // One frame as the run loop draws it: cleared screen, no samples kept.
     viewport.lock();
     viewport.clear({0.0f, 0.0f, 0.0f});
-    viewport.samples.forget();
+    renderer.setPicture(viewport.picture());
+    renderer.samples.forget();
     const Uint32 start = SDL_GetTicks();
     scene->renderFrame(timeMs);
     const Uint32 spent = SDL_GetTicks() - start;

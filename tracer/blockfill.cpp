@@ -1,19 +1,12 @@
-// ORV_viewportSDL, drawing part: texture registration, the block fills of the
-// renderer, the image blit of the lens flares and its blend modes.
-#include "display/viewport_sdl.h"
+// The block fills of the adaptive renderer, drawn into a Picture.
+#include "tracer/blockfill.h"
 
-#include <SDL.h>
-
+#include "geometry/material.h"
+#include "geometry/primitive.h"
+#include "surface/texture.h"
 #include "tracer/colorlanes.h"
 
-#include "geometry/primitive.h"
-#include "geometry/material.h"
-#include "surface/texture.h"
-
 namespace {
-
-constexpr float BYTE_TO_UNIT = 1.0f / 255.0f;
-constexpr uint32_t TEXEL_ONE = 65535;  // texel steps of drawImage in 1/65535 units
 
 // The values a textured block interpolates: light, highlight and texture coordinates.
 struct TexturedCorner {
@@ -41,28 +34,20 @@ struct TexturedCorner {
     }
 };
 
-}  // namespace
+// Step factors of the square fills: 0 and 1/n for n = 1..MAX_FILL_SIZE.
+struct ReciprocalTable {
+    float of[MAX_FILL_SIZE + 1];
+    ReciprocalTable() {
+        of[0] = 0.0f;
+        for (int n = 1; n <= MAX_FILL_SIZE; ++n) of[n] = 1.0f / static_cast<float>(n);
+    }
+};
+const ReciprocalTable reciprocal;
 
-bool ORV_viewportSDL::registerTexture(ORV_textureBitmap*) { return true; }
-
-void ORV_viewportSDL::unregisterTexture(ORV_textureBitmap*) {}
-
-void ORV_viewportSDL::setBlendMode(int mode) { blendMode = mode; }
-
-void ORV_viewportSDL::fillGradientRect(int x, int y, int w, int h, const ColorRGB* c0, const ColorRGB* c1,
-                                       const ColorRGB* c2, const ColorRGB* c3) {
-    if (w < 1 || h < 1) return;
-    fillGradient(x, y, w, h, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h), c0, c1, c2, c3);
-}
-
-void ORV_viewportSDL::fillGradientBlock(int x, int y, int n, const ColorRGB* c0, const ColorRGB* c1, const ColorRGB* c2,
-                                        const ColorRGB* c3) {
-    if (n < 1 || n >= RECIPROCAL_ENTRIES) return;
-    fillGradient(x, y, n, n, reciprocal[n], reciprocal[n], c0, c1, c2, c3);
-}
-
-void ORV_viewportSDL::fillGradient(int x, int y, int w, int h, float sx, float sy, const ColorRGB* c0,
-                                   const ColorRGB* c1, const ColorRGB* c2, const ColorRGB* c3) {
+// Fills (w - 1) x (h - 1) pixels from the corner colours, stepping sx along
+// a row and sy down the edges.
+void fillGradient(const Picture& picture, int x, int y, int w, int h, float sx, float sy, const ColorRGB* c0,
+                  const ColorRGB* c1, const ColorRGB* c2, const ColorRGB* c3) {
     // Edge colours and their per-row steps.
     ColorRGB left = *c0, right = *c1;
     const ColorRGB leftStep{(c3->r - c0->r) * sy, (c3->g - c0->g) * sy, (c3->b - c0->b) * sy};
@@ -70,7 +55,7 @@ void ORV_viewportSDL::fillGradient(int x, int y, int w, int h, float sx, float s
 
     // (w - 1) x (h - 1) pixels: the last row and column belong to the neighbours.
     for (int j = 0; j < h - 1; ++j) {
-        uint32_t* p = row(y + j) + x;
+        uint32_t* p = picture.row(y + j) + x;
         const ColorRGB step{(right.r - left.r) * sx, (right.g - left.g) * sx, (right.b - left.b) * sx};
         ColorLanes c = colorLanes(left);
         const ColorLanes along = colorLanes(step);
@@ -87,13 +72,30 @@ void ORV_viewportSDL::fillGradient(int x, int y, int w, int h, float sx, float s
     }
 }
 
-void ORV_viewportSDL::drawSampleBlock(int x, int y, int n, const PixelSample* s0, const PixelSample* s1,
-                                      const PixelSample* s2, const PixelSample* s3) {
+}  // namespace
+
+
+void fillGradientRect(const Picture& picture, int x, int y, int w, int h, const ColorRGB& c0, const ColorRGB& c1,
+                      const ColorRGB& c2, const ColorRGB& c3) {
+    if (w < 1 || h < 1) return;
+    fillGradient(picture, x, y, w, h, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h), &c0, &c1, &c2, &c3);
+}
+
+void fillGradientBlock(const Picture& picture, int x, int y, int n, const ColorRGB& c0, const ColorRGB& c1,
+                       const ColorRGB& c2, const ColorRGB& c3) {
+    if (n < 1 || n > MAX_FILL_SIZE) return;
+    fillGradient(picture, x, y, n, n, reciprocal.of[n], reciprocal.of[n], &c0, &c1, &c2, &c3);
+}
+
+void drawSampleBlock(const Picture& picture, int x, int y, int n, const PixelSample& topLeft,
+                     const PixelSample& topRight, const PixelSample& bottomRight, const PixelSample& bottomLeft,
+                     bool showSamples) {
     // Sample view: one white dot per block shows where blocks start.
     if (showSamples) {
-        putPixel(x, y, ColorRGB{1.0f, 1.0f, 1.0f});
+        putPixel(picture, x, y, ColorRGB{1.0f, 1.0f, 1.0f});
         return;
     }
+    const PixelSample *s0 = &topLeft, *s1 = &topRight, *s2 = &bottomRight, *s3 = &bottomLeft;
 
     // A miss, or a material without a usable texture: gradient of the colours
     // the corners stand for.
@@ -107,22 +109,22 @@ void ORV_viewportSDL::drawSampleBlock(int x, int y, int n, const PixelSample* s0
                             s->surfaceColor.b * s->light.b + s->highlight.b};
         };
         const ColorRGB c0 = colorOf(s0), c1 = colorOf(s1), c2 = colorOf(s2), c3 = colorOf(s3);
-        fillGradientBlock(x, y, n, &c0, &c1, &c2, &c3);
+        fillGradientBlock(picture, x, y, n, c0, c1, c2, c3);
         return;
     }
-    if (n < 1 || n >= RECIPROCAL_ENTRIES) return;
+    if (n < 1 || n > MAX_FILL_SIZE) return;
 
     // Textured: light, highlight and (u, v) are interpolated like the colours
     // of a gradient block; every pixel resamples the texture, so the texture
     // stays sharp while the lighting is interpolated.
-    const float step = reciprocal[n];
+    const float step = reciprocal.of[n];
     const float offsetU = material->textureOffset.u, offsetV = material->textureOffset.v;
     const float scaleU = material->textureScale.u, scaleV = material->textureScale.v;
     TexturedCorner left = TexturedCorner::of(*s0), right = TexturedCorner::of(*s1);
     const TexturedCorner leftStep = TexturedCorner::step(left, TexturedCorner::of(*s3), step);
     const TexturedCorner rightStep = TexturedCorner::step(right, TexturedCorner::of(*s2), step);
     for (int j = 0; j < n - 1; ++j) {
-        uint32_t* p = row(y + j) + x;
+        uint32_t* p = picture.row(y + j) + x;
         const TexturedCorner along = TexturedCorner::step(left, right, step);
         ColorLanes light = colorLanes({left.lr, left.lg, left.lb});
         ColorLanes highlight = colorLanes({left.hr, left.hg, left.hb});
@@ -139,46 +141,5 @@ void ORV_viewportSDL::drawSampleBlock(int x, int y, int n, const PixelSample* s0
         }
         left.add(leftStep);
         right.add(rightStep);
-    }
-}
-
-void ORV_viewportSDL::drawImage(int x, int y, int w, int h, const ORV_textureBitmap* image, const ColorRGB* tint) {
-    if (w < 1 || h < 1 || image == nullptr || image->pixels == nullptr) return;
-    const ColorRGB white{1.0f, 1.0f, 1.0f};
-    const ColorRGB& t = tint != nullptr ? *tint : white;
-
-    // Steps in 1/65535 texel units.
-    const uint32_t du = static_cast<uint32_t>(image->width) * TEXEL_ONE / static_cast<uint32_t>(w);
-    const uint32_t dv = static_cast<uint32_t>(image->height) * TEXEL_ONE / static_cast<uint32_t>(h);
-
-    // Clip to the screen; the skipped rows and columns still advance v and u,
-    // so the visible part shows the same texels as an unclipped blit.
-    const long x0 = x < 0 ? 0 : x, x1 = x + static_cast<long>(w) > width ? width : x + static_cast<long>(w);
-    const long y0 = y < 0 ? 0 : y, y1 = y + static_cast<long>(h) > height ? height : y + static_cast<long>(h);
-    if (x0 >= x1 || y0 >= y1) return;
-    const uint32_t u0 = static_cast<uint32_t>(x0 - x) * du;
-    // Read once: the pixel stores below may alias the member as far as the compiler knows.
-    const bool additive = blendMode == 1;
-
-    uint32_t v = static_cast<uint32_t>(y0 - y) * dv;
-    for (long j = y0; j < y1; ++j, v += dv) {
-        const uint32_t* texels = image->pixels + (v / TEXEL_ONE) * static_cast<uint32_t>(image->width);
-        uint32_t* p = row(static_cast<int>(j));
-        uint32_t u = u0;
-        for (long i = x0; i < x1; ++i, u += du) {
-            // Texel bytes R, G, B scaled to 0..1 times the tint.
-            const uint32_t texel = texels[u / TEXEL_ONE];
-            ColorRGB c{static_cast<float>(texel & 0xFFu) * BYTE_TO_UNIT * t.r,
-                       static_cast<float>((texel >> 8) & 0xFFu) * BYTE_TO_UNIT * t.g,
-                       static_cast<float>((texel >> 16) & 0xFFu) * BYTE_TO_UNIT * t.b};
-            // Additive mode: plus the screen pixel, saturating when packed.
-            if (additive) {
-                const uint32_t screenValue = p[i];
-                c.r += static_cast<float>((screenValue >> 16) & 0xFFu) * BYTE_TO_UNIT;
-                c.g += static_cast<float>((screenValue >> 8) & 0xFFu) * BYTE_TO_UNIT;
-                c.b += static_cast<float>(screenValue & 0xFFu) * BYTE_TO_UNIT;
-            }
-            p[i] = toPixelValue(c);
-        }
     }
 }

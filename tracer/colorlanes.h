@@ -42,7 +42,7 @@ inline uint32_t pixelValueOf(ColorLanes c) {
 }
 
 #else
-#include "display/viewport.h"
+#include "tracer/picture.h"
 
 struct ColorLanes {
     ColorRGB c;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/viewport.h"
+#include "geometry/cameraview.h"
 #include "geometry/primitive.h"
+#include "tracer/picture.h"
+#include "tracer/renderer.h"
 #include "tracer/scene.h"
 #include "surface/texture.h"
 
@@ -48,15 +50,14 @@ static bool flareHidden(const ORV_scene& scene, const Vector3& eye, const Vector
     return false;
 }
 
-void drawFlares(const ORV_scene& scene, const Vector3& eye, TraceContext& context) {
-    ORV_viewportBase* vp = scene.viewport;
-    if (scene.flareTexture == nullptr || vp == nullptr) return;
-    const CameraView& view = vp->view;
-    vp->setBlendMode(1);
-    const float width = static_cast<float>(vp->width);
-    const float height = static_cast<float>(vp->height);
+std::vector<FlareBlit> flareBlits(const ORV_scene& scene, const CameraView& view, const Vector3& eye,
+                                  TraceContext& context) {
+    std::vector<FlareBlit> blits;
+    if (scene.flareTexture == nullptr) return blits;
+    const float width = static_cast<float>(view.width);
+    const float height = static_cast<float>(view.height);
     for (int i = 0; i < scene.lights.count; ++i) {
-        ORV_pointLight* light = scene.lights[i];
+        const ORV_pointLight* light = scene.lights[i];
         // The light in camera space; nothing behind or beside the eye.
         const Vector3 d = {light->position.x - eye.x, light->position.y - eye.y, light->position.z - eye.z};
         const Vector3 c = view.toCamera(light->position);
@@ -75,7 +76,12 @@ void drawFlares(const ORV_scene& scene, const Vector3& eye, TraceContext& contex
         if (s < 1) continue;
         const int x = static_cast<int>(static_cast<float>(sx) - size * 0.5f);
         const int y = static_cast<int>(static_cast<float>(sy) - size * 0.5f);
-        vp->drawImage(x, y, s, s, scene.flareTexture, &light->lightColor);
+        blits.push_back({x, y, s, light->lightColor});
     }
-    vp->setBlendMode(0);
+    return blits;
+}
+
+void drawFlares(const ORV_scene& scene, ORV_blockRenderer& renderer, const Vector3& eye) {
+    for (const FlareBlit& f : flareBlits(scene, renderer.view, eye, renderer.callerContext()))
+        drawImage(renderer.picture, f.x, f.y, f.size, f.size, scene.flareTexture, &f.tint, true);
 }

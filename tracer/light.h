@@ -9,6 +9,8 @@
 #include "tracer/tracecontext.h"
 #include "core/vecmath.h"
 
+class CameraView;
+class ORV_blockRenderer;
 class ORV_primitiveBase;
 class ORV_scene;
 
@@ -57,6 +59,17 @@ public:
     std::vector<CasterCone> casterCones;
 };
 
-// Draws the scene's lens flares additively for every light that is in front of
-// the eye, on screen and not hidden by any primitive. Nothing without a flare image.
-void drawFlares(const ORV_scene& scene, const Vector3& eye, TraceContext& context);
+// One lens flare of a frame: the flare image scaled to a size x size square
+// at (x, y) on the screen, tinted with its light's colour.
+struct FlareBlit {
+    int x, y, size;
+    ColorRGB tint;
+};
+
+// The scene's lens flares, in light order: one for every light that is in
+// front of the eye, on screen and not hidden by any primitive. None without
+// a flare image.
+std::vector<FlareBlit> flareBlits(const ORV_scene& scene, const CameraView& view, const Vector3& eye,
+                                  TraceContext& context);
+// Draws the flares additively into the renderer's picture over the frame.
+void drawFlares(const ORV_scene& scene, ORV_blockRenderer& renderer, const Vector3& eye);

@@ -1,12 +1,8 @@
-// ORV_scene, renderer part: the adaptive block renderer. Traces eye rays
-// through the grid points between pixels, caches them per frame, and fills
-// each block by interpolation when its four corners agree, otherwise splits it
-// down to single pixels.
+#include "tracer/renderer.h"
+
 #include <algorithm>
 
-#include "display/viewport.h"
-#include "geometry/plane.h"
-#include "geometry/sphere.h"
+#include "tracer/blockfill.h"
 #include "tracer/renderpool.h"
 #include "tracer/scene.h"
 #include "tracer/shading.h"
@@ -38,97 +34,104 @@ static inline bool canInterpolate(const PixelSample& a, const PixelSample& b, co
     return !(a.seam || b.seam || c.seam || d.seam);
 }
 
-PixelSample ORV_scene::sampleGridPoint(TraceContext& context, Ray& eyeRay, int x, int y) const {
-    return viewport->samples.sample(x, y, context.lane, [&] {
-        eyeRay.direction = transform(viewMatrix, viewport->view.rayDirectionAt(x, y));
-        return tracePrimary(*this, context, x, y, eyeRay);
+void ORV_blockRenderer::configure(int width, int height, float viewScale) {
+    view.configure(width, height, viewScale);
+    samples.configure(width, height);
+}
+
+TraceContext& ORV_blockRenderer::callerContext() {
+    return pool != nullptr ? pool->callerContext() : serialContext;
+}
+
+PixelSample ORV_blockRenderer::sampleGridPoint(const ORV_scene& scene, TraceContext& context, Ray& eyeRay, int x,
+                                               int y) {
+    return samples.sample(x, y, context.lane, [&] {
+        eyeRay.direction = transform(scene.viewMatrix, view.rayDirectionAt(x, y));
+        return tracePrimary(scene, context, x, y, eyeRay);
     });
 }
 
-void ORV_scene::renderBlock(TraceContext& context, int x0, int y0, Ray& eyeRay, int x1, int y1,
-                            const PixelSample& a, const PixelSample& b, const PixelSample& c,
-                            const PixelSample& d) const {
+void ORV_blockRenderer::renderBlock(const ORV_scene& scene, TraceContext& context, int x0, int y0, Ray& eyeRay,
+                                    int x1, int y1, const PixelSample& a, const PixelSample& b, const PixelSample& c,
+                                    const PixelSample& d) {
     const int n = x1 - x0 + 1;  // grid points per side
 
     // One pixel wide: the pixel takes the colour of the top-right corner.
     if (n <= 2) {
-        if (showSamples) {
-            viewport->putPixel(x0, y0, ColorRGB{1.0f, 0.0f, 0.0f});
+        context.fills.leafPixels++;
+        if (scene.showSamples) {
+            putPixel(picture, x0, y0, ColorRGB{1.0f, 0.0f, 0.0f});
         } else {
             const ColorRGB colour = {b.surfaceColor.r * b.light.r + b.highlight.r,
                                      b.surfaceColor.g * b.light.g + b.highlight.g,
                                      b.surfaceColor.b * b.light.b + b.highlight.b};
-            viewport->putPixel(x0, y0, colour);
+            putPixel(picture, x0, y0, colour);
         }
         return;
     }
 
     // The reference picture splits every block down to one-pixel leaves.
-    if (!referenceMode && canInterpolate(a, b, c, d)) {
-        viewport->drawSampleBlock(x0, y0, n, &a, &b, &c, &d);
+    if (!scene.referenceMode && canInterpolate(a, b, c, d)) {
+        context.fills.interpolatedBlocks++;
+        context.fills.blockPixels += static_cast<long>(n - 1) * (n - 1);
+        if (n == scene.blockSize + 1) context.fills.fullBlocks++;
+        drawSampleBlock(picture, x0, y0, n, a, b, c, d, scene.showSamples);
         return;
     }
 
     // Split: sample the four edge midpoints and the centre, then the quarters.
     const int h = n / 2;
     const int xm = x0 + h, ym = y0 + h;
-    const PixelSample top = sampleGridPoint(context, eyeRay, xm, y0);
-    const PixelSample right = sampleGridPoint(context, eyeRay, x1, ym);
-    const PixelSample bottom = sampleGridPoint(context, eyeRay, xm, y1);
-    const PixelSample left = sampleGridPoint(context, eyeRay, x0, ym);
-    const PixelSample centre = sampleGridPoint(context, eyeRay, xm, ym);
-    renderBlock(context, x0, y0, eyeRay, xm, ym, a, top, centre, left);
-    renderBlock(context, xm, y0, eyeRay, x1, ym, top, b, right, centre);
-    renderBlock(context, xm, ym, eyeRay, x1, y1, centre, right, c, bottom);
-    renderBlock(context, x0, ym, eyeRay, xm, y1, left, centre, bottom, d);
+    const PixelSample top = sampleGridPoint(scene, context, eyeRay, xm, y0);
+    const PixelSample right = sampleGridPoint(scene, context, eyeRay, x1, ym);
+    const PixelSample bottom = sampleGridPoint(scene, context, eyeRay, xm, y1);
+    const PixelSample left = sampleGridPoint(scene, context, eyeRay, x0, ym);
+    const PixelSample centre = sampleGridPoint(scene, context, eyeRay, xm, ym);
+    renderBlock(scene, context, x0, y0, eyeRay, xm, ym, a, top, centre, left);
+    renderBlock(scene, context, xm, y0, eyeRay, x1, ym, top, b, right, centre);
+    renderBlock(scene, context, xm, ym, eyeRay, x1, y1, centre, right, c, bottom);
+    renderBlock(scene, context, x0, ym, eyeRay, xm, y1, left, centre, bottom, d);
 }
 
-void ORV_scene::renderBlockRow(TraceContext& context, Ray& eyeRay, int y) const {
+void ORV_blockRenderer::renderBlockRow(const ORV_scene& scene, TraceContext& context, Ray& eyeRay, int y) {
+    const int blockSize = scene.blockSize;
     const int y1 = y + blockSize;
-    for (int x = 0; x < viewport->width; x += blockSize) {
+    for (int x = 0; x < view.width; x += blockSize) {
         const int x1 = x + blockSize;
-        const PixelSample a = sampleGridPoint(context, eyeRay, x, y);
-        const PixelSample b = sampleGridPoint(context, eyeRay, x1, y);
-        const PixelSample c = sampleGridPoint(context, eyeRay, x1, y1);
-        const PixelSample d = sampleGridPoint(context, eyeRay, x, y1);
-        renderBlock(context, x, y, eyeRay, x1, y1, a, b, c, d);
+        const PixelSample a = sampleGridPoint(scene, context, eyeRay, x, y);
+        const PixelSample b = sampleGridPoint(scene, context, eyeRay, x1, y);
+        const PixelSample c = sampleGridPoint(scene, context, eyeRay, x1, y1);
+        const PixelSample d = sampleGridPoint(scene, context, eyeRay, x, y1);
+        renderBlock(scene, context, x, y, eyeRay, x1, y1, a, b, c, d);
     }
 }
 
-void ORV_scene::renderScreen(Ray& eyeRay) {
+void ORV_blockRenderer::renderScreen(ORV_scene& scene, const Ray& eyeRay) {
     // Rows outer, columns inner; width and height are multiples of blockSize.
     // A chunk of rows of blocks is traced top to bottom by one thread, which
     // keeps the grid rows inside it to itself (tracer/samplecache.h).
-    SampleCache& cache = viewport->samples;
-    if (cache.blockSize() != blockSize) cache.startFrame(blockSize);
-    const int rows = (viewport->height + blockSize - 1) / blockSize;
-    const int chunkBands = cache.chunkRows() / blockSize;
+    const int blockSize = scene.blockSize;
+    if (samples.blockSize() != blockSize) samples.startFrame(blockSize);
+    const int rows = (view.height + blockSize - 1) / blockSize;
+    const int chunkBands = samples.chunkRows() / blockSize;
     const int chunks = (rows + chunkBands - 1) / chunkBands;
-    // The shadow casters of this frame, gathered once for every shadow ray.
-    shadowCasters.clear();
-    for (int i = 0; i < planes.count; ++i)
-        if (planes[i]->castsShadows) shadowCasters.push_back(planes[i]);
-    for (int i = 0; i < spheres.count; ++i)
-        if (spheres[i]->castsShadows) shadowCasters.push_back(spheres[i]);
-    for (int i = 0; i < generalObjects.count; ++i)
-        if (generalObjects[i]->castsShadows) shadowCasters.push_back(generalObjects[i]);
-    prepareCasterCones(*this);
-    prepareObjectBalls(*this);
-    sortSpheresIntoRows();
-    blockWalkRunning = true;
-    const Ray eye = eyeRay;
-    const auto chunk = [this, &eye, rows, chunkBands](int c, TraceContext& context) {
-        Ray ray = eye;
+    scene.beginBlockWalk(view.height + 1);
+    const ORV_scene& walked = scene;
+    const auto chunk = [this, &walked, &eyeRay, rows, chunkBands, blockSize](int c, TraceContext& context) {
+        Ray ray = eyeRay;
         const int last = std::min(rows, (c + 1) * chunkBands);
-        for (int row = c * chunkBands; row < last; ++row) renderBlockRow(context, ray, row * blockSize);
+        for (int row = c * chunkBands; row < last; ++row) renderBlockRow(walked, context, ray, row * blockSize);
     };
+    fills = FillCounters();
     if (pool == nullptr) {
-        // The calling thread alone, with a context of its own for this frame.
-        TraceContext context;
+        TraceContext& context = serialContext;
+        context.rays = RayCounters();
+        context.fills = FillCounters();
         for (int c = 0; c < chunks; ++c) chunk(c, context);
-        rayCounters.add(context.rays);
+        scene.rayCounters.add(context.rays);
+        fills.add(context.fills);
     } else {
-        pool->run(chunks, chunk, rayCounters);
+        pool->run(chunks, chunk, scene.rayCounters, &fills);
     }
-    blockWalkRunning = false;
+    scene.endBlockWalk();
 }

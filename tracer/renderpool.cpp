@@ -28,11 +28,15 @@ RenderPool::~RenderPool() {
     for (std::thread& t : workers) t.join();
 }
 
-void RenderPool::run(int count, const Job& j, RayCounters& rays) {
-    for (std::unique_ptr<TraceContext>& context : contexts) context->rays = RayCounters();
+void RenderPool::run(int count, const Job& j, RayCounters& rays, FillCounters* fills) {
+    for (std::unique_ptr<TraceContext>& context : contexts) {
+        context->rays = RayCounters();
+        context->fills = FillCounters();
+    }
     if (workers.empty()) {
         for (int i = 0; i < count; ++i) j(i, *contexts[0]);
         rays.add(contexts[0]->rays);
+        if (fills != nullptr) fills->add(contexts[0]->fills);
         return;
     }
     {
@@ -50,7 +54,10 @@ void RenderPool::run(int count, const Job& j, RayCounters& rays) {
         done.wait(lock, [this] { return busy == 0; });
         job = nullptr;
     }
-    for (const std::unique_ptr<TraceContext>& context : contexts) rays.add(context->rays);
+    for (const std::unique_ptr<TraceContext>& context : contexts) {
+        rays.add(context->rays);
+        if (fills != nullptr) fills->add(context->fills);
+    }
 }
 
 void RenderPool::work(TraceContext& context) {

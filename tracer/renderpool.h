@@ -36,8 +36,9 @@ public:
     using Job = std::function<void(int index, TraceContext& context)>;
     // Calls job(i, context of the thread) once for every i in 0 .. count - 1,
     // in increasing order of hand-out, on all threads; returns when every
-    // call has returned. The rays the contexts counted are summed into rays.
-    void run(int count, const Job& job, RayCounters& rays);
+    // call has returned. The rays (and, when asked, the fills) the contexts
+    // counted during the job are summed into rays (and fills).
+    void run(int count, const Job& job, RayCounters& rays, FillCounters* fills = nullptr);
     // The calling thread's context (between jobs, for work of its own).
     TraceContext& callerContext() { return *contexts[0]; }
 

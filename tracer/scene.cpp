@@ -1,29 +1,22 @@
-// ORV_scene, container part: lists, lights, the flare image, the frame set-up
-// and the frame entry points.
+// ORV_scene: lists, lights, the flare image, the frame set-up and the frame
+// entry points.
 #include "tracer/scene.h"
 
 #include <algorithm>
 
-#include "display/viewport.h"
 #include "core/datafolder.h"
 #include "core/fileerror.h"
-#include "platform/messagebox.h"
+#include "geometry/material.h"
 #include "geometry/plane.h"
 #include "geometry/primitive.h"
 #include "geometry/sphere.h"
-#include "tracer/light.h"
-#include "geometry/material.h"
-#include "tracer/renderpool.h"
-#include "tracer/shading.h"
 #include "surface/bumpmap.h"
 #include "surface/texture.h"
+#include "tracer/light.h"
+#include "tracer/renderer.h"
+#include "tracer/shading.h"
 
 static const char* const FLARE_IMAGE = "7.zdf";  // in the data folder
-
-// Several scenes share files: a message about one is shown once per start-up.
-static void showErrorBox(const char* text) { showMessageOnce(text, "Error", MessageIcon::Error); }
-
-ErrorReporter sceneErrorReporter = showErrorBox;
 
 ORV_scene::ORV_scene() : fogColor{0.0f, 0.0f, 0.0f}, fogDistance(0.0f), fogInverse(0.0f), objectCreator(this) {
     setIdentity(viewMatrix);
@@ -40,18 +33,20 @@ ORV_scene::~ORV_scene() {
     }
 }
 
-void ORV_scene::setViewport(ORV_viewportBase* vp) { viewport = vp; }
+void ORV_scene::setViewport(ORV_textureRegistry* registry) { viewport = registry; }
+
+void ORV_scene::reportProblem(const std::string& text, const std::string& file) { problems.push_back({text, file}); }
 
 void ORV_scene::build() {
     if (viewport == nullptr) {
-        sceneErrorReporter("Can't load and register light/flare texture because viewport not set yet!");
+        reportProblem("Can't load and register light/flare texture because viewport not set yet!");
         return;
     }
     flareTexture = new ORV_textureBitmap();
     const std::string path = dataFile(FLARE_IMAGE);
     FileError error;
     if (!flareTexture->loadImage(path.c_str(), &error)) {
-        sceneErrorReporter(fileMessage("Error loading light texture file!", path.c_str(), error).c_str());
+        reportProblem(fileMessage("Error loading light texture file!", path.c_str(), error), path);
         delete flareTexture;
         flareTexture = nullptr;
     }
@@ -60,23 +55,15 @@ void ORV_scene::build() {
 }
 
 void ORV_scene::renderFrame(int timeMs) {
-    prepareFrameSetup(timeMs, true);
+    prepareFrameSetup(timeMs);
+    if (renderer == nullptr) return;
     Vector3 eye;
     camera.getEyePosition(eye);
     Ray eyeRay;
     eyeRay.origin = eye;
     eyeRay.direction = {0.0f, 0.0f, 1.0f};
-    viewport->beginFrame();
-    renderScreen(eyeRay);
-    viewport->endFrame();
-    if (flaresEnabled) {
-        if (pool != nullptr) {
-            drawFlares(*this, eye, pool->callerContext());
-        } else {
-            TraceContext context;
-            drawFlares(*this, eye, context);
-        }
-    }
+    renderer->renderScreen(*this, eyeRay);
+    if (flaresEnabled) drawFlares(*this, *renderer, eye);
 }
 
 void ORV_scene::reserved() {}
@@ -84,12 +71,12 @@ void ORV_scene::reserved() {}
 void ORV_scene::animate(int /*timeMs*/) {}
 
 void ORV_scene::renderPixel(int timeMs, int x, int y) {
-    prepareFrameSetup(timeMs, false);
+    prepareFrameSetup(timeMs);
+    if (renderer == nullptr) return;
     Ray eyeRay;
     camera.getEyePosition(eyeRay.origin);
     eyeRay.direction = {0.0f, 0.0f, 1.0f};
-    TraceContext context;
-    sampleGridPoint(context, eyeRay, x, y);
+    renderer->sampleGridPoint(*this, renderer->callerContext(), eyeRay, x, y);
 }
 
 void ORV_scene::addSphere(ORV_primitiveSphere* sphere) {
@@ -112,26 +99,25 @@ void ORV_scene::addLight(ORV_pointLight* light) {
         lights.append(light);
         return;
     }
-    sceneErrorReporter("Attempted to add too many lights!");
+    reportProblem("Attempted to add too many lights!");
 }
 
-void ORV_scene::prepareFrameSetup(int timeMs, bool passShowSamples) {
+void ORV_scene::prepareFrameSetup(int timeMs) {
     rayCounters = RayCounters();
     // Fog reciprocal before animate: a change made there counts from the next frame.
     fogInverse = fogDistance > 0.0f ? 1.0f / fogDistance : 0.0f;
     animate(timeMs);
     animateBumpmaps(timeMs);
-    if (passShowSamples) viewport->setShowSamples(showSamples);
     frameCounter++;
     // No sample of an earlier frame or another scene counts in this one.
-    if (viewport != nullptr) viewport->samples.startFrame(blockSize);
+    if (renderer != nullptr) renderer->samples.startFrame(blockSize);
     // Camera matrix from a copy of the orientation (toMatrix normalises its argument).
     Quaternion q;
     camera.getRotation(q);
     toMatrix(q, viewMatrix);
     Vector3 eye;
     camera.getEyePosition(eye);
-    CameraView* view = viewport != nullptr ? &viewport->view : nullptr;
+    CameraView* view = renderer != nullptr ? &renderer->view : nullptr;
     if (view != nullptr) view->setCamera(eye, viewMatrix);
     // Per-frame caches: origin 0 is the eye, origin j + 1 light j.
     for (int i = 0; i < objects.count; ++i) {
@@ -142,10 +128,25 @@ void ORV_scene::prepareFrameSetup(int timeMs, bool passShowSamples) {
     }
 }
 
-void ORV_scene::sortSpheresIntoRows() {
+void ORV_scene::beginBlockWalk(int gridRows) {
+    // The shadow casters of this frame, gathered once for every shadow ray.
+    shadowCasters.clear();
+    for (int i = 0; i < planes.count; ++i)
+        if (planes[i]->castsShadows) shadowCasters.push_back(planes[i]);
+    for (int i = 0; i < spheres.count; ++i)
+        if (spheres[i]->castsShadows) shadowCasters.push_back(spheres[i]);
+    for (int i = 0; i < generalObjects.count; ++i)
+        if (generalObjects[i]->castsShadows) shadowCasters.push_back(generalObjects[i]);
+    prepareCasterCones(*this);
+    prepareObjectBalls(*this);
+    sortSpheresIntoRows(gridRows);
+    blockWalkRunning = true;
+}
+
+void ORV_scene::sortSpheresIntoRows(int gridRows) {
     sphereRowStart.clear();  // no rows: the searches walk the whole list
-    if (viewport == nullptr || viewport->height <= 0) return;
-    const int rows = viewport->height + 1;
+    if (gridRows <= 1) return;
+    const int rows = gridRows;
     sphereRowStart.assign(static_cast<size_t>(rows) + 1, 0);
     // The rows of each sphere: its rectangle's, or all without one.
     const auto span = [&](const ORV_primitiveSphere* s, int& first, int& last) {

@@ -1,35 +1,39 @@
 // Base class of the demo scenes: camera, registered primitives by kind,
-// lights, fog, flare image, output viewport and the per-frame state. Runs the
-// frame set-up and the adaptive block walk; derived scenes build their
-// content and animate it.
+// lights, fog, flare image and the per-frame state. Runs the frame set-up
+// and hands the frame to its block renderer; derived scenes build their
+// content and animate it. A scene knows no window: it draws through its
+// renderer into a picture, and what it could not load it keeps in `problems`
+// for the program to show.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "core/pointerlist.h"
+#include "core/vecmath.h"
 #include "geometry/objectcreator.h"
 #include "geometry/primitive.h"
 #include "tracer/camera.h"
-#include "tracer/camerapath.h"
-#include "core/pointerlist.h"
+#include "tracer/textureregistry.h"
 #include "tracer/tracecontext.h"
-#include "core/vecmath.h"
-
-#include <vector>
 
 class ORV_primitiveBase;
 class ORV_primitivePlane;
 class ORV_primitiveSphere;
 class ORV_pointLight;
-class RenderPool;
+class ORV_blockRenderer;
 class ORV_textureBitmap;
-class ORV_viewportBase;
 
 // A scene accepts this many lights: the per-origin caches hold the eye plus one slot per light.
 constexpr int MAX_LIGHTS = 63;
 
-// Shows a user-visible error text (caption "Error", error icon). The default
-// opens the platform's modal message box, once per start-up for each text
-// (showMessageOnce); tests install a recorder.
-using ErrorReporter = void (*)(const char* text);
-extern ErrorReporter sceneErrorReporter;
+// Something a scene could not do while it was built, for the program to show
+// the user (as an error box with the caption "Error").
+struct SceneProblem {
+    std::string text;  // the whole message: its first line, then "path: cause" for a file
+    std::string file;  // the data file it is about; empty when none
+};
+
 
 // A general object's world ball (ORV_primitiveBase::worldBall) in the form
 // the nearest-hit search of mirror and glass rays tests it.
@@ -54,15 +58,16 @@ public:
 class ORV_scene {
 public:
     ORV_scene();
-    // Destroys the lights, unregisters and destroys the flare image, frees the recorded path.
+    // Destroys the lights, unregisters and destroys the flare image.
     virtual ~ORV_scene();
 
-    // Stores the output viewport.
-    virtual void setViewport(ORV_viewportBase* viewport);
+    // Stores where textures are registered (the viewport).
+    virtual void setViewport(ORV_textureRegistry* registry);
     // Builds the scene content; the base loads and registers the flare image.
     // Derived scenes call it first.
     virtual void build();
-    // Renders one frame for scene time timeMs (ms) into the viewport, flares included.
+    // Renders one frame for scene time timeMs (ms) through the renderer into
+    // its picture, flares included.
     virtual void renderFrame(int timeMs);
     // Unused.
     virtual void reserved();
@@ -75,28 +80,16 @@ public:
     void addPlane(ORV_primitivePlane* plane);
     // CSG combinations, cylinders and compound shapes.
     void addObject(ORV_primitiveBase* object);
-    // Refused with a message box beyond MAX_LIGHTS; the scene owns accepted lights.
+    // Refused beyond MAX_LIGHTS (a problem is reported); the scene owns accepted lights.
     void addLight(ORV_pointLight* light);
+    // Keeps a problem for the program to show: the message and the file it is about.
+    void reportProblem(const std::string& text, const std::string& file = std::string());
 
-    // Fog reciprocal, animate, bump maps, (renderFrame only: passes showSamples to
-    // the viewport), frame counter, view matrix, primitive caches.
-    void prepareFrameSetup(int timeMs, bool passShowSamples);
+    // Fog reciprocal, animate, bump maps, frame counter, view matrix, the
+    // renderer's view and sample cache, primitive caches.
+    void prepareFrameSetup(int timeMs);
     // Advances every animated bump map attached to a registered primitive's material.
     void animateBumpmaps(int timeMs);
-
-    // Sample of grid point (x, y) for this frame, traced at most once per frame
-    // (also when several threads ask for it at once) with the calling
-    // thread's context.
-    PixelSample sampleGridPoint(TraceContext& context, Ray& eyeRay, int x, int y) const;
-    // Fills or splits the square block with corners (x0, y0)-(x1, y1) and
-    // corner samples a (top left), b (top right), c (bottom right), d (bottom left).
-    void renderBlock(TraceContext& context, int x0, int y0, Ray& eyeRay, int x1, int y1, const PixelSample& a,
-                     const PixelSample& b, const PixelSample& c, const PixelSample& d) const;
-    // Walks the whole screen in blockSize blocks from eyeRay.origin; the rows
-    // of blocks are shared out among the threads of `pool`.
-    void renderScreen(Ray& eyeRay);
-    // One row of blocks, top edge at grid row y.
-    void renderBlockRow(TraceContext& context, Ray& eyeRay, int y) const;
 
     ORV_camera camera;                       // the eye
     PointerList<ORV_primitiveBase> objects;  // every registered primitive, in order
@@ -110,15 +103,16 @@ public:
     float fogDistance;  // distance of total fog
     float fogInverse;   // 1 / fogDistance, per frame
     ORV_objectCreator objectCreator;
-    ORV_viewportBase* viewport = nullptr;
-    RenderPool* pool = nullptr;  // threads that trace the frames; null: the calling thread alone
+    ORV_textureRegistry* viewport = nullptr;  // where textures are registered; not owned
+    ORV_blockRenderer* renderer = nullptr;    // draws the frames; not owned, null: set-up only
+    std::vector<SceneProblem> problems;       // what build could not do, in order
     bool pauseAnimation = false;
     int blockSize = 4;         // side of the first-level screen blocks
     bool showSamples = false;  // debug view of the adaptive sampling
     bool flaresEnabled = true;
     bool referenceMode = false;  // trace every pixel: no interpolated blocks (benchmark)
     Matrix3 viewMatrix;          // camera to world, this frame
-    int frameCounter = 0;        // stamps the viewport's sample grid
+    int frameCounter = 0;        // frames set up so far
 
     RayCounters rayCounters;  // rays of the current frame
 
@@ -138,8 +132,12 @@ public:
     std::vector<WorldCut> objectBallCuts;
     // The planes the balls of shadowCasters rely on (see CasterCone).
     std::vector<WorldCut> casterCuts;
-    // Sorts the spheres into the rows of their screen rectangles.
-    void sortSpheresIntoRows();
+    // Makes the tables above for a walk over gridRows grid rows and sets
+    // blockWalkRunning; endBlockWalk clears it. Called by the renderer.
+    void beginBlockWalk(int gridRows);
+    void endBlockWalk() { blockWalkRunning = false; }
+    // Sorts the spheres into the gridRows rows of their screen rectangles.
+    void sortSpheresIntoRows(int gridRows);
 
     // Acts on the scene from its animate; not owned, null for none.
     ORV_sceneControl* control = nullptr;

@@ -26,11 +26,27 @@ struct RayCounters {
     }
 };
 
+// How the block walk drew the pixels of a frame (summed over the threads).
+struct FillCounters {
+    long interpolatedBlocks = 0;  // blocks filled from their four corners, any size
+    long fullBlocks = 0;          // of those, whole first-level blocks
+    long blockPixels = 0;         // pixels those blocks filled
+    long leafPixels = 0;          // pixels drawn one by one from a traced corner
+
+    void add(const FillCounters& other) {
+        interpolatedBlocks += other.interpolatedBlocks;
+        fullBlocks += other.fullBlocks;
+        blockPixels += other.blockPixels;
+        leafPixels += other.leafPixels;
+    }
+};
+
 struct TraceContext {
     int lane = 0;  // the sample cache's window: 0 for the calling thread, 1, 2, ... for a pool's workers
     int primaryDepth = 0;
     int secondaryDepth = 0;
     RayCounters rays;    // rays traced with this context since the caller last took them
+    FillCounters fills;  // what the block walk drew with it, likewise
     QueryContext query;  // scratch of the intersection queries
 
     // The last primitive that shadowed a point for light i of `occluderScene`

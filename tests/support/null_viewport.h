@@ -18,17 +18,10 @@ public:
     void unlock() override {}
     void flip() override {}
     void close() override {}
-    void beginFrame() override {}
-    void endFrame() override {}
+    Picture picture() override { return Picture(); }
     bool registerTexture(ORV_textureBitmap*) override { return true; }
     void unregisterTexture(ORV_textureBitmap*) override {}
     void pollEvents() override {}
-    void drawSampleBlock(int, int, int, const PixelSample*, const PixelSample*, const PixelSample*,
-                         const PixelSample*) override {}
-    void fillGradientRect(int, int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*,
-                          const ColorRGB*) override {}
-    void fillGradientBlock(int, int, int, const ColorRGB*, const ColorRGB*, const ColorRGB*, const ColorRGB*) override {
-    }
     void drawImage(int, int, int, int, const ORV_textureBitmap*, const ColorRGB*) override {}
     void setBlendMode(int) override {}
     void fade(float) override {}

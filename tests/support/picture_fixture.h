@@ -9,6 +9,7 @@
 
 #include "output/pngwriter.h"
 #include "display/viewport_sdl.h"
+#include "tracer/renderer.h"
 #include "tracer/scene.h"
 #include "tests/support/pixel_recording_viewport.h"
 
@@ -26,7 +27,9 @@ protected:
     void SetUp() override {
         vp.configure(W, H, VIEW_SCALE, 32, false);
         ASSERT_TRUE(vp.open());
+        renderer.configure(W, H, VIEW_SCALE);
         scene.setViewport(&vp);
+        scene.renderer = &renderer;
     }
     void TearDown() override { vp.close(); }
 
@@ -34,7 +37,8 @@ protected:
     void renderFrame() {
         vp.lock();
         vp.clear({0, 0, 0});
-        forgetGridSamples(vp);
+        renderer.setPicture(vp.picture());
+        renderer.samples.forget();
         scene.renderFrame(0);
         vp.unlock();
     }
@@ -65,6 +69,7 @@ protected:
     }
 
     ORV_viewportSDL vp;
+    ORV_blockRenderer renderer;
     Scene scene;
 };
 

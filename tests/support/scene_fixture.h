@@ -1,5 +1,6 @@
 // The fixture of the scene tests and the checks they share: a recording
-// viewport and error log around each test, comparisons of vectors and
+// viewport with its renderer and empty key tables around each test, the
+// problems a scene reported, comparisons of vectors and
 // matrices, world-ray probes of registered solids, where the camera of a
 // frame looks, and frames rendered as the run loop renders them.
 #pragma once
@@ -20,12 +21,12 @@
 
 namespace testsupport {
 
-// The error texts the scene code reported during the current test.
-inline std::vector<std::string>& reportedErrors() {
-    static std::vector<std::string> errors;
-    return errors;
+// The texts of the problems a scene reported, in order.
+inline std::vector<std::string> problemTexts(const ORV_scene& scene) {
+    std::vector<std::string> texts;
+    for (const SceneProblem& p : scene.problems) texts.push_back(p.text);
+    return texts;
 }
-inline void recordError(const char* text) { reportedErrors().push_back(text); }
 
 // Empties the tables of held and pressed keys.
 inline void clearKeys() {
@@ -33,38 +34,18 @@ inline void clearKeys() {
     std::memset(keyPressCount, 0, sizeof(keyPressCount));
 }
 
-// Records the error texts of the scene code instead of showing them, for the
-// length of each test.
-class ErrorRecordingTest : public testing::Test {
-protected:
-    void SetUp() override {
-        reportedErrors().clear();
-        saved = sceneErrorReporter;
-        sceneErrorReporter = recordError;
-    }
-    void TearDown() override { sceneErrorReporter = saved; }
-
-    ErrorReporter saved = nullptr;
-};
-
-// Records error texts and leaves the key tables empty before and after each
-// test; scenes are built onto a small recording viewport.
-class SceneFixture : public ErrorRecordingTest {
+// Leaves the key tables empty before and after each test; scenes are built
+// onto a small recording viewport and its renderer.
+class SceneFixture : public testing::Test {
 protected:
     static constexpr int VIEW_WIDTH = 64;
     static constexpr int VIEW_HEIGHT = 48;
 
-    void SetUp() override {
-        ErrorRecordingTest::SetUp();
-        clearKeys();
-    }
-    void TearDown() override {
-        ErrorRecordingTest::TearDown();
-        clearKeys();
-    }
+    void SetUp() override { clearKeys(); }
+    void TearDown() override { clearKeys(); }
     // Sets up a scene on a viewport the way the run loop does, then builds it.
-    static void prepare(ORV_scene& scene, ORV_viewportBase& onto) {
-        scene.setViewport(&onto);
+    static void prepare(ORV_scene& scene, PixelRecordingViewport& onto) {
+        onto.attach(scene);
         scene.blockSize = 4;
         scene.flaresEnabled = true;
         scene.build();
@@ -84,8 +65,8 @@ inline int sceneWindowMs(const char* key) {
 
 // Renders one frame of the scene at scene time t into its viewport, as the
 // run loop does (cached grid samples forgotten first).
-inline void renderAt(ORV_scene& scene, ORV_viewportBase& viewport, int t) {
-    forgetGridSamples(viewport);
+inline void renderAt(ORV_scene& scene, PixelRecordingViewport& viewport, int t) {
+    viewport.renderer.samples.forget();
     scene.renderFrame(t);
 }
 
