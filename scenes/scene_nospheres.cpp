@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/viewport.h"
+#include "tracer/picture.h"
 #include "core/datafolder.h"
 #include "geometry/csgdiff.h"
 #include "geometry/csginter.h"
