@@ -9,7 +9,7 @@
 #include "app/options.h"
 #include "show/frame_times.h"
 #include "tracer/scene.h"
-#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/recording_screen.h"
 #include "tests/support/scene_parts.h"
 
 namespace {

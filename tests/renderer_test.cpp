@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tracer/scene.h"
-#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/recording_screen.h"
 #include "tests/support/scene_parts.h"
 
 using testsupport::makeSphere;

@@ -12,7 +12,7 @@
 #include "show/keyboard_control.h"
 #include "surface/texture.h"
 #include "tests/support/fixed_bumpmaps.h"
-#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/recording_screen.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/scene_parts.h"
 

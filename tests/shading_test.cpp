@@ -10,7 +10,7 @@
 #include "tracer/scene.h"
 #include "tracer/shading.h"
 #include "surface/texture.h"
-#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/recording_screen.h"
 #include "tests/support/scene_parts.h"
 
 using testsupport::makeLight;

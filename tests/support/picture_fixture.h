@@ -11,7 +11,7 @@
 #include "display/viewport_sdl.h"
 #include "tracer/renderer.h"
 #include "tracer/scene.h"
-#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/recording_screen.h"
 
 namespace testsupport {
 

@@ -17,7 +17,7 @@
 #include "tracer/camerapath.h"
 #include "tracer/scene.h"
 #include "core/vecmath.h"
-#include "tests/support/pixel_recording_viewport.h"
+#include "tests/support/recording_screen.h"
 
 namespace testsupport {
 
