@@ -163,7 +163,7 @@ TEST(BenchmarkStatistics, PictureDifferencePerChannelAndOverTheThreshold) {
 }
 
 TEST(BenchmarkReference, ReferenceModeTracesEveryGridPointAndWritesEveryPixelOnce) {
-    testsupport::PixelRecordingViewport vp(32, 24);
+    testsupport::RecordingScreen vp(32, 24);
     ORV_scene scene;
     vp.attach(scene);
     scene.flaresEnabled = false;

@@ -11,7 +11,7 @@
 
 using testsupport::makeLight;
 using testsupport::makeSphere;
-using testsupport::PixelRecordingViewport;
+using testsupport::RecordingScreen;
 using testsupport::plainMaterial;
 
 namespace {
@@ -35,7 +35,7 @@ protected:
         blits = flareBlits(scene, vp.renderer.view, eye, context);
     }
 
-    PixelRecordingViewport vp;
+    RecordingScreen vp;
     ORV_scene scene;
     ORV_textureBitmap* flare;
     std::vector<FlareBlit> blits;

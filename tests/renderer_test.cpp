@@ -9,7 +9,7 @@
 #include "tests/support/scene_parts.h"
 
 using testsupport::makeSphere;
-using testsupport::PixelRecordingViewport;
+using testsupport::RecordingScreen;
 using testsupport::plainMaterial;
 
 namespace {
@@ -49,7 +49,7 @@ protected:
     // The block was filled whole from its corners.
     bool interpolatedWhole() const { return context.fills.interpolatedBlocks == 1 && context.fills.fullBlocks == 1; }
 
-    PixelRecordingViewport vp;
+    RecordingScreen vp;
     ORV_scene scene;
     TraceContext context;
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;

@@ -23,7 +23,7 @@ constexpr double PI_OVER_7 = PI / 7.0;
 class RainbowTest : public SceneFixture {
 protected:
     static void SetUpTestSuite() {
-        sceneViewport = new PixelRecordingViewport(VIEW_WIDTH, VIEW_HEIGHT);
+        sceneViewport = new RecordingScreen(VIEW_WIDTH, VIEW_HEIGHT);
         scene = new sceneRainbow();
         prepare(*scene, *sceneViewport);
     }
@@ -33,11 +33,11 @@ protected:
         scene = nullptr;
         sceneViewport = nullptr;
     }
-    static PixelRecordingViewport* sceneViewport;
+    static RecordingScreen* sceneViewport;
     static sceneRainbow* scene;
 };
 
-PixelRecordingViewport* RainbowTest::sceneViewport = nullptr;
+RecordingScreen* RainbowTest::sceneViewport = nullptr;
 sceneRainbow* RainbowTest::scene = nullptr;
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(RefractSphereTest, DestructionUnregistersOnlyTheFlareImage) {
 // The first view of the path looks at the column from the front, a little
 // from above: the floor's white and green squares fill the bottom rows.
 TEST_F(RefractSphereTest, RenderedOpeningShowsWhiteAndGreenSquares) {
-    PixelRecordingViewport big(96, 72);
+    RecordingScreen big(96, 72);
     sceneRefractSphere view;
     big.attach(view);
     view.flaresEnabled = false;

@@ -158,7 +158,7 @@ TEST_F(SceneTest, MissingFlareImageReportsAndRegistersNull) {
     ASSERT_NE(mkdtemp(dirTemplate), nullptr);
     char* previous = getcwd(nullptr, 0);
     ASSERT_EQ(chdir(dirTemplate), 0);
-    PixelRecordingViewport vp(32, 32);
+    RecordingScreen vp(32, 32);
     std::vector<SceneProblem> problems;
     {
         ORV_scene scene;
@@ -179,7 +179,7 @@ TEST_F(SceneTest, MissingFlareImageReportsAndRegistersNull) {
 }
 
 TEST_F(SceneTest, DestructionUnregistersAndFreesTheFlareImage) {
-    PixelRecordingViewport vp(32, 32);
+    RecordingScreen vp(32, 32);
     auto* flare = new ORV_textureBitmap();
     {
         ORV_scene scene;
@@ -191,7 +191,7 @@ TEST_F(SceneTest, DestructionUnregistersAndFreesTheFlareImage) {
 }
 
 TEST_F(SceneTest, FrameSetupPreparesEveryPrimitiveForEyeAndEachLight) {
-    PixelRecordingViewport vp(16, 16);
+    RecordingScreen vp(16, 16);
     std::vector<std::string> log;
     LoggingPrimitive a(&log, "a"), b(&log, "b");
     {
@@ -215,7 +215,7 @@ TEST_F(SceneTest, FrameSetupPreparesEveryPrimitiveForEyeAndEachLight) {
 }
 
 TEST_F(SceneTest, FrameCounterFogInverseAndShowSamplesFollowTheFrameOrder) {
-    PixelRecordingViewport vp(16, 16);
+    RecordingScreen vp(16, 16);
     ProbeScene scene;
     vp.attach(scene);
     scene.fogDistance = 10.0f;
@@ -246,7 +246,7 @@ TEST_F(SceneTest, FrameCounterFogInverseAndShowSamplesFollowTheFrameOrder) {
 }
 
 TEST_F(SceneTest, ViewMatrixComesFromACopyOfTheCameraOrientation) {
-    PixelRecordingViewport vp(16, 16);
+    RecordingScreen vp(16, 16);
     ORV_scene scene;
     vp.attach(scene);
     scene.camera.setOrientation({2, 0, 0, 0});
@@ -259,7 +259,7 @@ TEST_F(SceneTest, ViewMatrixComesFromACopyOfTheCameraOrientation) {
 }
 
 TEST_F(SceneTest, AnimatedBumpmapsAdvanceOncePerPrimitiveUsingThem) {
-    PixelRecordingViewport vp(16, 16);
+    RecordingScreen vp(16, 16);
     TimeRecordingBumpmap water;
     FixedNormalBumpmap still;
     ORV_primitiveSphere s1, s2, s3, s4;

@@ -15,7 +15,7 @@
 
 using testsupport::makeLight;
 using testsupport::makeSphere;
-using testsupport::PixelRecordingViewport;
+using testsupport::RecordingScreen;
 using testsupport::plainMaterial;
 
 namespace {
@@ -80,7 +80,7 @@ protected:
         return tracePrimary(scene, context, vp.width / 2, vp.height / 2, Ray{eye, dir});
     }
 
-    PixelRecordingViewport vp;
+    RecordingScreen vp;
     ORV_scene scene;
     TraceContext context;  // the tracing thread's state
     std::vector<std::unique_ptr<ORV_primitiveBase>> owned;

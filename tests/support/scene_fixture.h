@@ -17,6 +17,7 @@
 #include "tracer/camerapath.h"
 #include "tracer/scene.h"
 #include "core/vecmath.h"
+#include "display/viewport.h"
 #include "tests/support/recording_screen.h"
 
 namespace testsupport {
@@ -44,7 +45,7 @@ protected:
     void SetUp() override { clearKeys(); }
     void TearDown() override { clearKeys(); }
     // Sets up a scene on a viewport the way the run loop does, then builds it.
-    static void prepare(ORV_scene& scene, PixelRecordingViewport& onto) {
+    static void prepare(ORV_scene& scene, RecordingScreen& onto) {
         onto.attach(scene);
         scene.blockSize = 4;
         scene.flaresEnabled = true;
@@ -52,7 +53,7 @@ protected:
     }
     void prepare(ORV_scene& scene) { prepare(scene, viewport); }
 
-    PixelRecordingViewport viewport{VIEW_WIDTH, VIEW_HEIGHT};
+    RecordingScreen viewport{VIEW_WIDTH, VIEW_HEIGHT};
 };
 
 // Length in milliseconds of the show's window for the scene with this key.
@@ -65,13 +66,13 @@ inline int sceneWindowMs(const char* key) {
 
 // Renders one frame of the scene at scene time t into its viewport, as the
 // run loop does (cached grid samples forgotten first).
-inline void renderAt(ORV_scene& scene, PixelRecordingViewport& viewport, int t) {
+inline void renderAt(ORV_scene& scene, RecordingScreen& viewport, int t) {
     viewport.renderer.samples.forget();
     scene.renderFrame(t);
 }
 
 // Mean channel values of a row range of the recorded picture.
-inline ColorRGB meanOfRows(const PixelRecordingViewport& viewport, int firstRow, int lastRow) {
+inline ColorRGB meanOfRows(const RecordingScreen& viewport, int firstRow, int lastRow) {
     double r = 0.0, g = 0.0, b = 0.0;
     int n = 0;
     for (int y = firstRow; y <= lastRow; ++y) {
