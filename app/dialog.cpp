@@ -11,8 +11,8 @@
 
 #include <cstring>
 
-#include "show/demo.h"
 #include "app/program_icon.h"
+#include "show/demo.h"
 
 namespace {
 

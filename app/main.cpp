@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "output/benchmark.h"
-#include "output/capture.h"
-#include "output/screenshot.h"
 #include "app/datasearch.h"
-#include "show/demo.h"
 #include "app/dialog.h"
 #include "app/options.h"
 #include "core/datafolder.h"
+#include "output/benchmark.h"
+#include "output/capture.h"
+#include "output/screenshot.h"
 #include "platform/messagebox.h"
 #include "platform/windowsystem.h"
+#include "show/demo.h"
 
 namespace {
 constexpr int EXIT_USAGE = 2;    // bad command line

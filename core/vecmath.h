@@ -80,11 +80,11 @@ struct HitList {
 
 // One traced grid point of the screen.
 struct PixelSample {
-    ColorRGB surfaceColor;         // texture or material colour; black or fog colour on a miss
-    ColorRGB light;                // ambient plus diffuse light; (1,1,1) on a miss
-    ColorRGB highlight;            // specular, reflected, transmitted and fog share
-    float uv[2];                   // surface coordinates from getColor
-    bool seam;                     // interpolation would smear a texture here
+    ColorRGB surfaceColor;               // texture or material colour; black or fog colour on a miss
+    ColorRGB light;                      // ambient plus diffuse light; (1,1,1) on a miss
+    ColorRGB highlight;                  // specular, reflected, transmitted and fog share
+    float uv[2];                         // surface coordinates from getColor
+    bool seam;                           // interpolation would smear a texture here
     const ORV_primitiveBase* primitive;  // primitive hit, missMarker on a miss
     const ORV_material* material;        // its material
 };

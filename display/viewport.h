@@ -69,9 +69,9 @@ public:
     // Sum of the glyph advances of text in pixels.
     virtual int textWidth(int slot, const char* text) = 0;
 
-    int width = 0;           // screen width in pixels
-    int height = 0;          // screen height in pixels
-    float viewScale = 0.0f;  // vertical extent of the view plane at distance 1 (for the renderer)
-    int bitsPerPixel = 0;    // colour depth asked of the video mode
-    bool fullScreen = false; // full screen instead of a window
+    int width = 0;            // screen width in pixels
+    int height = 0;           // screen height in pixels
+    float viewScale = 0.0f;   // vertical extent of the view plane at distance 1 (for the renderer)
+    int bitsPerPixel = 0;     // colour depth asked of the video mode
+    bool fullScreen = false;  // full screen instead of a window
 };

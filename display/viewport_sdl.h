@@ -5,9 +5,9 @@
 // may open a whole number of times larger.
 #pragma once
 
+#include "core/fileerror.h"
 #include "display/picture_scaler.h"
 #include "display/viewport.h"
-#include "core/fileerror.h"
 
 struct SDL_Surface;
 class CFreetypeFont;
@@ -48,14 +48,14 @@ public:
     // Composites one glyph with its pen at x and its line box top at y, clipped to the screen.
     virtual void drawGlyph(int x, int y, const CGlyphTexture* glyph, ColorRGB color, float alpha);
 
-    SDL_Surface* screen = nullptr;              // the picture at width x height: everything draws here
-    SDL_Surface* display = nullptr;             // surface of the video mode; screen itself when not scaled
-    int windowScale = 1;                        // set before open: a window opens this many times larger
-    PictureScaler scaler;                       // screen onto display when they differ
-    bool isOpen = false;                        // SDL started by open and not yet shut down
-    CFreetypeFont* fonts[FONT_SLOTS] = {};      // font slots, empty until createFont
-    FileError fontError;                        // why the last createFont failed or left glyphs out
-    int blendMode = 0;                          // drawImage: 0 replace, 1 add
+    SDL_Surface* screen = nullptr;          // the picture at width x height: everything draws here
+    SDL_Surface* display = nullptr;         // surface of the video mode; screen itself when not scaled
+    int windowScale = 1;                    // set before open: a window opens this many times larger
+    PictureScaler scaler;                   // screen onto display when they differ
+    bool isOpen = false;                    // SDL started by open and not yet shut down
+    CFreetypeFont* fonts[FONT_SLOTS] = {};  // font slots, empty until createFont
+    FileError fontError;                    // why the last createFont failed or left glyphs out
+    int blendMode = 0;                      // drawImage: 0 replace, 1 add
 
     // True when the picture is scaled onto a display of another size.
     bool scaled() const { return screen != nullptr && screen != display; }

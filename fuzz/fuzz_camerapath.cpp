@@ -10,12 +10,12 @@
 #include "fuzz/fuzz_input.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "tracer/camerapath.h"
-#include "tracer/light.h"
-#include "tracer/scene.h"
 #include "surface/texture.h"
 #include "tests/support/null_viewport.h"
+#include "tracer/camerapath.h"
+#include "tracer/light.h"
 #include "tracer/renderer.h"
+#include "tracer/scene.h"
 
 namespace {
 

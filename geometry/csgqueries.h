@@ -31,14 +31,13 @@ bool ORV_primitiveCSGSet<Op>::intersectFromOrigin(const Ray& ray, HitList& hits,
             hits, context);
     } else {
         return self.combine(
-            [&](const ORV_primitiveBase* p, HitList& l) { return operandquery::intersect(p, local, l, context); },
-            hits, context);
+            [&](const ORV_primitiveBase* p, HitList& l) { return operandquery::intersect(p, local, l, context); }, hits,
+            context);
     }
 }
 
 template <class Op>
-bool ORV_primitiveCSGSet<Op>::intersectEye(const Ray& ray, int x, int y, HitList& hits,
-                                           QueryContext& context) const {
+bool ORV_primitiveCSGSet<Op>::intersectEye(const Ray& ray, int x, int y, HitList& hits, QueryContext& context) const {
     // Grid points outside the combination's screen rectangle cannot see it.
     const ScreenRect& r = bound.screenRect;
     if (bound.screenRectValid && (x < r.minX || x > r.maxX || y < r.minY || y > r.maxY)) return false;
@@ -48,13 +47,13 @@ bool ORV_primitiveCSGSet<Op>::intersectEye(const Ray& ray, int x, int y, HitList
         return false;
     const Op& self = *static_cast<const Op*>(this);
     if constexpr (Op::ASKS_FROM_ORIGIN) {
-        return self.combine(
-            [&](const ORV_primitiveBase* p, HitList& l) { return operandquery::intersectEye(p, local, x, y, l, context); },
-            hits, context);
+        return self.combine([&](const ORV_primitiveBase* p,
+                                HitList& l) { return operandquery::intersectEye(p, local, x, y, l, context); },
+                            hits, context);
     } else {
         return self.combine(
-            [&](const ORV_primitiveBase* p, HitList& l) { return operandquery::intersect(p, local, l, context); },
-            hits, context);
+            [&](const ORV_primitiveBase* p, HitList& l) { return operandquery::intersect(p, local, l, context); }, hits,
+            context);
     }
 }
 

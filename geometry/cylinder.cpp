@@ -8,8 +8,7 @@ void ORV_primitiveCylinder::prepareOrigin(const Vector3& origin, int originIndex
     localOrigin[originIndex] = toLocal(origin);
 }
 
-void ORV_primitiveCylinder::normalOn(SurfaceHit& hit, uint64_t /*path*/, const Vector3& point,
-                                     Vector3& normal) const {
+void ORV_primitiveCylinder::normalOn(SurfaceHit& hit, uint64_t /*path*/, const Vector3& point, Vector3& normal) const {
     const Vector3 local = toLocal(point);
     hit.local = local;
     // Radial direction; the point is taken to lie on the surface.

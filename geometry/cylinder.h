@@ -21,8 +21,7 @@ public:
     // Radial normal (not renormalised); leaves the local point in hit.local for getColor.
     void normalOn(SurfaceHit& hit, uint64_t path, const Vector3& point, Vector3& normal) const override;
     void prepareOrigin(const Vector3& origin, int originIndex) override;
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex,
-                             QueryContext& /*context*/) const override {
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& /*context*/) const override {
         return chord(localOrigin[originIndex], ray.direction, hits);
     }
     // As origin slot 0; no screen culling.
@@ -30,7 +29,7 @@ public:
         return ORV_primitiveCylinder::intersectFromOrigin(ray, hits, 0, context);
     }
 
-    float radius = 1.0f;                   // creators write both radius fields
+    float radius = 1.0f;               // creators write both radius fields
     float radiusSquared = 1.0f;        // radius * radius
     Vector3 localOrigin[kMaxOrigins];  // origin slots in the local frame
 

@@ -15,8 +15,7 @@ void ORV_primitivePlane::prepareOrigin(const Vector3& origin, int originIndex) {
     originDepth[originIndex] = 0.0f - local.y;
 }
 
-void ORV_primitivePlane::normalOn(SurfaceHit& hit, uint64_t /*path*/, const Vector3& /*point*/,
-                                  Vector3& normal) const {
+void ORV_primitivePlane::normalOn(SurfaceHit& hit, uint64_t /*path*/, const Vector3& /*point*/, Vector3& normal) const {
     if (material.bumpmap == nullptr) {
         normal = worldNormal;
         return;

@@ -25,8 +25,7 @@ public:
     // The point is not read: answers for the hit's crossing (bump map optional).
     void normalOn(SurfaceHit& hit, uint64_t path, const Vector3& point, Vector3& normal) const override;
     void prepareOrigin(const Vector3& origin, int originIndex) override;
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex,
-                             QueryContext& /*context*/) const override {
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& /*context*/) const override {
         return crossing(localOrigin[originIndex], originDepth[originIndex], ray.direction, hits, false);
     }
     // As origin slot 0; no screen culling.

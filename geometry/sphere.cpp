@@ -68,14 +68,12 @@ void ORV_primitiveSphere::prepareFrame(const Vector3& /*eye*/, const Matrix3& /*
     const float px = invZ * p.x;
     const float py = invZ * p.y;
     // A bound that is not a number leaves the sphere unculled this frame.
-    screenRectValid = toGridBound(view->gridX(px - rp), screenRect.minX) &&
-                      toGridBound(view->gridX(rp + px), screenRect.maxX) &&
-                      toGridBound(view->gridY(py - rp), screenRect.minY) &&
-                      toGridBound(view->gridY(rp + py), screenRect.maxY);
+    screenRectValid =
+        toGridBound(view->gridX(px - rp), screenRect.minX) && toGridBound(view->gridX(rp + px), screenRect.maxX) &&
+        toGridBound(view->gridY(py - rp), screenRect.minY) && toGridBound(view->gridY(rp + py), screenRect.maxY);
 }
 
-void ORV_primitiveSphere::normalOn(SurfaceHit& hit, uint64_t /*path*/, const Vector3& point,
-                                   Vector3& normal) const {
+void ORV_primitiveSphere::normalOn(SurfaceHit& hit, uint64_t /*path*/, const Vector3& point, Vector3& normal) const {
     // Local unit normal, kept for getColor.
     const Vector3 l = toLocal(point);
     const float invRadius = 1.0f / radius;

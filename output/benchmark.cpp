@@ -9,10 +9,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "display/viewport_sdl.h"
 #include "show/demo.h"
 #include "show/frame_times.h"
 #include "show/show.h"
-#include "display/viewport_sdl.h"
 #include "tracer/renderpool.h"
 #include "tracer/scene.h"
 

@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "show/demo.h"
-#include "output/mediafile.h"
-#include "show/music.h"
-#include "output/pngwriter.h"
-#include "show/show.h"
 #include "display/viewport_sdl.h"
+#include "output/mediafile.h"
+#include "output/pngwriter.h"
 #include "platform/stopsignals.h"
+#include "show/demo.h"
+#include "show/music.h"
+#include "show/show.h"
 
 namespace fs = std::filesystem;
 

@@ -6,11 +6,11 @@
 #include "core/datafolder.h"
 #include "geometry/csgdiff.h"
 #include "geometry/csgunion.h"
+#include "geometry/material.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "tracer/light.h"
-#include "geometry/material.h"
 #include "scenes/scene_parts.h"
+#include "tracer/light.h"
 
 using sceneparts::dropTexture;
 using sceneparts::followPath;

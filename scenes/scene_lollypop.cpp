@@ -7,12 +7,12 @@
 #include "core/fileerror.h"
 #include "geometry/csgdiff.h"
 #include "geometry/csginter.h"
+#include "geometry/material.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "tracer/light.h"
-#include "geometry/material.h"
 #include "scenes/scene_parts.h"
 #include "surface/bumpmapbitmap.h"
+#include "tracer/light.h"
 
 using sceneparts::dropTexture;
 using sceneparts::followPath;

@@ -5,10 +5,10 @@
 #include "core/datafolder.h"
 #include "geometry/csgdiff.h"
 #include "geometry/csgunion.h"
-#include "geometry/sphere.h"
-#include "tracer/light.h"
 #include "geometry/material.h"
+#include "geometry/sphere.h"
 #include "scenes/scene_parts.h"
+#include "tracer/light.h"
 
 using sceneparts::animationTime;
 using sceneparts::followPath;

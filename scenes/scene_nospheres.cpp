@@ -4,17 +4,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "tracer/picture.h"
 #include "core/datafolder.h"
 #include "geometry/csgdiff.h"
 #include "geometry/csginter.h"
 #include "geometry/csgunion.h"
+#include "geometry/material.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "tracer/light.h"
-#include "geometry/material.h"
 #include "scenes/scene_parts.h"
 #include "surface/texture.h"
+#include "tracer/light.h"
+#include "tracer/picture.h"
 
 int sceneNoSpheres::lastAnimTime = 0;
 

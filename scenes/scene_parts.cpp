@@ -5,11 +5,11 @@
 #include "core/datafolder.h"
 #include "core/fileerror.h"
 #include "geometry/csgunion.h"
+#include "surface/texture.h"
 #include "tracer/camera.h"
 #include "tracer/camerapath.h"
 #include "tracer/light.h"
 #include "tracer/scene.h"
-#include "surface/texture.h"
 
 namespace sceneparts {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/material.h"
 #include "core/vecmath.h"
+#include "geometry/material.h"
 
 class CameraPath;
 class ORV_camera;

@@ -4,11 +4,11 @@
 
 #include "core/datafolder.h"
 #include "geometry/csgdiff.h"
-#include "geometry/plane.h"
-#include "tracer/light.h"
 #include "geometry/material.h"
+#include "geometry/plane.h"
 #include "scenes/scene_parts.h"
 #include "surface/bumpmapmovingwater.h"
+#include "tracer/light.h"
 
 using sceneparts::followPath;
 using sceneparts::loadPath;

@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "tracer/picture.h"
 #include "core/datafolder.h"
 #include "geometry/csgdiff.h"
 #include "geometry/csgunion.h"
+#include "geometry/material.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "tracer/light.h"
-#include "geometry/material.h"
 #include "scenes/scene_parts.h"
 #include "surface/texture.h"
+#include "tracer/light.h"
+#include "tracer/picture.h"
 
 using sceneparts::animationTime;
 using sceneparts::checkerPixels;

@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <string>
 
-#include "show/show.h"
-#include "display/keycodes.h"
-#include "display/viewport_sdl.h"
 #include "core/datafolder.h"
 #include "core/fileerror.h"
+#include "display/keycodes.h"
+#include "display/viewport_sdl.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/windowsystem.h"
+#include "show/show.h"
+#include "surface/randomgenerator.h"
 #include "tracer/renderer.h"
 #include "tracer/renderpool.h"
-#include "surface/randomgenerator.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include <string>
 
+#include "platform/stopsignals.h"
 #include "show/frame_times.h"
 #include "show/settings.h"
 #include "show/show_clock.h"
-#include "platform/stopsignals.h"
 
 class ORV_blockRenderer;
 class ORV_viewportSDL;
@@ -62,12 +62,12 @@ public:
     void stopSound();
 
     DemoOptions options;
-    TickSource clock;                           // the show clock, tickCount by default
-    bool musicOn = false;                       // music wanted and the sound system usable
-    std::unique_ptr<ORV_viewportSDL> viewport;  // the output surface
-    std::unique_ptr<RenderPool> pool;           // the threads that trace, for the whole run
+    TickSource clock;                             // the show clock, tickCount by default
+    bool musicOn = false;                         // music wanted and the sound system usable
+    std::unique_ptr<ORV_viewportSDL> viewport;    // the output surface
+    std::unique_ptr<RenderPool> pool;             // the threads that trace, for the whole run
     std::unique_ptr<ORV_blockRenderer> renderer;  // draws the scenes into the viewport's picture
-    int textFont = -1;                          // font slots and their point sizes
+    int textFont = -1;                            // font slots and their point sizes
     int creditsFont = -1;
     int titleFont = -1;
     int textSize = 0;

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "show/timeline.h"
 #include "core/datafolder.h"
 #include "core/fileerror.h"
 #include "platform/messagebox.h"
 #include "platform/sound.h"
+#include "show/timeline.h"
 
 namespace {
 

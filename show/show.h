@@ -6,11 +6,11 @@
 
 #include <memory>
 
+#include "display/credits.h"
 #include "show/keyboard_control.h"
 #include "show/music.h"
 #include "show/show_table.h"
 #include "show/timeline.h"
-#include "display/credits.h"
 #include "tracer/scene.h"
 
 // Members are destroyed in reverse order of declaration: the credits first,

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "show/music.h"
 #include "display/credits.h"
 #include "display/viewport.h"
+#include "show/music.h"
 #include "tracer/scene.h"
 
 namespace {

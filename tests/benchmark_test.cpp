@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "output/benchmark.h"
 #include "app/options.h"
+#include "output/benchmark.h"
 #include "show/frame_times.h"
-#include "tracer/scene.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/scene_parts.h"
+#include "tracer/scene.h"
 
 namespace {
 

@@ -18,12 +18,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "output/capture.h"
-#include "show/demo.h"
-#include "output/mediafile.h"
-#include "show/music.h"
 #include "display/viewport_sdl.h"
+#include "output/capture.h"
+#include "output/mediafile.h"
 #include "platform/sound.h"
+#include "show/demo.h"
+#include "show/music.h"
 
 namespace fs = std::filesystem;
 

@@ -250,7 +250,7 @@ ShadowRay shadowRay(Vector3 point, Vector3 light) {
 // A scene that only holds the casters and the light for prepareCasterCones.
 struct ConeScene {
     explicit ConeScene(std::vector<ORV_primitiveBase*> casters) {
-        scene.shadowCasters = std::move(casters);
+        scene.walk.shadowCasters = std::move(casters);
         scene.lights.append(&light);
     }
     ~ConeScene() { scene.lights.count = 0; }  // the light is not the scene's
@@ -323,8 +323,8 @@ TEST(ShadowCasterCones, SpheresAndWhatIsNotARotation) {
     int skipped = 0, hit = 0;
     for (int i = 0; i < 2000; ++i) {
         if (i % 50 == 0) cones.lightAt({8.0f * spread(random), 8.0f * spread(random), 8.0f * spread(random)});
-        const ShadowRay s = shadowRay({5.0f * spread(random), 5.0f * spread(random), 5.0f * spread(random)},
-                                      cones.light.position);
+        const ShadowRay s =
+            shadowRay({5.0f * spread(random), 5.0f * spread(random), 5.0f * spread(random)}, cones.light.position);
         HitList hits;
         reset(hits);
         const bool found = ball.intersect(s.ray, hits, context);
@@ -355,8 +355,8 @@ TEST_P(CSGBounds, MirrorRaysFindWhatTheyFindWithoutTheBalls) {
     ORV_scene scene;
     scene.addObject(shape.get());
     prepareObjectBalls(scene);
-    ASSERT_EQ(scene.objectBalls.size(), 1u);
-    EXPECT_EQ(std::isfinite(scene.objectBalls[0].reach2), GetParam().bounded);
+    ASSERT_EQ(scene.walk.objectBalls.size(), 1u);
+    EXPECT_EQ(std::isfinite(scene.walk.objectBalls[0].reach2), GetParam().bounded);
 
     std::mt19937 random(2468);
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
@@ -375,9 +375,9 @@ TEST_P(CSGBounds, MirrorRaysFindWhatTheyFindWithoutTheBalls) {
         ray.direction = d;
         SurfaceHit withBalls, without;
         float tWith = 0.0f, tWithout = 0.0f;
-        scene.blockWalkRunning = true;
+        scene.walk.running = true;
         const bool hitWith = findNearest(scene, trace, ray, withBalls, tWith);
-        scene.blockWalkRunning = false;
+        scene.walk.running = false;
         const bool hitWithout = findNearest(scene, trace, ray, without, tWithout);
         SCOPED_TRACE(testing::Message() << "ray " << i);
         EXPECT_EQ(hitWith, hitWithout);

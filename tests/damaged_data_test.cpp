@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "show/demo.h"
-#include "show/show_table.h"
 #include "core/datafolder.h"
 #include "platform/messagebox.h"
+#include "show/demo.h"
+#include "show/show_table.h"
 
 namespace fs = std::filesystem;
 

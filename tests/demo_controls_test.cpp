@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "core/datafolder.h"
+#include "display/viewport_sdl.h"
+#include "platform/sound.h"
 #include "show/demo.h"
 #include "show/show.h"
-#include "display/viewport_sdl.h"
-#include "core/datafolder.h"
-#include "platform/sound.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "display/viewport_sdl.h"
+#include "output/screenshot.h"
+#include "platform/messages.h"
 #include "show/demo.h"
 #include "tracer/renderer.h"
-#include "output/screenshot.h"
-#include "display/viewport_sdl.h"
-#include "platform/messages.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/fileerror.h"
 #include "display/font.h"
 #include "display/glyph.h"
-#include "core/fileerror.h"
 #include "tests/support/show_font.h"
 
 namespace {

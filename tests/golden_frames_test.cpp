@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "show/demo.h"
-#include "output/pngwriter.h"
 #include "display/viewport_sdl.h"
+#include "output/pngwriter.h"
+#include "show/demo.h"
 #include "tracer/renderpool.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <memory>
 #include <vector>
 
-#include "tracer/scene.h"
 #include "surface/texture.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/scene_parts.h"
+#include "tracer/scene.h"
 
 using testsupport::makeLight;
 using testsupport::makeSphere;
-using testsupport::RecordingScreen;
 using testsupport::plainMaterial;
+using testsupport::RecordingScreen;
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sound.h"
 #include "show/music.h"
 #include "show/timeline.h"
-#include "platform/sound.h"
 #include "tests/support/square_wave_module.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "tracer/scene.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/scene_parts.h"
+#include "tracer/scene.h"
 
 using testsupport::makeSphere;
-using testsupport::RecordingScreen;
 using testsupport::plainMaterial;
+using testsupport::RecordingScreen;
 
 namespace {
 

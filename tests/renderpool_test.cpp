@@ -11,10 +11,10 @@
 #include "geometry/csgunion.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
+#include "tests/support/scene_parts.h"
 #include "tracer/renderpool.h"
 #include "tracer/scene.h"
 #include "tracer/shading.h"
-#include "tests/support/scene_parts.h"
 
 using testsupport::makeLight;
 using testsupport::makeSphere;

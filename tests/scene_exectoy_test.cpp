@@ -7,10 +7,10 @@
 #include "geometry/csgunion.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "tracer/light.h"
 #include "scenes/scene_exectoy.h"
 #include "surface/texture.h"
 #include "tests/support/scene_fixture.h"
+#include "tracer/light.h"
 
 using namespace testsupport;
 

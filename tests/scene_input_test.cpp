@@ -10,8 +10,8 @@
 #include "display/keycodes.h"
 #include "display/viewport.h"
 #include "show/keyboard_control.h"
-#include "tracer/scene.h"
 #include "tests/support/scene_fixture.h"
+#include "tracer/scene.h"
 
 namespace {
 

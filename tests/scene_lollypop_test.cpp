@@ -15,12 +15,12 @@
 #include "geometry/csginter.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "tracer/light.h"
 #include "scenes/scene_lollypop.h"
 #include "show/keyboard_control.h"
 #include "surface/bumpmapbitmap.h"
 #include "surface/texture.h"
 #include "tests/support/scene_fixture.h"
+#include "tracer/light.h"
 
 using namespace testsupport;
 

@@ -6,10 +6,10 @@
 #include "geometry/csgdiff.h"
 #include "geometry/csgunion.h"
 #include "geometry/sphere.h"
-#include "tracer/light.h"
 #include "scenes/scene_manyspheres.h"
 #include "show/keyboard_control.h"
 #include "tests/support/scene_fixture.h"
+#include "tracer/light.h"
 
 using namespace testsupport;
 

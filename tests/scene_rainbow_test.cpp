@@ -6,10 +6,10 @@
 
 #include "geometry/csgdiff.h"
 #include "geometry/plane.h"
-#include "tracer/light.h"
 #include "scenes/scene_rainbow.h"
 #include "surface/bumpmapmovingwater.h"
 #include "tests/support/scene_fixture.h"
+#include "tracer/light.h"
 
 using namespace testsupport;
 

@@ -9,11 +9,11 @@
 #include "geometry/csgunion.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
-#include "tracer/light.h"
 #include "scenes/scene_refractsphere.h"
 #include "show/keyboard_control.h"
 #include "surface/texture.h"
 #include "tests/support/scene_fixture.h"
+#include "tracer/light.h"
 
 using namespace testsupport;
 

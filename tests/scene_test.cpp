@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/plane.h"
 #include "core/pointerlist.h"
+#include "geometry/plane.h"
 #include "show/keyboard_control.h"
 #include "surface/texture.h"
 #include "tests/support/fixed_bumpmaps.h"

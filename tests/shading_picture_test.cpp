@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "geometry/plane.h"
-#include "tracer/shading.h"
 #include "surface/texture.h"
 #include "tests/support/picture_fixture.h"
 #include "tests/support/scene_parts.h"
+#include "tracer/shading.h"
 
 using namespace testsupport;
 

@@ -7,16 +7,16 @@
 
 #include "geometry/csgdiff.h"
 #include "geometry/plane.h"
-#include "tracer/scene.h"
-#include "tracer/shading.h"
 #include "surface/texture.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/scene_parts.h"
+#include "tracer/scene.h"
+#include "tracer/shading.h"
 
 using testsupport::makeLight;
 using testsupport::makeSphere;
-using testsupport::RecordingScreen;
 using testsupport::plainMaterial;
+using testsupport::RecordingScreen;
 
 namespace {
 
@@ -439,7 +439,8 @@ TEST_F(ShadingTest, FogAtAndBeyondTheFogDistance) {
     expectColor(p.light, 0.75f, 0.75f, 0.75f);
     expectColor(p.highlight, 1.125f, 1.25f, 1.375f);
     // Secondary: (0.5 * red + 1 * red + white highlight) halved plus half the fog.
-    expectColor(traceSecondary(scene, context, Ray{{0, 0, -5}, {0, 0, 1}}), 1.25f * 1.0f + 0.125f, 0.5f + 0.25f, 0.5f + 0.375f);
+    expectColor(traceSecondary(scene, context, Ray{{0, 0, -5}, {0, 0, 1}}), 1.25f * 1.0f + 0.125f, 0.5f + 0.25f,
+                0.5f + 0.375f);
 }
 
 TEST(Refraction, RatioOneGoesStraightThroughAndTotalReflectionMirrors) {
@@ -663,7 +664,7 @@ TEST_F(ShadingTest, ShadowRaysOfTheBlockWalkAnswerAsTheListsDo) {
     scene.addLight(light);
     // A frame gathers the casters and their balls as seen from the light.
     scene.renderFrame(0);
-    ASSERT_EQ(light->casterCones.size(), scene.shadowCasters.size());
+    ASSERT_EQ(light->casterCones.size(), scene.walk.shadowCasters.size());
 
     std::mt19937 random(99);
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
@@ -677,11 +678,11 @@ TEST_F(ShadingTest, ShadowRaysOfTheBlockWalkAnswerAsTheListsDo) {
         const ORV_primitiveBase* const start = candidates[static_cast<size_t>(i) % candidates.size()];
         const ORV_primitiveBase*& cache = context.occluder(&scene, 0);
         cache = start;
-        scene.blockWalkRunning = true;
+        scene.walk.running = true;
         const bool walk = isShadowed(scene, context, p, 0, l, d2);
         const ORV_primitiveBase* const walkCache = cache;
         cache = start;
-        scene.blockWalkRunning = false;
+        scene.walk.running = false;
         const bool lists = isShadowed(scene, context, p, 0, l, d2);
         EXPECT_EQ(walk, lists) << "point " << i;
         EXPECT_EQ(walkCache, cache) << "point " << i;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sound.h"
 #include "show/music.h"
 #include "show/show_clock.h"
-#include "platform/sound.h"
 #include "tests/support/square_wave_module.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "show/music.h"
-#include "show/timeline.h"
 #include "display/credits.h"
 #include "platform/sound.h"
-#include "tracer/scene.h"
+#include "show/music.h"
+#include "show/timeline.h"
 #include "tests/support/square_wave_module.h"
 #include "tests/support/text_recording_viewport.h"
+#include "tracer/scene.h"
 
 namespace {
 

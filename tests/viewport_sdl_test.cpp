@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "display/viewport_sdl.h"
-#include "tracer/blockfill.h"
-#include "platform/messages.h"
-#include "geometry/primitive.h"
 #include "geometry/material.h"
+#include "geometry/primitive.h"
+#include "platform/messages.h"
 #include "surface/texture.h"
+#include "tracer/blockfill.h"
 
 namespace {
 

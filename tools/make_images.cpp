@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/vecmath.h"
 #include "lib/image.h"
 #include "lib/noise.h"
 #include "lib/random.h"
-#include "core/vecmath.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/vecmath.h"
 #include "lib/camera_keys.h"
 #include "lib/path_check.h"
-#include "core/vecmath.h"
 
 namespace {
 

@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "output/pngwriter.h"
-#include "show/show_table.h"
 #include "display/viewport_sdl.h"
-#include "tracer/renderer.h"
 #include "geometry/csgunion.h"
+#include "output/pngwriter.h"
+#include "scenes/scene_refractsphere.h"
+#include "show/show_table.h"
+#include "tracer/renderer.h"
 #include "tracer/scene.h"
 #include "tracer/shading.h"
-#include "scenes/scene_refractsphere.h"
 
 namespace {
 
@@ -58,8 +58,7 @@ int luma(uint32_t p) {
 
 // One frame drawn the way the run loop draws it (cleared screen, fresh grid
 // stamps); returns its pixels row by row, without the pitch.
-std::vector<uint32_t> drawFrame(ORV_viewportSDL& viewport, ORV_blockRenderer& renderer, ORV_scene& scene,
-                                int sceneMs) {
+std::vector<uint32_t> drawFrame(ORV_viewportSDL& viewport, ORV_blockRenderer& renderer, ORV_scene& scene, int sceneMs) {
     viewport.lock();
     viewport.clear({0.0f, 0.0f, 0.0f});
     renderer.setPicture(viewport.picture());

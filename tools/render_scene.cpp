@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "display/viewport_sdl.h"
 #include "output/pngwriter.h"
 #include "show/show_table.h"
-#include "display/viewport_sdl.h"
 #include "tracer/renderer.h"
 #include "tracer/renderpool.h"
 #include "tracer/scene.h"

@@ -74,7 +74,6 @@ void fillGradient(const Picture& picture, int x, int y, int w, int h, float sx, 
 
 }  // namespace
 
-
 void fillGradientRect(const Picture& picture, int x, int y, int w, int h, const ColorRGB& c0, const ColorRGB& c1,
                       const ColorRGB& c2, const ColorRGB& c3) {
     if (w < 1 || h < 1) return;

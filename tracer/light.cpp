@@ -5,10 +5,10 @@
 
 #include "geometry/cameraview.h"
 #include "geometry/primitive.h"
+#include "surface/texture.h"
 #include "tracer/picture.h"
 #include "tracer/renderer.h"
 #include "tracer/scene.h"
-#include "surface/texture.h"
 
 constexpr float FLARE_SIZE_DEPTH = 0.25f;  // a light at depth 4 gets a flare as wide as the screen
 // Largest flare side in pixels: a light almost in the eye's plane would get a

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "tracer/tracecontext.h"
 #include "core/vecmath.h"
+#include "tracer/tracecontext.h"
 
 class CameraView;
 class ORV_blockRenderer;
@@ -48,14 +48,14 @@ public:
     void setAttenuation(float a);
     void setRange(float r);
 
-    Vector3 position;                          // world position (set by the scene)
-    ColorRGB lightColor;                       // colour, also the flare tint
-    float intensity;                           // multiplier of diffuse and specular terms
+    Vector3 position;     // world position (set by the scene)
+    ColorRGB lightColor;  // colour, also the flare tint
+    float intensity;      // multiplier of diffuse and specular terms
     bool attenuates = false;
     float attenuation = 0.0f;
     float range = DEFAULT_LIGHT_RANGE;
     float rangeSquared = DEFAULT_LIGHT_RANGE * DEFAULT_LIGHT_RANGE;
-    // One per entry of the scene's shadowCasters, made when the block walk starts.
+    // One per entry of the scene's walk.shadowCasters, made when the block walk starts.
     std::vector<CasterCone> casterCones;
 };
 

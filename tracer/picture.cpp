@@ -9,8 +9,8 @@ constexpr uint32_t TEXEL_ONE = 65535;  // texel steps of drawImage in 1/65535 un
 
 }  // namespace
 
-void drawImage(const Picture& picture, int x, int y, int w, int h, const ORV_textureBitmap* image,
-               const ColorRGB* tint, bool additive) {
+void drawImage(const Picture& picture, int x, int y, int w, int h, const ORV_textureBitmap* image, const ColorRGB* tint,
+               bool additive) {
     const int width = picture.width, height = picture.height;
     if (w < 1 || h < 1 || image == nullptr || image->pixels == nullptr) return;
     const ColorRGB white{1.0f, 1.0f, 1.0f};

@@ -43,12 +43,10 @@ inline uint32_t toPixelValue(const ColorRGB& c) {
 }
 
 // Stores the packed colour at (x, y); no clipping.
-inline void putPixel(const Picture& picture, int x, int y, const ColorRGB& c) {
-    picture.row(y)[x] = toPixelValue(c);
-}
+inline void putPixel(const Picture& picture, int x, int y, const ColorRGB& c) { picture.row(y)[x] = toPixelValue(c); }
 
 // Scaled, tinted (null: white) blit of an image into the w x h rectangle at
 // (x, y), clipped to the picture: the texels replace the pixels, or with
 // additive set are added to them, saturating when packed.
-void drawImage(const Picture& picture, int x, int y, int w, int h, const ORV_textureBitmap* image,
-               const ColorRGB* tint, bool additive);
+void drawImage(const Picture& picture, int x, int y, int w, int h, const ORV_textureBitmap* image, const ColorRGB* tint,
+               bool additive);

@@ -39,9 +39,7 @@ void ORV_blockRenderer::configure(int width, int height, float viewScale) {
     samples.configure(width, height);
 }
 
-TraceContext& ORV_blockRenderer::callerContext() {
-    return pool != nullptr ? pool->callerContext() : serialContext;
-}
+TraceContext& ORV_blockRenderer::callerContext() { return pool != nullptr ? pool->callerContext() : serialContext; }
 
 PixelSample ORV_blockRenderer::sampleGridPoint(const ORV_scene& scene, TraceContext& context, Ray& eyeRay, int x,
                                                int y) {
@@ -51,8 +49,8 @@ PixelSample ORV_blockRenderer::sampleGridPoint(const ORV_scene& scene, TraceCont
     });
 }
 
-void ORV_blockRenderer::renderBlock(const ORV_scene& scene, TraceContext& context, int x0, int y0, Ray& eyeRay,
-                                    int x1, int y1, const PixelSample& a, const PixelSample& b, const PixelSample& c,
+void ORV_blockRenderer::renderBlock(const ORV_scene& scene, TraceContext& context, int x0, int y0, Ray& eyeRay, int x1,
+                                    int y1, const PixelSample& a, const PixelSample& b, const PixelSample& c,
                                     const PixelSample& d) {
     const int n = x1 - x0 + 1;  // grid points per side
 

@@ -43,11 +43,11 @@ public:
     // grid points): the pool's caller context, or the renderer's own.
     TraceContext& callerContext();
 
-    CameraView view;              // eye-ray directions and the projection onto the screen
-    SampleCache samples;          // grid points traced in the current frame
-    Picture picture;              // where frames are drawn
-    RenderPool* pool = nullptr;   // threads that trace the frames; null: the calling thread alone
-    FillCounters fills;           // blocks and leaves of the last walk
+    CameraView view;             // eye-ray directions and the projection onto the screen
+    SampleCache samples;         // grid points traced in the current frame
+    Picture picture;             // where frames are drawn
+    RenderPool* pool = nullptr;  // threads that trace the frames; null: the calling thread alone
+    FillCounters fills;          // blocks and leaves of the last walk
 
 private:
     TraceContext serialContext;  // the calling thread's without a pool

@@ -130,24 +130,24 @@ void ORV_scene::prepareFrameSetup(int timeMs) {
 
 void ORV_scene::beginBlockWalk(int gridRows) {
     // The shadow casters of this frame, gathered once for every shadow ray.
-    shadowCasters.clear();
+    walk.shadowCasters.clear();
     for (int i = 0; i < planes.count; ++i)
-        if (planes[i]->castsShadows) shadowCasters.push_back(planes[i]);
+        if (planes[i]->castsShadows) walk.shadowCasters.push_back(planes[i]);
     for (int i = 0; i < spheres.count; ++i)
-        if (spheres[i]->castsShadows) shadowCasters.push_back(spheres[i]);
+        if (spheres[i]->castsShadows) walk.shadowCasters.push_back(spheres[i]);
     for (int i = 0; i < generalObjects.count; ++i)
-        if (generalObjects[i]->castsShadows) shadowCasters.push_back(generalObjects[i]);
+        if (generalObjects[i]->castsShadows) walk.shadowCasters.push_back(generalObjects[i]);
     prepareCasterCones(*this);
     prepareObjectBalls(*this);
     sortSpheresIntoRows(gridRows);
-    blockWalkRunning = true;
+    walk.running = true;
 }
 
 void ORV_scene::sortSpheresIntoRows(int gridRows) {
-    sphereRowStart.clear();  // no rows: the searches walk the whole list
+    walk.sphereRowStart.clear();  // no rows: the searches walk the whole list
     if (gridRows <= 1) return;
     const int rows = gridRows;
-    sphereRowStart.assign(static_cast<size_t>(rows) + 1, 0);
+    walk.sphereRowStart.assign(static_cast<size_t>(rows) + 1, 0);
     // The rows of each sphere: its rectangle's, or all without one.
     const auto span = [&](const ORV_primitiveSphere* s, int& first, int& last) {
         first = 0;
@@ -159,14 +159,15 @@ void ORV_scene::sortSpheresIntoRows(int gridRows) {
     int first, last;
     for (int i = 0; i < spheres.count; ++i) {
         span(spheres[i], first, last);
-        for (int y = first; y <= last; ++y) sphereRowStart[static_cast<size_t>(y) + 1]++;
+        for (int y = first; y <= last; ++y) walk.sphereRowStart[static_cast<size_t>(y) + 1]++;
     }
-    for (int y = 0; y < rows; ++y) sphereRowStart[static_cast<size_t>(y) + 1] += sphereRowStart[static_cast<size_t>(y)];
-    sphereRowList.resize(static_cast<size_t>(sphereRowStart[static_cast<size_t>(rows)]));
-    std::vector<int> fill(sphereRowStart.begin(), sphereRowStart.end() - 1);
+    for (int y = 0; y < rows; ++y)
+        walk.sphereRowStart[static_cast<size_t>(y) + 1] += walk.sphereRowStart[static_cast<size_t>(y)];
+    walk.sphereRowList.resize(static_cast<size_t>(walk.sphereRowStart[static_cast<size_t>(rows)]));
+    std::vector<int> fill(walk.sphereRowStart.begin(), walk.sphereRowStart.end() - 1);
     for (int i = 0; i < spheres.count; ++i) {
         span(spheres[i], first, last);
-        for (int y = first; y <= last; ++y) sphereRowList[static_cast<size_t>(fill[static_cast<size_t>(y)]++)] = i;
+        for (int y = first; y <= last; ++y) walk.sphereRowList[static_cast<size_t>(fill[static_cast<size_t>(y)]++)] = i;
     }
 }
 

@@ -34,7 +34,6 @@ struct SceneProblem {
     std::string file;  // the data file it is about; empty when none
 };
 
-
 // A general object's world ball (ORV_primitiveBase::worldBall) in the form
 // the nearest-hit search of mirror and glass rays tests it.
 struct ObjectBall {
@@ -42,6 +41,27 @@ struct ObjectBall {
     float reach2;  // the squared radius with the slack for rays from afar; infinite: always asked
     int firstCut;  // the planes the ball relies on: objectBallCuts[firstCut .. firstCut + cutCount - 1]
     int cutCount;
+};
+
+// What the nearest-hit searches and the shadow test read while the block walk
+// runs, made when it starts (a query outside a walk, e.g. from a test that
+// changes a flag, walks the scene's lists instead: `running` tells).
+struct BlockWalkTables {
+    bool running = false;
+    // The spheres an eye ray through grid row y may meet: entries
+    // sphereRowStart[y] .. sphereRowStart[y + 1] - 1 of sphereRowList,
+    // indices into the scene's spheres in list order (spheres without a
+    // screen rectangle in every row).
+    std::vector<int> sphereRowStart;
+    std::vector<int> sphereRowList;
+    // The primitives with castsShadows set: planes, then spheres, then
+    // general objects, each in list order.
+    std::vector<ORV_primitiveBase*> shadowCasters;
+    // The world balls of the general objects, in list order, and the planes they rely on.
+    std::vector<ObjectBall> objectBalls;
+    std::vector<WorldCut> objectBallCuts;
+    // The planes the balls of shadowCasters rely on (see CasterCone).
+    std::vector<WorldCut> casterCuts;
 };
 
 class ORV_scene;
@@ -116,26 +136,11 @@ public:
 
     RayCounters rayCounters;  // rays of the current frame
 
-    // Made when the block walk starts and used only while it runs (a query
-    // outside it, e.g. from a test that changes a flag, walks the lists):
-    // blockWalkRunning tells. The spheres an eye ray through grid row y may
-    // meet: entries sphereRowStart[y] .. sphereRowStart[y + 1] - 1 of
-    // sphereRowList, indices into spheres in list order (spheres without a
-    // screen rectangle in every row); and the primitives with castsShadows
-    // set, planes, then spheres, then general objects, each in list order.
-    bool blockWalkRunning = false;
-    std::vector<int> sphereRowStart;
-    std::vector<int> sphereRowList;
-    std::vector<ORV_primitiveBase*> shadowCasters;
-    // The world balls of generalObjects, in list order, and the planes they rely on.
-    std::vector<ObjectBall> objectBalls;
-    std::vector<WorldCut> objectBallCuts;
-    // The planes the balls of shadowCasters rely on (see CasterCone).
-    std::vector<WorldCut> casterCuts;
-    // Makes the tables above for a walk over gridRows grid rows and sets
-    // blockWalkRunning; endBlockWalk clears it. Called by the renderer.
+    BlockWalkTables walk;  // made for each block walk, read by the searches while it runs
+    // Makes the walk's tables for a walk over gridRows grid rows and sets
+    // walk.running; endBlockWalk clears it. Called by the renderer.
     void beginBlockWalk(int gridRows);
-    void endBlockWalk() { blockWalkRunning = false; }
+    void endBlockWalk() { walk.running = false; }
     // Sorts the spheres into the gridRows rows of their screen rectangles.
     void sortSpheresIntoRows(int gridRows);
 

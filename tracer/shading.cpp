@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "core/pointerlist.h"
+#include "geometry/material.h"
 #include "geometry/plane.h"
 #include "geometry/primitive.h"
 #include "geometry/sphere.h"
 #include "tracer/light.h"
-#include "geometry/material.h"
-#include "core/pointerlist.h"
 #include "tracer/scene.h"
 
 static inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -38,10 +38,10 @@ bool findNearestPrimary(const ORV_scene& scene, TraceContext& context, const Ray
     hits.surface = {0, {0.0f, 0.0f}};
     // Spheres, culled by their screen rectangles (no virtual call): only
     // those whose rectangle spans row y, still in list order.
-    if (scene.blockWalkRunning && y >= 0 && static_cast<size_t>(y) + 1 < scene.sphereRowStart.size()) {
-        const int* list = scene.sphereRowList.data();
-        const int end = scene.sphereRowStart[static_cast<size_t>(y) + 1];
-        for (int k = scene.sphereRowStart[static_cast<size_t>(y)]; k < end; ++k) {
+    if (scene.walk.running && y >= 0 && static_cast<size_t>(y) + 1 < scene.walk.sphereRowStart.size()) {
+        const int* list = scene.walk.sphereRowList.data();
+        const int end = scene.walk.sphereRowStart[static_cast<size_t>(y) + 1];
+        for (int k = scene.walk.sphereRowStart[static_cast<size_t>(y)]; k < end; ++k) {
             const ORV_primitiveSphere* sphere = scene.spheres[list[k]];
             reset(hits);
             if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits, query))
@@ -112,11 +112,11 @@ bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, 
     // their queries would find nothing.
     const size_t count = static_cast<size_t>(scene.generalObjects.count);
     const float unit = dot(ray.direction, ray.direction) - 1.0f;
-    const bool cull = scene.blockWalkRunning && scene.objectBalls.size() == count &&
+    const bool cull = scene.walk.running && scene.walk.objectBalls.size() == count &&
                       std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
     for (size_t i = 0; i < count; ++i) {
         const ORV_primitiveBase* object = scene.generalObjects[static_cast<int>(i)];
-        if (cull && ballMissed(scene.objectBalls[i], scene.objectBallCuts, ray)) continue;
+        if (cull && ballMissed(scene.walk.objectBalls[i], scene.walk.objectBallCuts, ray)) continue;
         reset(hits);
         if (object->intersect(ray, hits, query)) consider(hits, object, found, best, nearest);
     }
@@ -155,7 +155,7 @@ bool casterMissed(const ORV_scene& scene, const ORV_pointLight& light, size_t ca
                   float pointShare) {
     const CasterCone& cone = light.casterCones[caster];
     return cone.missesBall(toLight, pointShare) &&
-           !nearParallelToCut(scene.casterCuts, cone.firstCut, cone.cutCount, toLight);
+           !nearParallelToCut(scene.walk.casterCuts, cone.firstCut, cone.cutCount, toLight);
 }
 
 bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& point, int lightIndex,
@@ -168,25 +168,25 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
                   point.z + REFLECT_OFFSET * toLight.z};
     ray.direction = toLight;
     const ORV_primitiveBase*& cached = context.occluder(&scene, lightIndex);
-    if (scene.blockWalkRunning) {
+    if (scene.walk.running) {
         // The last occluder of this light first, whatever its castsShadows
         // flag; then the same primitives as below in the same order, without
         // the ones that cast no shadow. Casters whose ball the ray's line
         // surely misses are not asked: their queries would find nothing.
         const std::vector<CasterCone>& cones = light.casterCones;
-        const size_t count = scene.shadowCasters.size();
+        const size_t count = scene.walk.shadowCasters.size();
         const float unit = dot(toLight, toLight) - 1.0f;
         const bool cull = cones.size() == count && std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
         const float pointShare = static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(distanceSquared);
         if (cached != nullptr) {
             const size_t slot = static_cast<size_t>(cached->shadowCasterSlot);
-            const bool missed = cull && slot < count && scene.shadowCasters[slot] == cached &&
+            const bool missed = cull && slot < count && scene.walk.shadowCasters[slot] == cached &&
                                 casterMissed(scene, light, slot, toLight, pointShare);
             if (!missed && blocks(cached, ray, distanceSquared, query)) return true;
         }
         const ORV_primitiveBase* const skipped = cached;
         for (size_t i = 0; i < count; ++i) {
-            const ORV_primitiveBase* p = scene.shadowCasters[i];
+            const ORV_primitiveBase* p = scene.walk.shadowCasters[i];
             if (p == skipped) continue;
             if (cull && casterMissed(scene, light, i, toLight, pointShare)) continue;
             if (blocks(p, ray, distanceSquared, query)) {
@@ -227,11 +227,11 @@ GatheredBall gatherBall(const ORV_primitiveBase& p, std::vector<WorldCut>& cuts)
 
 void prepareObjectBalls(ORV_scene& scene) {
     const size_t count = static_cast<size_t>(scene.generalObjects.count);
-    scene.objectBalls.resize(count);
-    scene.objectBallCuts.clear();
+    scene.walk.objectBalls.resize(count);
+    scene.walk.objectBallCuts.clear();
     for (size_t i = 0; i < count; ++i) {
-        ObjectBall& ball = scene.objectBalls[i];
-        const GatheredBall b = gatherBall(*scene.generalObjects[static_cast<int>(i)], scene.objectBallCuts);
+        ObjectBall& ball = scene.walk.objectBalls[i];
+        const GatheredBall b = gatherBall(*scene.generalObjects[static_cast<int>(i)], scene.walk.objectBallCuts);
         if (!b.valid) {
             ball = {{0.0f, 0.0f, 0.0f}, HUGE_VALF, 0, 0};
             continue;
@@ -243,8 +243,7 @@ void prepareObjectBalls(ORV_scene& scene) {
         // origin far from the world's origin, count as radius.
         const double far = std::fabs(centre[0]) + std::fabs(centre[1]) + std::fabs(centre[2]);
         const double r = radius + 1.0e-5 * far + 1.0e-4;
-        ball.reach2 =
-            static_cast<float>((1.0 + WORLD_BALL_SLACK) * (1.0 + 2.0 * WORLD_BALL_SLACK) * r * r * 1.001);
+        ball.reach2 = static_cast<float>((1.0 + WORLD_BALL_SLACK) * (1.0 + 2.0 * WORLD_BALL_SLACK) * r * r * 1.001);
         ball.firstCut = b.firstCut;
         ball.cutCount = b.cutCount;
     }
@@ -252,12 +251,12 @@ void prepareObjectBalls(ORV_scene& scene) {
 
 void prepareCasterCones(ORV_scene& scene) {
     // The casters' balls, the same for every light.
-    const size_t count = scene.shadowCasters.size();
+    const size_t count = scene.walk.shadowCasters.size();
     std::vector<GatheredBall> balls(count);
-    scene.casterCuts.clear();
+    scene.walk.casterCuts.clear();
     for (size_t i = 0; i < count; ++i) {
-        scene.shadowCasters[i]->shadowCasterSlot = static_cast<int>(i);
-        balls[i] = gatherBall(*scene.shadowCasters[i], scene.casterCuts);
+        scene.walk.shadowCasters[i]->shadowCasterSlot = static_cast<int>(i);
+        balls[i] = gatherBall(*scene.walk.shadowCasters[i], scene.walk.casterCuts);
     }
     for (int j = 0; j < scene.lights.count; ++j) {
         ORV_pointLight& light = *scene.lights[j];

@@ -2,8 +2,8 @@
 // refraction, fog, and the eye-ray and secondary-ray traces.
 #pragma once
 
-#include "tracer/tracecontext.h"
 #include "core/vecmath.h"
+#include "tracer/tracecontext.h"
 
 class ORV_scene;
 class ORV_pointLight;
@@ -30,7 +30,7 @@ bool findNearestPrimary(const ORV_scene& scene, TraceContext& context, const Ray
                         SurfaceHit& nearest, float& t);
 // Nearest visible hit of any ray, without culling.
 bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, SurfaceHit& nearest, float& t);
-// Each light's view of the scene's shadowCasters for this frame (after
+// Each light's view of the scene's walk.shadowCasters for this frame (after
 // prepareFrame, before the block walk); isShadowed skips the casters whose
 // ball a shadow ray's line surely misses.
 void prepareCasterCones(ORV_scene& scene);
@@ -40,7 +40,7 @@ void prepareCasterCones(ORV_scene& scene);
 void prepareObjectBalls(ORV_scene& scene);
 // True when a shadow ray of the block walk along toLight (of unit length),
 // from a point pointShare / WORLD_BALL_SLACK away from the light, surely
-// finds nothing on caster i of the scene's shadowCasters.
+// finds nothing on caster i of the scene's walk.shadowCasters.
 bool casterMissed(const ORV_scene& scene, const ORV_pointLight& light, size_t caster, const Vector3& toLight,
                   float pointShare);
 // True when a shadow-casting primitive lies between point and light

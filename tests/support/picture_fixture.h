@@ -7,11 +7,11 @@
 
 #include <SDL.h>
 
-#include "output/pngwriter.h"
 #include "display/viewport_sdl.h"
+#include "output/pngwriter.h"
+#include "tests/support/recording_screen.h"
 #include "tracer/renderer.h"
 #include "tracer/scene.h"
-#include "tests/support/recording_screen.h"
 
 namespace testsupport {
 
@@ -48,12 +48,9 @@ protected:
     // Screen pixel of a world point for the camera of the last frame; a point
     // off screen fails the test and gives (0, 0).
     void project(Vector3 p, int& x, int& y) const {
-        Matrix3 worldToCamera = scene.viewMatrix;
-        invert(worldToCamera);
-        const Vector3 e = scene.camera.position;
-        const Vector3 c = transform(worldToCamera, {p.x - e.x, p.y - e.y, p.z - e.z});
-        x = static_cast<int>((c.x / c.z + 0.5f) * W);
-        y = static_cast<int>((c.y / c.z / VIEW_SCALE + 0.5f) * H);
+        const Vector3 c = renderer.view.toCamera(p);
+        x = static_cast<int>(renderer.view.gridX(c.x / c.z));
+        y = static_cast<int>(renderer.view.gridY(c.y / c.z));
         EXPECT_TRUE(x >= 0 && x < W && y >= 0 && y < H) << "off screen: " << p.x << "," << p.y << "," << p.z;
         if (x < 0 || x >= W) x = 0;
         if (y < 0 || y >= H) y = 0;

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "show/show_table.h"
-#include "geometry/primitive.h"
-#include "tracer/camerapath.h"
-#include "tracer/scene.h"
 #include "core/vecmath.h"
 #include "display/viewport.h"
+#include "geometry/primitive.h"
+#include "show/show_table.h"
 #include "tests/support/recording_screen.h"
+#include "tracer/camerapath.h"
+#include "tracer/scene.h"
 
 namespace testsupport {
 

@@ -2,9 +2,9 @@
 // point light, each set up in one call.
 #pragma once
 
+#include "geometry/material.h"
 #include "geometry/sphere.h"
 #include "tracer/light.h"
-#include "geometry/material.h"
 
 namespace testsupport {
 

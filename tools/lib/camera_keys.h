@@ -21,8 +21,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "tracer/camerapath.h"
 #include "core/vecmath.h"
+#include "tracer/camerapath.h"
 
 namespace camkeys {
 

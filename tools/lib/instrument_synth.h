@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/vecmath.h"
 #include "lib/random.h"
 #include "lib/xm_module.h"
-#include "core/vecmath.h"
 
 class InstrumentSynth {
 public:

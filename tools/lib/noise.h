@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "lib/random.h"
 #include "core/vecmath.h"
+#include "lib/random.h"
 
 class PeriodicNoise {
 public:

@@ -22,10 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "show/show_table.h"
-#include "tracer/camerapath.h"
 #include "core/vecmath.h"
+#include "show/show_table.h"
 #include "tools/lib/camera_keys.h"
+#include "tracer/camerapath.h"
 
 namespace pathcheck {
 
