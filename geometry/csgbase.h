@@ -122,6 +122,30 @@ public:
         hits.surface.operandPath <<= 1;
     }
 
+    // Op's merge of operandA's answer (in hits) with operandB's (in listB),
+    // and the operand the merged list shows first recorded. False when the
+    // merge leaves nothing and Op::EMPTY_IS_MISS.
+    template <class Op>
+    bool mergeAnswers(HitList& hits, const HitList& listB, QueryContext& context) const {
+        mergeInPlace<Op>(hits, listB, operandA, operandB, context);
+        if (Op::EMPTY_IS_MISS && hits.count == 0) return false;
+        recordActive(hits, listB, firstSurfaceOperand(hits));
+        return true;
+    }
+    // operandA has answered into hits: asks operandB into a list of its own
+    // with ask(operand, list) and merges the answers; when operandB reports
+    // nothing, operandA's answer stands.
+    template <class Op, class Ask>
+    bool mergeOperandB(const Ask& ask, HitList& hits, QueryContext& context) const {
+        HitList listB;
+        reset(listB);
+        if (!ask(operandB, listB)) {
+            recordActive(hits, listB, operandA);
+            return true;
+        }
+        return mergeAnswers<Op>(hits, listB, context);
+    }
+
     ORV_primitiveBase* operandA = nullptr;          // kept solid of a difference; owned
     ORV_primitiveBase* operandB = nullptr;          // removed solid of a difference; owned
     ORV_primitiveSphere* boundingSphere = nullptr;  // optional bound in the combination's frame; owned

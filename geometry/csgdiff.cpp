@@ -36,16 +36,7 @@ bool ORV_primitiveCSGDiff::combine(const Ask& ask, HitList& hits, QueryContext& 
         reset(hits);
         return false;
     }
-    HitList hitsB;
-    reset(hitsB);
-    if (!ask(operandB, hitsB)) {
-        recordActive(hits, hitsB, operandA);
-        return true;
-    }
-    mergeInPlace<ORV_primitiveCSGDiff>(hits, hitsB, operandA, operandB, context);
-    if (hits.count == 0) return false;
-    recordActive(hits, hitsB, firstSurfaceOperand(hits));
-    return true;
+    return mergeOperandB<ORV_primitiveCSGDiff>(ask, hits, context);
 }
 
 template class ORV_primitiveCSGSet<ORV_primitiveCSGDiff>;

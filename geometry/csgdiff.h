@@ -9,6 +9,8 @@ class ORV_primitiveCSGDiff final : public ORV_primitiveCSGSet<ORV_primitiveCSGDi
 public:
     ORV_primitiveCSGDiff() { kind = PrimitiveKind::Difference; }
 
+    // Nothing left after the removal: a miss.
+    static constexpr bool EMPTY_IS_MISS = true;
     static constexpr bool ASKS_FROM_ORIGIN = true;
 
     // What is left of every a-interval after each b-interval on its own,

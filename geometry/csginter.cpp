@@ -32,10 +32,7 @@ bool ORV_primitiveCSGInter::combine(const Ask& ask, HitList& hits, QueryContext&
         reset(hits);
         return false;
     }
-    mergeInPlace<ORV_primitiveCSGInter>(hits, hitsB, operandA, operandB, context);
-    if (hits.count == 0) return false;
-    recordActive(hits, hitsB, firstSurfaceOperand(hits));
-    return true;
+    return mergeAnswers<ORV_primitiveCSGInter>(hits, hitsB, context);
 }
 
 template class ORV_primitiveCSGSet<ORV_primitiveCSGInter>;

@@ -9,6 +9,8 @@ class ORV_primitiveCSGInter final : public ORV_primitiveCSGSet<ORV_primitiveCSGI
 public:
     ORV_primitiveCSGInter() { kind = PrimitiveKind::Intersection; }
 
+    // Operands that overlap nowhere: a miss.
+    static constexpr bool EMPTY_IS_MISS = true;
     static constexpr bool ASKS_FROM_ORIGIN = false;
 
     // Overlap of every pair (a from a, b from b), inserted sorted into out.

@@ -42,15 +42,7 @@ bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits, QueryContext&
         reset(hits);
         return false;
     }
-    HitList hitsB;
-    reset(hitsB);
-    if (!ask(operandB, hitsB)) {
-        recordActive(hits, hitsB, operandA);
-        return true;
-    }
-    mergeInPlace<ORV_primitiveCSGUnion>(hits, hitsB, operandA, operandB, context);
-    recordActive(hits, hitsB, firstSurfaceOperand(hits));
-    return true;
+    return mergeOperandB<ORV_primitiveCSGUnion>(ask, hits, context);
 }
 
 template class ORV_primitiveCSGSet<ORV_primitiveCSGUnion>;

@@ -8,6 +8,8 @@ class ORV_primitiveCSGUnion final : public ORV_primitiveCSGSet<ORV_primitiveCSGU
 public:
     ORV_primitiveCSGUnion() { kind = PrimitiveKind::Union; }
 
+    // A merge of two answers is never empty (the check is not made).
+    static constexpr bool EMPTY_IS_MISS = false;
     // Operands are asked with the query the combination was asked.
     static constexpr bool ASKS_FROM_ORIGIN = true;
 
