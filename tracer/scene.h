@@ -24,8 +24,6 @@ class ORV_pointLight;
 class ORV_blockRenderer;
 class ORV_textureBitmap;
 
-// A scene accepts this many lights: the per-origin caches hold the eye plus one slot per light.
-constexpr int MAX_LIGHTS = 63;
 
 // Something a scene could not do while it was built, for the program to show
 // the user (as an error box with the caption "Error").

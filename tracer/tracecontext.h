@@ -6,12 +6,18 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 #include "core/vecmath.h"
 #include "geometry/querycontext.h"
 
 class ORV_primitiveBase;
+
+// A scene accepts this many lights: the per-origin caches hold the eye plus one slot per light.
+constexpr int MAX_LIGHTS = 63;
+
+// The size of a cache line: each thread's context starts on a line of its
+// own, so that what one thread writes shares no line with what another reads.
+constexpr size_t CACHE_LINE = 64;
 
 // Rays traced in the current frame (reset by the frame set-up).
 struct RayCounters {
@@ -41,7 +47,7 @@ struct FillCounters {
     }
 };
 
-struct TraceContext {
+struct alignas(CACHE_LINE) TraceContext {
     int lane = 0;  // the sample cache's window: 0 for the calling thread, 1, 2, ... for a pool's workers
     int primaryDepth = 0;
     int secondaryDepth = 0;
@@ -49,20 +55,18 @@ struct TraceContext {
     FillCounters fills;  // what the block walk drew with it, likewise
     QueryContext query;  // scratch of the intersection queries
 
-    // The last primitive that shadowed a point for light i of `occluderScene`
-    // (a shortcut: the answer does not depend on it). Another scene starts
-    // with none.
+    // The last primitive that shadowed a point for light `light` (0 ..
+    // MAX_LIGHTS - 1) of `scene` (a shortcut: the answer does not depend on
+    // it). Another scene starts with none.
     const ORV_primitiveBase*& occluder(const void* scene, int light) {
         if (scene != occluderScene) {
-            occluders.clear();
+            for (const ORV_primitiveBase*& o : occluders) o = nullptr;
             occluderScene = scene;
         }
-        const size_t i = static_cast<size_t>(light);
-        if (i >= occluders.size()) occluders.resize(i + 1, nullptr);
-        return occluders[i];
+        return occluders[light];
     }
 
 private:
-    std::vector<const ORV_primitiveBase*> occluders;
+    const ORV_primitiveBase* occluders[MAX_LIGHTS] = {};
     const void* occluderScene = nullptr;
 };
