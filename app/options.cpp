@@ -30,9 +30,10 @@ const char* const HELP_TEXT =
     "Options:\n"
     "  --help                    show this text and exit\n"
     "  --version                 show the version and exit\n"
-    "  --resolution WxH          size of the picture: 320x240 (default), 512x384,\n"
-    "                            640x480, 800x600, 1024x768, 1152x864 or 1280x1024;\n"
-    "                            full screen scales it up to fill the display\n"
+    "  --resolution WxH          size of the picture: 320x240 (default) or any\n"
+    "                            other, both sides even, from 160x120 to 7680x4320\n"
+    "                            (such as 1920x1080); full screen scales it up to\n"
+    "                            fill the display\n"
     "  --windowed                show in a window\n"
     "  --fullscreen              show full screen (default)\n"
     "  --scale N                 open the window N times larger, 1..8 (pixels\n"
@@ -178,14 +179,16 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
             case OPT_VERSION:
                 out = VERSION_TEXT;
                 return ParseResult::Exit;
-            case OPT_RESOLUTION:
-                if (!isOfferedResolution(value)) {
+            case OPT_RESOLUTION: {
+                int width = 0, height = 0;
+                if (!parseResolution(value, width, height)) {
                     err = "orvanel2: unsupported resolution " + quoted(value) +
-                          "; choose one of 320x240, 512x384, 640x480, 800x600, 1024x768, 1152x864, 1280x1024\n";
+                          "; give WIDTHxHEIGHT, both even, from 160x120 to 7680x4320 (such as 1920x1080)\n";
                     return ParseResult::Error;
                 }
                 options.resolution = value;
                 break;
+            }
             case OPT_WINDOWED:
                 options.windowed = true;
                 break;

@@ -9,18 +9,25 @@
 
 #include "core/vecmath.h"
 
+// Grid points the view's tables reach beyond the screen's right and bottom
+// edges: the block renderer traces the corners of the partial blocks there
+// when a side is not a multiple of the block size.
+constexpr int GRID_OVERHANG = 64;
+
 class CameraView {
 public:
-    // Grid of (width + 1) x (height + 1) points; viewScale is the vertical
-    // extent of the view plane at unit depth (the horizontal one is 1).
-    void configure(int width, int height, float viewScale);
+    // Grid of (width + 1) x (height + 1) points (and GRID_OVERHANG more on the
+    // right and bottom); viewScale is the vertical extent of the view plane at
+    // unit depth, horizontalSpan the horizontal one.
+    void configure(int width, int height, float viewScale, float horizontalSpan = 1.0f);
     // The camera of this frame: eye and camera-to-world matrix.
     void setCamera(const Vector3& eye, const Matrix3& cameraToWorld);
 
     // Unit camera-space direction of the eye ray through grid point (x, y)
-    // (0 <= x <= width, 0 <= y <= height): (a, b, 1) normalised, a spanning
-    // -0.5..0.5 across the screen and b -viewScale/2..viewScale/2 down it.
-    // Computed on demand from one value per column and per row.
+    // (0 <= x <= width + GRID_OVERHANG, likewise y): (a, b, 1) normalised, a
+    // spanning -horizontalSpan/2..horizontalSpan/2 across the screen and b
+    // -viewScale/2..viewScale/2 down it. Computed on demand from one value
+    // per column and per row.
     Vector3 rayDirectionAt(int x, int y) const {
         const float a = columnSlope[x], b = rowSlope[y];
         const float n =
@@ -42,14 +49,15 @@ public:
     }
     // The grid column and row where the slopes a = x / z and b = y / z of a
     // camera-space point meet the screen.
-    float gridX(float a) const { return (a + 0.5f) * widthF; }
+    float gridX(float a) const { return (a / horizontalSpan + 0.5f) * widthF; }
     float gridY(float b) const { return (b / viewScale + 0.5f) * heightF; }
-    double gridX(double a) const { return (a + 0.5) * width; }
+    double gridX(double a) const { return (a / static_cast<double>(horizontalSpan) + 0.5) * width; }
     double gridY(double b) const { return (b / static_cast<double>(viewScale) + 0.5) * height; }
 
-    int width = 0;           // screen width in pixels
-    int height = 0;          // screen height in pixels
-    float viewScale = 0.0f;  // vertical extent of the view plane at distance 1
+    int width = 0;                // screen width in pixels
+    int height = 0;               // screen height in pixels
+    float viewScale = 0.0f;       // vertical extent of the view plane at distance 1
+    float horizontalSpan = 1.0f;  // horizontal extent of the view plane at distance 1
 
 private:
     float widthF = 0.0f, heightF = 0.0f;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr float VIEW_SCALE = 0.8f;  // vertical extent of the view plane
 constexpr int BITS_PER_PIXEL = 32;
 constexpr double BASE_HEIGHT = 240.0;  // the font sizes are given for 240 lines
 constexpr double TEXT_POINTS = 18.0;
@@ -91,7 +90,7 @@ bool DemoRun::startUp() {
     }
     // The renderer draws the frames into the viewport's picture.
     renderer = std::make_unique<ORV_blockRenderer>();
-    renderer->configure(width, height, VIEW_SCALE);
+    renderer->configure(width, height, VIEW_SCALE, horizontalViewSpan(width, height));
     renderer->pool = pool.get();
     // Starting the video system shows the cursor again.
     hideCursor();

@@ -11,6 +11,28 @@ bool isOfferedResolution(const std::string& text) {
     return false;
 }
 
+bool parseResolution(const std::string& text, int& width, int& height) {
+    const size_t cut = text.find('x');
+    if (cut == std::string::npos || cut == 0 || cut + 1 >= text.size() || cut > 5 || text.size() - cut - 1 > 5)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != cut && (text[i] < '0' || text[i] > '9')) return false;
+    // Written as it is read back: no leading zeros.
+    if (text[0] == '0' || text[cut + 1] == '0') return false;
+    const int w = std::atoi(text.substr(0, cut).c_str());
+    const int h = std::atoi(text.substr(cut + 1).c_str());
+    if (w < MIN_WIDTH || w > MAX_WIDTH || h < MIN_HEIGHT || h > MAX_HEIGHT || w % 2 != 0 || h % 2 != 0) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+float horizontalViewSpan(int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (isOfferedResolution(size) || height <= 0) return 1.0f;
+    return static_cast<float>(static_cast<double>(VIEW_SCALE) * width / height);
+}
+
 void splitResolution(const std::string& text, int& width, int& height) {
     const size_t cut = text.find('x');
     if (cut == std::string::npos) {

@@ -9,9 +9,18 @@
 constexpr int RESOLUTION_COUNT = 7;
 extern const char* const RESOLUTIONS[RESOLUTION_COUNT];
 
+// Any size from MIN_WIDTH x MIN_HEIGHT up to MAX_WIDTH x MAX_HEIGHT, both even, can be shown.
+constexpr int MIN_WIDTH = 160;
+constexpr int MIN_HEIGHT = 120;
+constexpr int MAX_WIDTH = 7680;
+constexpr int MAX_HEIGHT = 4320;
+
+// The vertical extent of the view plane at distance 1, at every size.
+constexpr float VIEW_SCALE = 0.8f;
+
 struct DemoOptions {
     // The dialog's members.
-    std::string resolution = "320x240";  // "WIDTHxHEIGHT", one of RESOLUTIONS
+    std::string resolution = "320x240";  // "WIDTHxHEIGHT", see parseResolution
     bool windowed = false;               // window instead of full screen
     bool music = true;                   // play the music
 
@@ -38,5 +47,12 @@ struct DemoOptions {
 
 // True when text is one of the offered sizes.
 bool isOfferedResolution(const std::string& text);
+// Reads "WxH" (decimal digits only, no leading zero) into width and height; false unless both
+// are even and within MIN_WIDTH..MAX_WIDTH and MIN_HEIGHT..MAX_HEIGHT.
+bool parseResolution(const std::string& text, int& width, int& height);
+// The horizontal extent of the view plane at distance 1 for a picture of
+// this size: 1 at the offered sizes, as they always were, and otherwise
+// VIEW_SCALE * width / height, so that pixels are square.
+float horizontalViewSpan(int width, int height);
 // Splits "WxH" at its first 'x' and converts both sides with atoi.
 void splitResolution(const std::string& text, int& width, int& height);

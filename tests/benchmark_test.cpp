@@ -63,7 +63,7 @@ TEST(BenchmarkOptions, RefusesMisusedSwitches) {
         {"--benchmark", "--frames", "10001"},
         {"--benchmark", "--frames", "-3"},
         {"--benchmark", "--frames", "20x"},
-        {"--benchmark", "--resolution", "100x100"},       // not an offered size
+        {"--benchmark", "--resolution", "100x100"},       // below the smallest size
         {"--benchmark", "--screenshot", "100", "a.png"},  // one mode at a time
     };
     for (const auto& c : cases) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/options.h"
+#include "geometry/cameraview.h"
+#include "show/settings.h"
 
 namespace {
 
@@ -82,14 +84,19 @@ TEST(Options, ValuesMayFollowAnEqualsSign) {
     EXPECT_TRUE(again.windowed);
 }
 
-TEST(Options, AcceptsOnlyTheOfferedResolutions) {
-    for (const char* r : RESOLUTIONS) {
+TEST(Options, AcceptsAnyEvenSizeWithinTheLimits) {
+    std::vector<std::string> accepted(RESOLUTIONS, RESOLUTIONS + RESOLUTION_COUNT);
+    for (const char* r : {"1920x1080", "1366x768", "3840x2160", "2560x1080", "160x120", "7680x4320", "1280x720"})
+        accepted.push_back(r);
+    for (const std::string& r : accepted) {
         DemoOptions o;
         std::string out, err;
-        EXPECT_EQ(parse({"--resolution", r}, o, out, err), ParseResult::Run) << r;
+        EXPECT_EQ(parse({"--resolution", r.c_str()}, o, out, err), ParseResult::Run) << r;
         EXPECT_EQ(o.resolution, r);
     }
-    const char* refused[] = {"100x100", "640x481", "640X480", "640x480 ", "x", "", "1280x1024x"};
+    const char* refused[] = {"100x100",    "640x481",  "641x480",  "158x120",   "160x118", "7682x4320",
+                             "7680x4322",  "640X480",  "640x480 ", " 640x480",  "x",       "",
+                             "1280x1024x", "+640x480", "640x-480", "0640x0480", "1e3x800", "99999999999x2"};
     for (const char* r : refused) {
         DemoOptions o;
         std::string out, err;
@@ -225,4 +232,29 @@ TEST(Options, SplitsTheResolutionAtTheFirstX) {
         EXPECT_EQ(w, c.width) << c.text;
         EXPECT_EQ(h, c.height) << c.text;
     }
+}
+
+// The offered sizes keep the view they always had; any other size widens the
+// horizontal span to its aspect, so 2560x2048 frames exactly like 1280x1024.
+TEST(Settings, HorizontalViewSpanFollowsTheAspectOutsideTheOfferedSizes) {
+    for (const char* r : RESOLUTIONS) {
+        int w = 0, h = 0;
+        splitResolution(r, w, h);
+        EXPECT_EQ(horizontalViewSpan(w, h), 1.0f) << r;
+    }
+    EXPECT_EQ(horizontalViewSpan(2560, 2048), 1.0f);
+    EXPECT_FLOAT_EQ(horizontalViewSpan(1920, 1080), 0.8f * 16.0f / 9.0f);
+    EXPECT_FLOAT_EQ(horizontalViewSpan(2560, 1080), 0.8f * 2560.0f / 1080.0f);
+    EXPECT_FLOAT_EQ(horizontalViewSpan(1024, 1280), 0.8f * 1024.0f / 1280.0f);
+
+    CameraView small, large;
+    small.configure(1280, 1024, VIEW_SCALE, horizontalViewSpan(1280, 1024));
+    large.configure(2560, 2048, VIEW_SCALE, horizontalViewSpan(2560, 2048));
+    for (int y = 0; y <= 1024; y += 64)
+        for (int x = 0; x <= 1280; x += 64) {
+            const Vector3 a = small.rayDirectionAt(x, y), b = large.rayDirectionAt(2 * x, 2 * y);
+            ASSERT_EQ(a.x, b.x) << x << "," << y;
+            ASSERT_EQ(a.y, b.y) << x << "," << y;
+            ASSERT_EQ(a.z, b.z) << x << "," << y;
+        }
 }

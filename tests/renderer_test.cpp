@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/support/recording_screen.h"
@@ -193,4 +195,64 @@ TEST_F(RendererTest, SampleViewShowsWhiteDotsOnSmoothAreasAndRedLeavesOnEdges) {
     EXPECT_GT(red, 0);
     EXPECT_EQ(red, vp.renderer.fills.leafPixels);
     EXPECT_EQ(white, vp.renderer.fills.interpolatedBlocks);
+}
+
+// Sides that are not a multiple of the block size: the last column and row
+// of blocks are partial, traced like the others and drawn up to the edge.
+TEST(RendererEdges, PartialBlocksAreDrawnUpToThePicturesEdge) {
+    struct Case {
+        int width, height;
+    } cases[] = {{66, 50}, {65, 49}, {70, 48}, {64, 51}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        testsupport::RecordingScreen screen(c.width, c.height);
+        ORV_scene scene;
+        screen.attach(scene);
+        scene.flaresEnabled = false;
+        // A uniform wall (the far side of a sphere around the eye) and a ball whose edges split blocks.
+        std::unique_ptr<ORV_primitiveSphere> wall(makeSphere({0, 0, 0}, 50.0f, plainMaterial({0.3f, 0.6f, 0.9f})));
+        wall->shaded = false;
+        scene.addSphere(wall.get());
+        std::unique_ptr<ORV_primitiveSphere> ball(makeSphere({0.3f, 0.2f, 4.0f}, 0.8f, plainMaterial({1, 0, 0})));
+        ball->shaded = false;
+        scene.addSphere(ball.get());
+        constexpr uint32_t UNDRAWN = 0xFF000000u;
+        screen.pixels.assign(screen.pixels.size(), UNDRAWN);
+        scene.renderFrame(0);
+        for (size_t i = 0; i < screen.pixels.size(); ++i) ASSERT_NE(screen.pixels[i], UNDRAWN) << "pixel " << i;
+        EXPECT_EQ(screen.renderer.fills.blockPixels + screen.renderer.fills.leafPixels, c.width * c.height);
+        // The wall's colour reaches the last column and row, like their neighbours'.
+        const uint32_t wallColour = toPixelValue({0.3f, 0.6f, 0.9f});
+        EXPECT_EQ(screen.pixel(c.width - 1, 0), wallColour);
+        EXPECT_EQ(screen.pixel(0, c.height - 1), wallColour);
+        EXPECT_EQ(screen.pixel(c.width - 1, c.height - 1), wallColour);
+        for (int y = 0; y < c.height; ++y)
+            EXPECT_EQ(screen.pixel(c.width - 1, y) == wallColour, screen.pixel(c.width - 2, y) == wallColour) << y;
+    }
+}
+
+// At a size whose span is widened to its aspect, pixels are square: a ball
+// straight ahead is as wide as it is high on the screen.
+TEST(RendererEdges, ABallIsRoundOnAWideScreen) {
+    const int width = 320, height = 180;
+    testsupport::RecordingScreen screen(width, height, 0.8f, 0.8f * width / height);
+    ORV_scene scene;
+    screen.attach(scene);
+    scene.flaresEnabled = false;
+    std::unique_ptr<ORV_primitiveSphere> ball(makeSphere({0, 0, 5.0f}, 1.0f, plainMaterial({1, 1, 1})));
+    ball->shaded = false;
+    scene.addSphere(ball.get());
+    scene.renderFrame(0);
+    int minX = width, maxX = -1, minY = height, maxY = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (screen.pixel(x, y) != 0u) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    const double across = maxX - minX + 1, down = maxY - minY + 1;
+    ASSERT_GT(down, 20.0);
+    EXPECT_NEAR(across / down, 1.0, 0.02);
 }

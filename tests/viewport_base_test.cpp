@@ -128,3 +128,21 @@ TEST(ViewportBase, ConstructorZeroesTheKeyTables) {
     EXPECT_EQ(keyDown[KEY_Q], 0);
     EXPECT_EQ(keyPressCount[KEY_F1], 0);
 }
+
+// A span widened to the aspect keeps the slope steps of columns and rows
+// equal (square pixels), and the projection still meets the grid.
+TEST(CameraView, WideSpanKeepsPixelsSquare) {
+    CameraView v;
+    v.configure(1920, 1080, 0.8f, 0.8f * 1920.0f / 1080.0f);
+    const Vector3 a = v.rayDirectionAt(0, 540), b = v.rayDirectionAt(1920, 540);
+    const Vector3 c = v.rayDirectionAt(960, 0), d = v.rayDirectionAt(960, 1080);
+    const float spanX = b.x / b.z - a.x / a.z, spanY = d.y / d.z - c.y / c.z;
+    EXPECT_NEAR(spanX / 1920.0f, spanY / 1080.0f, 1e-7f);
+    Matrix3 identity;
+    setIdentity(identity);
+    v.setCamera({0, 0, 0}, identity);
+    const Vector3 p = {3.0f * b.x, 3.0f * b.y, 3.0f * b.z};
+    const Vector3 cam = v.toCamera(p);
+    EXPECT_NEAR(v.gridX(cam.x / cam.z), 1920.0f, 1e-2f);
+    EXPECT_NEAR(v.gridY(cam.y / cam.z), 540.0f, 1e-2f);
+}

@@ -16,6 +16,7 @@
 
 #include "display/viewport_sdl.h"
 #include "output/pngwriter.h"
+#include "show/settings.h"
 #include "show/show_table.h"
 #include "tracer/renderer.h"
 #include "tracer/renderpool.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr float VIEW_SCALE = 0.8f;
 constexpr int BITS_PER_PIXEL = 32;
 constexpr int BLOCK_SIZE = 4;
 constexpr int DEFAULT_WIDTH = 640;
@@ -72,7 +72,7 @@ int renderToPng(std::unique_ptr<ORV_scene> scene, const char* label, int width, 
     // One tracing thread per processor, as the show has by default.
     RenderPool pool(onlineProcessors());
     ORV_blockRenderer renderer;
-    renderer.configure(width, height, VIEW_SCALE);
+    renderer.configure(width, height, VIEW_SCALE, horizontalViewSpan(width, height));
     renderer.pool = &pool;
     scene->setViewport(&viewport);
     scene->renderer = &renderer;

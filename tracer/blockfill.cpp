@@ -1,6 +1,8 @@
 // The block fills of the adaptive renderer, drawn into a Picture.
 #include "tracer/blockfill.h"
 
+#include <algorithm>
+
 #include "geometry/material.h"
 #include "geometry/primitive.h"
 #include "surface/texture.h"
@@ -53,13 +55,15 @@ void fillGradient(const Picture& picture, int x, int y, int w, int h, float sx, 
     const ColorRGB leftStep{(c3->r - c0->r) * sy, (c3->g - c0->g) * sy, (c3->b - c0->b) * sy};
     const ColorRGB rightStep{(c2->r - c1->r) * sy, (c2->g - c1->g) * sy, (c2->b - c1->b) * sy};
 
-    // (w - 1) x (h - 1) pixels: the last row and column belong to the neighbours.
-    for (int j = 0; j < h - 1; ++j) {
+    // (w - 1) x (h - 1) pixels: the last row and column belong to the
+    // neighbours; none beyond the picture's edge.
+    const int rows = std::min(h - 1, picture.height - y), columns = std::min(w - 1, picture.width - x);
+    for (int j = 0; j < rows; ++j) {
         uint32_t* p = picture.row(y + j) + x;
         const ColorRGB step{(right.r - left.r) * sx, (right.g - left.g) * sx, (right.b - left.b) * sx};
         ColorLanes c = colorLanes(left);
         const ColorLanes along = colorLanes(step);
-        for (int i = 0; i < w - 1; ++i) {
+        for (int i = 0; i < columns; ++i) {
             p[i] = pixelValueOf(c);
             c = addLanes(c, along);
         }
@@ -122,7 +126,8 @@ void drawSampleBlock(const Picture& picture, int x, int y, int n, const PixelSam
     TexturedCorner left = TexturedCorner::of(*s0), right = TexturedCorner::of(*s1);
     const TexturedCorner leftStep = TexturedCorner::step(left, TexturedCorner::of(*s3), step);
     const TexturedCorner rightStep = TexturedCorner::step(right, TexturedCorner::of(*s2), step);
-    for (int j = 0; j < n - 1; ++j) {
+    const int rows = std::min(n - 1, picture.height - y), columns = std::min(n - 1, picture.width - x);
+    for (int j = 0; j < rows; ++j) {
         uint32_t* p = picture.row(y + j) + x;
         const TexturedCorner along = TexturedCorner::step(left, right, step);
         ColorLanes light = colorLanes({left.lr, left.lg, left.lb});
@@ -130,7 +135,7 @@ void drawSampleBlock(const Picture& picture, int x, int y, int n, const PixelSam
         const ColorLanes lightAlong = colorLanes({along.lr, along.lg, along.lb});
         const ColorLanes highlightAlong = colorLanes({along.hr, along.hg, along.hb});
         float u = left.u, v = left.v;
-        for (int i = 0; i < n - 1; ++i) {
+        for (int i = 0; i < columns; ++i) {
             const uint32_t texel = nearestTexel(*texture, (offsetU + u) * scaleU, (offsetV + v) * scaleV);
             p[i] = pixelValueOf(multiplyAddLanes(texelLanes(texel, TEXEL_BYTE_TO_UNIT), light, highlight));
             light = addLanes(light, lightAlong);

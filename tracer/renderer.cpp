@@ -34,9 +34,22 @@ static inline bool canInterpolate(const PixelSample& a, const PixelSample& b, co
     return !(a.seam || b.seam || c.seam || d.seam);
 }
 
-void ORV_blockRenderer::configure(int width, int height, float viewScale) {
-    view.configure(width, height, viewScale);
-    samples.configure(width, height);
+// value rounded up to a multiple of step.
+static int roundUp(int value, int step) { return (value + step - 1) / step * step; }
+
+void ORV_blockRenderer::configure(int width, int height, float viewScale, float horizontalSpan) {
+    view.configure(width, height, viewScale, horizontalSpan);
+    gridBlockSize = 0;
+    startFrame(DEFAULT_BLOCK_SIZE);
+}
+
+void ORV_blockRenderer::startFrame(int blockSize) {
+    const int size = std::clamp(blockSize > 0 ? blockSize : DEFAULT_BLOCK_SIZE, 1, GRID_OVERHANG);
+    if (size != gridBlockSize) {
+        samples.configure(roundUp(view.width, size), roundUp(view.height, size));
+        gridBlockSize = size;
+    }
+    samples.startFrame(size);
 }
 
 TraceContext& ORV_blockRenderer::callerContext() { return pool != nullptr ? pool->callerContext() : serialContext; }
@@ -52,6 +65,9 @@ PixelSample ORV_blockRenderer::sampleGridPoint(const ORV_scene& scene, TraceCont
 void ORV_blockRenderer::renderBlock(const ORV_scene& scene, TraceContext& context, int x0, int y0, Ray& eyeRay, int x1,
                                     int y1, const PixelSample& a, const PixelSample& b, const PixelSample& c,
                                     const PixelSample& d) {
+    // A part of a partial block that lies wholly beyond the picture's edge
+    // has nothing to draw.
+    if (x0 >= picture.width || y0 >= picture.height) return;
     const int n = x1 - x0 + 1;  // grid points per side
 
     // One pixel wide: the pixel takes the colour of the top-right corner.
@@ -71,7 +87,8 @@ void ORV_blockRenderer::renderBlock(const ORV_scene& scene, TraceContext& contex
     // The reference picture splits every block down to one-pixel leaves.
     if (!scene.referenceMode && canInterpolate(a, b, c, d)) {
         context.fills.interpolatedBlocks++;
-        context.fills.blockPixels += static_cast<long>(n - 1) * (n - 1);
+        context.fills.blockPixels +=
+            static_cast<long>(std::min(n - 1, picture.width - x0)) * std::min(n - 1, picture.height - y0);
         if (n == scene.blockSize + 1) context.fills.fullBlocks++;
         drawSampleBlock(picture, x0, y0, n, a, b, c, d, scene.showSamples);
         return;
@@ -105,15 +122,16 @@ void ORV_blockRenderer::renderBlockRow(const ORV_scene& scene, TraceContext& con
 }
 
 void ORV_blockRenderer::renderScreen(ORV_scene& scene, const Ray& eyeRay) {
-    // Rows outer, columns inner; width and height are multiples of blockSize.
-    // A chunk of rows of blocks is traced top to bottom by one thread, which
-    // keeps the grid rows inside it to itself (tracer/samplecache.h).
+    // Rows outer, columns inner; the last row and column of blocks may reach
+    // beyond the picture. A chunk of rows of blocks is traced top to bottom by
+    // one thread, which keeps the grid rows inside it to itself
+    // (tracer/samplecache.h).
     const int blockSize = scene.blockSize;
-    if (samples.blockSize() != blockSize) samples.startFrame(blockSize);
+    if (gridBlockSize != blockSize || samples.blockSize() != blockSize) startFrame(blockSize);
     const int rows = (view.height + blockSize - 1) / blockSize;
     const int chunkBands = samples.chunkRows() / blockSize;
     const int chunks = (rows + chunkBands - 1) / chunkBands;
-    scene.beginBlockWalk(view.height + 1);
+    scene.beginBlockWalk(rows * blockSize + 1);
     const ORV_scene& walked = scene;
     const auto chunk = [this, &walked, &eyeRay, rows, chunkBands, blockSize](int c, TraceContext& context) {
         Ray ray = eyeRay;

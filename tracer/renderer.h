@@ -17,9 +17,15 @@ class RenderPool;
 
 class ORV_blockRenderer {
 public:
-    // The screen: width x height pixels, vertical view span viewScale at unit
-    // depth. Sizes the view's tables and the sample cache; forgets every sample.
-    void configure(int width, int height, float viewScale);
+    // The screen: width x height pixels, vertical view span viewScale and
+    // horizontal span horizontalSpan at unit depth. Sizes the view's tables
+    // and the sample cache; forgets every sample.
+    void configure(int width, int height, float viewScale, float horizontalSpan = 1.0f);
+    // Before the samples of a frame drawn with blocks of blockSize pixels:
+    // the grid reaches the next multiple of blockSize on the right and at the
+    // bottom (the partial blocks there are traced like any other and drawn
+    // as far as the picture goes), and no sample counts from before.
+    void startFrame(int blockSize);
     // The picture the next frames are drawn into, of the configured size (a
     // locked window surface, a buffer); the block walk writes every pixel.
     void setPicture(const Picture& target) { picture = target; }
@@ -50,5 +56,7 @@ public:
     FillCounters fills;          // blocks and leaves of the last walk
 
 private:
-    TraceContext serialContext;  // the calling thread's without a pool
+    static constexpr int DEFAULT_BLOCK_SIZE = 4;  // the show's blocks, until a frame says otherwise
+    int gridBlockSize = 0;                        // the block size the sample cache's grid was made for
+    TraceContext serialContext;                   // the calling thread's without a pool
 };

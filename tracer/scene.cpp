@@ -110,7 +110,7 @@ void ORV_scene::prepareFrameSetup(int timeMs) {
     animateBumpmaps(timeMs);
     frameCounter++;
     // No sample of an earlier frame or another scene counts in this one.
-    if (renderer != nullptr) renderer->samples.startFrame(blockSize);
+    if (renderer != nullptr) renderer->startFrame(blockSize);
     // Camera matrix from a copy of the orientation (toMatrix normalises its argument).
     Quaternion q;
     camera.getRotation(q);

@@ -16,9 +16,9 @@ namespace testsupport {
 
 class RecordingScreen : public ORV_textureRegistry {
 public:
-    RecordingScreen(int w, int h, float scale = 0.8f) : width(w), height(h) {
+    RecordingScreen(int w, int h, float scale = 0.8f, float horizontalSpan = 1.0f) : width(w), height(h) {
         pixels.assign(static_cast<size_t>(w) * h, 0u);
-        renderer.configure(w, h, scale);
+        renderer.configure(w, h, scale, horizontalSpan);
         renderer.setPicture(picture());
     }
     RecordingScreen(const RecordingScreen&) = delete;
