@@ -204,3 +204,37 @@ TEST(DemoRun, ScreenshotWritesTheFrameAsPng) {
     std::remove(path.c_str());
     std::remove(pattern);
 }
+
+// A size that is not a multiple of the block size: the frame reaches its
+// last column and row, drawn like their neighbours (no black or stale border).
+TEST(DemoRun, AFrameOfAnySizeIsDrawnToItsLastColumnAndRow) {
+    DemoOptions o = headlessOptions();
+    o.resolution = "1366x770";  // 341.5 and 192.5 blocks
+    o.startMs = 107000;         // Redud Izud: the floor reaches every edge
+    DemoRun run(o);
+    run.clock = [] { return 0u; };
+    ASSERT_TRUE(run.startUp());
+    ORV_viewportSDL& v = *run.viewport;
+    run.drawFrame();  // cleared to black first: an undrawn edge stays black
+    ASSERT_EQ(v.width, 1366);
+    ASSERT_EQ(v.height, 770);
+    v.lock();
+    const auto at = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(v.screen->pixels) +
+                                                 static_cast<ptrdiff_t>(y) * v.screen->pitch)[x] &
+               0x00FFFFFFu;
+    };
+    int unlike = 0, blackEdge = 0;
+    for (int y = 0; y < v.height; ++y) {
+        unlike += (at(v.width - 1, y) == 0u) != (at(v.width - 2, y) == 0u);
+        blackEdge += at(v.width - 1, y) == 0u;
+    }
+    for (int x = 0; x < v.width; ++x) {
+        unlike += (at(x, v.height - 1) == 0u) != (at(x, v.height - 2) == 0u);
+        blackEdge += at(x, v.height - 1) == 0u;
+    }
+    EXPECT_LT(blackEdge, (v.width + v.height) / 2);  // the lit floor shows along the edges
+    v.unlock();
+    EXPECT_LT(unlike, 8);  // only where an edge of the picture itself passes
+    run.shutDown();
+}
