@@ -177,7 +177,8 @@ TEST(CreditScroller, NonPositiveLineHeightDrawsNothing) {
 TEST(CreditScroller, EveryLineFitsTheScreenAtEveryResolution) {
     struct Screen {
         int width, height;
-    } screens[] = {{320, 240}, {512, 384}, {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}};
+    } screens[] = {{320, 240},  {512, 384},   {640, 480},  {800, 600},   {1024, 768},
+                   {1152, 864}, {1280, 1024}, {1280, 720}, {2560, 1080}, {1920, 1080}};
     creditScroller credits;
     credits.build();
     for (const Screen& s : screens) {
