@@ -191,7 +191,7 @@ TEST_F(ShadingTest, TiesGoToAGeneralObjectOverAPlaneOverASphere) {
 TEST_F(ShadingTest, ShadowTestAsksPlanesBeforeSpheres) {
     ORV_primitiveSphere* s = sphere({0, 3, 0}, 1.0f, plainMaterial({1, 1, 1}));
     ORV_primitivePlane* p = plane(5.0f);  // both lie between (0, 0, 0) and a light at (0, 10, 0)
-    ORV_pointLight light;
+    scene.addLight(makeLight({0, 10, 0}));
     EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, {0, 1, 0}, 100.0f));
     EXPECT_EQ(context.occluder(&scene, 0), p);
     p->castsShadows = false;
@@ -367,7 +367,7 @@ TEST_F(ShadingTest, ShadowCacheIsTriedFirstAndSurvivesMisses) {
     ORV_primitiveSphere* other = sphere({0, 3, 5}, 1.0f, m);
     FixedPrimitive* general = fixed(2.0f, 3.0f);  // blocks every ray between 2 and 3
     general->castsShadows = false;
-    ORV_pointLight light;
+    scene.addLight(makeLight({0, 0, 10}));  // light 0
     const Vector3 l = {0, 0, 1};
     // The first occluder in list order (spheres before general objects) is cached.
     EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, l, 100.0f));
@@ -394,7 +394,7 @@ TEST_F(ShadingTest, ShadowRayStartsOffTheSurface) {
     // A point on the blocker's own surface, light outside: the offset keeps the
     // surface from shadowing itself.
     ORV_primitiveSphere* s = sphere({0, 0, 0}, 1.0f, plainMaterial({1, 1, 1}));
-    ORV_pointLight light;
+    scene.addLight(makeLight({0, 0, 4}));  // light 0
     EXPECT_FALSE(isShadowed(scene, context, {0, 0, -1}, 0, {0, 0, -1}, 25.0f));
     EXPECT_EQ(context.occluder(&scene, 0), nullptr);
     // Light on the far side: the sphere itself is the occluder.

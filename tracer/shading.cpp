@@ -161,7 +161,6 @@ bool casterMissed(const ORV_scene& scene, const ORV_pointLight& light, size_t ca
 bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& point, int lightIndex,
                 const Vector3& toLight, float distanceSquared) {
     context.rays.shadow++;
-    const ORV_pointLight& light = *scene.lights[lightIndex];
     QueryContext& query = context.query;
     Ray ray;
     ray.origin = {point.x + REFLECT_OFFSET * toLight.x, point.y + REFLECT_OFFSET * toLight.y,
@@ -173,6 +172,7 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
         // flag; then the same primitives as below in the same order, without
         // the ones that cast no shadow. Casters whose ball the ray's line
         // surely misses are not asked: their queries would find nothing.
+        const ORV_pointLight& light = *scene.lights[lightIndex];
         const std::vector<CasterCone>& cones = light.casterCones;
         const size_t count = scene.walk.shadowCasters.size();
         const float unit = dot(toLight, toLight) - 1.0f;
