@@ -1,8 +1,8 @@
 // The threads that trace frames: created once for the whole run and reused by
-// every frame. Every thread of a job, the calling one included, traces in a
-// lane of its own (tracer/tracelane.h), so no thread writes into the scene's
-// objects while the others read them. With one thread there are no worker
-// threads and no lanes: the calling thread traces as the serial renderer does.
+// every frame. Every thread of a job, the calling one included, traces with a
+// TraceContext of its own, kept from job to job (tracer/tracecontext.h). With
+// one thread there are no worker threads: the calling thread runs the job
+// with the first context.
 #pragma once
 
 #include <atomic>

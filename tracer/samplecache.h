@@ -18,7 +18,7 @@
 class SampleCache {
 public:
     static constexpr int TARGET_CHUNKS = 32;  // enough to share out among the threads, few edges to keep
-    static constexpr int MAX_LANES = 64;      // windows: the serial thread and the pool's workers
+    static constexpr int MAX_LANES = 64;      // windows: the calling thread and the pool's workers
 
     // Forgets everything; grid of (width + 1) x (height + 1) points.
     void configure(int width, int height);
@@ -36,8 +36,8 @@ public:
     int chunkCount() const { return sharedRowCount - 1; }
 
     // The sample of grid point (x, y) for this frame: the cached one, or
-    // trace() stored for the rest of the frame. lane: 0 for the serial
-    // thread, the lane number for a worker.
+    // trace() stored for the rest of the frame. lane: the tracing context's
+    // (0 for the calling thread, 1, 2, ... for a pool's workers).
     template <class Trace>
     PixelSample sample(int x, int y, int lane, const Trace& trace);
 

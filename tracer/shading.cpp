@@ -382,7 +382,7 @@ static inline Ray offsetRay(const Vector3& p, const Vector3& dir, float offset) 
 // Transmitted ray along dir from p, where ray met the primitive hit at
 // distance t. The intersection tests take ray directions to be unit vectors;
 // eye-ray directions are a few units in the last place longer or shorter (the
-// viewport's table turned by the camera and by the object's frame), and the
+// view's table turned by the camera and by the object's frame), and the
 // error this gives a hit grows with the square of its distance: at the bird of
 // Redud Izud, 14 to 17 units away, the point lies up to 1e-4 off the surface,
 // as far as TRANSMIT_OFFSET reaches, so the ray would start on the wrong side

@@ -1,6 +1,6 @@
 // What one thread writes while it traces: recursion depths, ray counters,
 // each light's last occluder and the scratch of the intersection queries.
-// The caller makes one context per thread (a render pool one per lane) and
+// The caller makes one context per thread (a render pool one per thread) and
 // hands it to every shading call and query, so a scene can be traced by
 // several threads at once and the geometry stays read-only while it is.
 #pragma once
