@@ -101,7 +101,7 @@ uint32_t* ORV_viewportSDL::row(int y) const {
 
 void ORV_viewportSDL::putPixelValue(int x, int y, uint32_t value) { row(y)[x] = value; }
 
-void ORV_viewportSDL::putPixel(int x, int y, const ColorRGB& c) { putPixelValue(x, y, toPixelValue(c)); }
+void ORV_viewportSDL::putPixel(int x, int y, const ColorRGB& c) { ::putPixel(picture(), x, y, c); }
 
 void ORV_viewportSDL::putPixelRGB(int x, int y, float r, float g, float b) { putPixel(x, y, ColorRGB{r, g, b}); }
 

@@ -101,9 +101,6 @@ struct Region {
     std::vector<HalfSpace> halfSpaces;  // the region lies in all of them
 };
 
-// The inverse of a primitive's world-to-local rotation, in double precision.
-void localToParent(const Matrix3& inverse, double m[9]) { invertInDouble(inverse, m); }
-
 // The box around a finite box placed by rotation m and offset p.
 Box placeBox(const Box& b, const double m[9], const Vector3& p) {
     Box out;
@@ -299,8 +296,8 @@ static Region planeRegion(const ORV_primitivePlane* plane) {
 // into ours; its cuts pass through it.
 static Region placedRegion(Region& inner, const ORV_primitiveCSGBase* c) {
     Region r;
-    double m[9];
-    localToParent(c->inverseOrientation, m);
+    double m[9];  // local to parent: the inverse of the world-to-local rotation
+    invertInDouble(c->inverseOrientation, m);
     if (inner.box.finite()) r.box = placeBox(inner.box, m, c->position);
     r.ball = placeBall(inner.ball, m, c->position);
     r.freeBall = placeBall(inner.freeBall, m, c->position);
@@ -675,8 +672,8 @@ void chooseBounds(ORV_primitiveBase* p, double passed) {
 void ORV_primitiveCSGBase::boundCentreInParent(double centre[3]) const {
     for (int r = 0; r < 3; ++r) centre[r] = bound.centre[r];
     if (!orientationApplied) return;  // queries take rays as they come
-    double m[9];
-    localToParent(inverseOrientation, m);
+    double m[9];                      // local to parent: the inverse of the world-to-local rotation
+    invertInDouble(inverseOrientation, m);
     const double at[3] = {position.x, position.y, position.z};
     for (int r = 0; r < 3; ++r)
         centre[r] =

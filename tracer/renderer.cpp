@@ -127,7 +127,7 @@ void ORV_blockRenderer::renderScreen(ORV_scene& scene, const Ray& eyeRay) {
     // one thread, which keeps the grid rows inside it to itself
     // (tracer/samplecache.h).
     const int blockSize = scene.blockSize;
-    if (gridBlockSize != blockSize || samples.blockSize() != blockSize) startFrame(blockSize);
+    if (gridBlockSize != blockSize) startFrame(blockSize);
     const int rows = (view.height + blockSize - 1) / blockSize;
     const int chunkBands = samples.chunkRows() / blockSize;
     const int chunks = (rows + chunkBands - 1) / chunkBands;
