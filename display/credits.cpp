@@ -1,14 +1,22 @@
 #include "display/credits.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/viewport.h"
 
 namespace {
 
-constexpr int SHADOW_OFFSET = 3;  // pixels right and down
+// Each line has a soft drop shadow and a dark rim, both in proportion to the
+// line height, so the white text reads over white squares as well as over
+// the sky at every screen size. At the 14-pixel lines of 320 x 240 the
+// shadow falls 3 pixels right and down and the rim is 1 pixel wide.
+constexpr int SHADOW_PER_14_LINE_PIXELS = 3;
+constexpr int LINE_PIXELS_PER_RIM_PIXEL = 18;
 constexpr ColorRGB SHADOW_COLOR = {0.2f, 0.2f, 0.2f};
 constexpr float SHADOW_ALPHA = 0.8f;
+constexpr ColorRGB RIM_COLOR = {0.0f, 0.0f, 0.0f};
+constexpr float RIM_ALPHA = 0.85f;
 
 // The column, top to bottom; null entries are empty lines. Twenty empty lines
 // start it below the screen, thirty-two let it scroll out completely. The
@@ -89,11 +97,15 @@ void creditScroller::draw(ORV_viewportBase* viewport, int ms) {
     // Far beyond the show's thirty seconds the column keeps wrapping.
     if (i >= lineCount || i < 0) i = ((i % lineCount) + lineCount) % lineCount;
 
-    // Every line down to just below the bottom edge: shadow first, then the text.
+    const int shadow = std::max(1, (lineHeight * SHADOW_PER_14_LINE_PIXELS + 7) / 14);
+    const int rim = std::max(1, (lineHeight + LINE_PIXELS_PER_RIM_PIXEL / 2) / LINE_PIXELS_PER_RIM_PIXEL);
+
+    // Every line down to just below the bottom edge: shadow, rim, then the text.
     while (y < viewport->height + lineHeight) {
         if (i == lineCount) i = 0;
         const int cx = (viewport->width - viewport->textWidth(font, lines[i])) / 2;
-        viewport->drawText(cx + SHADOW_OFFSET, y + SHADOW_OFFSET, font, lines[i], SHADOW_COLOR, SHADOW_ALPHA);
+        viewport->drawText(cx + shadow, y + shadow, font, lines[i], SHADOW_COLOR, SHADOW_ALPHA);
+        viewport->drawTextOutline(cx, y, font, lines[i], rim, RIM_COLOR, RIM_ALPHA);
         viewport->drawText(cx, y, font, lines[i], color, 1.0f);
         y += lineHeight;
         ++i;

@@ -17,7 +17,8 @@ public:
     virtual ~creditScroller();
     // Appends the 91 credit lines after the lines already held.
     virtual void build();
-    // Draws the visible lines, each with a drop shadow, after ms milliseconds of scrolling.
+    // Draws the visible lines, each with a drop shadow and a dark rim in
+    // proportion to the line height, after ms milliseconds of scrolling.
     virtual void draw(ORV_viewportBase* viewport, int ms);
     // Does nothing; never called.
     virtual void reserved();

@@ -128,6 +128,9 @@ bool coverageOf(const FT_Bitmap& bitmap, std::vector<uint8_t>& out) {
 
 bool CFreetypeFont::load(const char* path, int pointSize, const GlyphLimit& limit, FileError* error) {
     size = pointSize;
+    outlines.reset();
+    outlineMade.reset();
+    outlineRadius = -1;
 
     // Start FreeType and open the font file.
     FT_Library library = nullptr;
@@ -210,4 +213,18 @@ int CFreetypeFont::textWidth(const char* text) const {
 
 const CGlyphTexture* CFreetypeFont::glyph(unsigned char code) const {
     return code < GLYPH_COUNT ? &glyphs[code] : nullptr;
+}
+
+const CGlyphTexture* CFreetypeFont::outlineGlyph(unsigned char code, int radius) const {
+    if (code >= GLYPH_COUNT) return nullptr;
+    if (!outlines || radius != outlineRadius) {
+        outlines = std::make_unique<CGlyphTexture[]>(GLYPH_COUNT);
+        outlineMade = std::make_unique<bool[]>(GLYPH_COUNT);
+        outlineRadius = radius;
+    }
+    if (!outlineMade[code]) {
+        dilateGlyph(glyphs[code], radius, outlines[code]);
+        outlineMade[code] = true;
+    }
+    return &outlines[code];
 }

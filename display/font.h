@@ -2,6 +2,8 @@
 // rasterised once by FreeType when loaded; drawing uses only these images.
 #pragma once
 
+#include <memory>
+
 #include "display/glyph.h"
 
 struct FileError;
@@ -36,6 +38,15 @@ public:
     // The glyph of a byte, or null for bytes without a glyph.
     const CGlyphTexture* glyph(unsigned char code) const;
 
+    // The glyph of a byte grown by a disc of radius pixels (see dilateGlyph),
+    // made on first use and kept until another radius is asked for.
+    const CGlyphTexture* outlineGlyph(unsigned char code, int radius) const;
+
     int size = 0;                       // points at 96 dpi, as given to load
     CGlyphTexture glyphs[GLYPH_COUNT];  // glyph of code k at index k
+
+private:
+    mutable std::unique_ptr<CGlyphTexture[]> outlines;  // outline of code k at index k, once made
+    mutable std::unique_ptr<bool[]> outlineMade;        // which outlines are made
+    mutable int outlineRadius = -1;                     // the radius they were made for
 };

@@ -1,7 +1,9 @@
 #include "display/glyph.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "display/viewport.h"
 
@@ -23,6 +25,43 @@ void CGlyphTexture::setImage(const uint8_t* source, int w, int r, int pitch) {
                     static_cast<size_t>(w));
     width = w;
     rows = r;
+}
+
+void dilateGlyph(const CGlyphTexture& glyph, int radius, CGlyphTexture& outline) {
+    outline.setImage(nullptr, 0, 0, 0);
+    outline.advance = glyph.advance;
+    if (radius < 0) radius = 0;
+    outline.left = glyph.left - radius;
+    outline.top = glyph.top - radius;
+    if (!glyph.bitmap) return;
+
+    const int w = glyph.width + 2 * radius;
+    const int h = glyph.rows + 2 * radius;
+    // Half-widths of the disc's rows, so each output pixel scans a disc, not a square.
+    std::vector<int> halfWidth(static_cast<size_t>(2 * radius + 1));
+    for (int dy = -radius; dy <= radius; ++dy) {
+        int dx = 0;
+        while ((dx + 1) * (dx + 1) + dy * dy <= radius * radius) ++dx;
+        halfWidth[static_cast<size_t>(dy + radius)] = dx;
+    }
+    std::vector<uint8_t> image(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // (x, y) lies over glyph pixel (x - radius, y - radius).
+            uint8_t best = 0;
+            for (int dy = -radius; dy <= radius && best < 255; ++dy) {
+                const int gy = y - radius + dy;
+                if (gy < 0 || gy >= glyph.rows) continue;
+                const int reach = halfWidth[static_cast<size_t>(dy + radius)];
+                const int from = std::max(0, x - radius - reach);
+                const int to = std::min(glyph.width - 1, x - radius + reach);
+                const uint8_t* row = glyph.bitmap + static_cast<size_t>(gy) * glyph.width;
+                for (int gx = from; gx <= to; ++gx) best = std::max(best, row[gx]);
+            }
+            image[static_cast<size_t>(y) * w + x] = best;
+        }
+    }
+    outline.setImage(image.data(), w, h, w);
 }
 
 void compositeGlyph(uint8_t* pixels, int pitch, int screenWidth, int screenHeight, int x, int y,

@@ -26,6 +26,12 @@ public:
     int advance = 0;            // pen advance in pixels
 };
 
+// Makes outline the glyph's coverage grown by a disc of radius pixels: each
+// pixel takes the largest coverage within that distance. The image is radius
+// pixels larger on every side and placed so it lies centred under the glyph.
+// A radius below 1 copies the glyph.
+void dilateGlyph(const CGlyphTexture& glyph, int radius, CGlyphTexture& outline);
+
 // Composites a glyph into 32-bit 0x00RRGGBB pixels (pitch in bytes, screen
 // screenWidth x screenHeight) at pen position x and line box top y, blending
 // in 16-bit fixed point and clipping at the screen edges.

@@ -64,6 +64,9 @@ public:
     virtual void deleteFont(int slot) = 0;
     // Draws text with its pen starting at x and its line box top at y, alpha 0..1.
     virtual void drawText(int x, int y, int slot, const char* text, ColorRGB color, float alpha) = 0;
+    // Draws the text's outline: its glyphs grown by radius pixels, so text
+    // drawn over it at the same place gets a rim that reads on any background.
+    virtual void drawTextOutline(int x, int y, int slot, const char* text, int radius, ColorRGB color, float alpha) = 0;
     // drawText horizontally centred on the screen.
     virtual void drawTextCentered(int y, int slot, const char* text, ColorRGB color, float alpha) = 0;
     // Sum of the glyph advances of text in pixels.

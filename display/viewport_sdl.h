@@ -43,6 +43,7 @@ public:
     int createFont(const char* path, int size, uint32_t a, uint32_t b, uint32_t c) override;
     void deleteFont(int slot) override;
     void drawText(int x, int y, int slot, const char* text, ColorRGB color, float alpha) override;
+    void drawTextOutline(int x, int y, int slot, const char* text, int radius, ColorRGB color, float alpha) override;
     void drawTextCentered(int y, int slot, const char* text, ColorRGB color, float alpha) override;
     int textWidth(int slot, const char* text) override;
     // Composites one glyph with its pen at x and its line box top at y, clipped to the screen.

@@ -45,6 +45,20 @@ void ORV_viewportSDL::drawText(int x, int y, int slot, const char* text, ColorRG
     }
 }
 
+void ORV_viewportSDL::drawTextOutline(int x, int y, int slot, const char* text, int radius, ColorRGB color,
+                                      float alpha) {
+    if (slot < 0 || slot >= FONT_SLOTS || fonts[slot] == nullptr || text == nullptr) return;
+    const CFreetypeFont* font = fonts[slot];
+    // The same pen as drawText, so the outline lies centred under the text.
+    int pen = x;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        const CGlyphTexture* outline = font->outlineGlyph(*p, radius);
+        if (outline == nullptr) continue;
+        drawGlyph(pen, y, outline, color, alpha);
+        pen += outline->advance;
+    }
+}
+
 void ORV_viewportSDL::drawTextCentered(int y, int slot, const char* text, ColorRGB color, float alpha) {
     drawText((width - textWidth(slot, text)) / 2, y, slot, text, color, alpha);
 }

@@ -93,11 +93,15 @@ TEST(CreditScroller, AtTheStartOnlyEmptyLinesAreVisible) {
     auto credits = showScroller();
     TextRecordingViewport vp(640, 480);
     credits->draw(&vp, 0);
-    // Top line 0 at y 0; lines 0..18 (y up to 504 < 480 + 28), each drawn twice.
+    // Top line 0 at y 0; lines 0..18 (y up to 504 < 480 + 28): shadow, rim, text each.
     auto texts = vp.of("text");
     ASSERT_EQ(texts.size(), 2u * 19);
-    EXPECT_EQ(texts[0].y, 3);  // shadow first
-    EXPECT_EQ(texts[1].y, 0);
+    EXPECT_EQ(vp.of("outline").size(), 19u);
+    EXPECT_EQ(vp.calls[0].op, "text");  // shadow first
+    EXPECT_EQ(vp.calls[0].y, 6);
+    EXPECT_EQ(vp.calls[1].op, "outline");
+    EXPECT_EQ(vp.calls[2].op, "text");
+    EXPECT_EQ(vp.calls[2].y, 0);
     EXPECT_TRUE(visibleLines(vp).empty());
 }
 
@@ -118,10 +122,16 @@ TEST(CreditScroller, PositionsAndShadow) {
     EXPECT_EQ(line.value, 1.0f);
     EXPECT_EQ(line.color.r, 1.0f);
     EXPECT_EQ(shadow.text, "THE END");
-    EXPECT_EQ(shadow.x, line.x + 3);
-    EXPECT_EQ(shadow.y, line.y + 3);
+    EXPECT_EQ(shadow.x, line.x + 6);  // 28-pixel lines: the shadow falls 6 pixels away
+    EXPECT_EQ(shadow.y, line.y + 6);
     EXPECT_FLOAT_EQ(shadow.value, 0.8f);
     EXPECT_FLOAT_EQ(shadow.color.g, 0.2f);
+    const auto rim = vp.of("outline")[18];
+    EXPECT_EQ(rim.text, "THE END");
+    EXPECT_EQ(rim.x, line.x);
+    EXPECT_EQ(rim.y, line.y);
+    EXPECT_EQ(rim.radius, 2);
+    EXPECT_LE(rim.color.r + rim.color.g + rim.color.b, 0.3f);  // dark
 
     // ms 30000: x = 63, nothing but empty lines (the last text left at about x = 59).
     TextRecordingViewport late(640, 480);
@@ -161,6 +171,25 @@ TEST(CreditScroller, ColumnWrapsToItsFirstLine) {
     credits.draw(&far, 12000);
     ASSERT_FALSE(visibleLines(far).empty());
     EXPECT_EQ(visibleLines(far)[0].text, "L2");
+}
+
+// The shadow and the rim grow with the line height, from the 14-pixel lines
+// of 320 x 240 (3 and 1 pixels) to those of 3840 x 2160.
+TEST(CreditScroller, ShadowAndRimScaleWithTheLineHeight) {
+    struct Case {
+        int screenHeight, lineHeight, shadow, rim;
+    } cases[] = {{240, 14, 3, 1}, {480, 28, 6, 2}, {720, 43, 9, 2}, {1080, 64, 14, 4}, {2160, 129, 28, 7}};
+    for (const Case& c : cases) {
+        creditScroller credits;
+        credits.addLine("X");
+        credits.lineHeight = c.lineHeight;
+        TextRecordingViewport vp(320, c.screenHeight);
+        credits.draw(&vp, 0);
+        ASSERT_GE(vp.calls.size(), 3u);
+        EXPECT_EQ(vp.calls[0].x - vp.calls[2].x, c.shadow) << c.lineHeight;
+        EXPECT_EQ(vp.calls[0].y - vp.calls[2].y, c.shadow) << c.lineHeight;
+        EXPECT_EQ(vp.calls[1].radius, c.rim) << c.lineHeight;
+    }
 }
 
 TEST(CreditScroller, NonPositiveLineHeightDrawsNothing) {

@@ -125,6 +125,50 @@ TEST(GlyphBlend, GlyphWithoutImageDrawsNothing) {
     EXPECT_EQ(screen.at(1, 1), 0x00102030u);
 }
 
+// Growing a glyph: each pixel takes the largest coverage within the radius
+// (a disc, not a square), the image grows by the radius on every side and
+// keeps its place under the glyph.
+TEST(GlyphOutline, GrowsCoverageByADiscOfTheRadius) {
+    CGlyphTexture dot;
+    const uint8_t image[3] = {0, 200, 90};  // one row: a bright pixel beside a dim one
+    dot.setImage(image, 3, 1, 3);
+    dot.left = 4;
+    dot.top = 7;
+    dot.advance = 5;
+
+    struct Case {
+        int radius;
+        const char* rows;  // the grown image, '#' for 200, '+' for 90, '.' for 0
+    } cases[] = {
+        {0, ".#+"},
+        {1, "..#+.|.###+|..#+."},
+        {2, "...#+..|..###+.|.#####+|..###+.|...#+.."},
+    };
+    for (const Case& c : cases) {
+        CGlyphTexture outline;
+        dilateGlyph(dot, c.radius, outline);
+        EXPECT_EQ(outline.left, 4 - c.radius);
+        EXPECT_EQ(outline.top, 7 - c.radius);
+        EXPECT_EQ(outline.advance, 5);
+        std::string rows;
+        for (int y = 0; y < outline.rows; ++y) {
+            if (y > 0) rows += '|';
+            for (int x = 0; x < outline.width; ++x) {
+                const uint8_t v = outline.bitmap[y * outline.width + x];
+                rows += v == 200 ? '#' : v == 90 ? '+' : v == 0 ? '.' : '?';
+            }
+        }
+        EXPECT_EQ(rows, c.rows) << "radius " << c.radius;
+    }
+
+    // A glyph without an image (a space) keeps its advance and has none either.
+    CGlyphTexture space, grown;
+    space.advance = 6;
+    dilateGlyph(space, 3, grown);
+    EXPECT_EQ(grown.bitmap, nullptr);
+    EXPECT_EQ(grown.advance, 6);
+}
+
 TEST(FreetypeFont, LoadsGlyphsWithMetrics) {
     CFreetypeFont font;
     ASSERT_TRUE(font.load(testsupport::showFontPath(), 36));

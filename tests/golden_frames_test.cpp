@@ -43,7 +43,7 @@ const GoldenFrame GOLDEN_FRAMES[] = {
     {190000, "Divevaz Odazodi", 0x9f484c5c5584e6bbull},
     {206000, "Cliche, its title fading out", 0x01e55559aef323f9ull},
     {208500, "Cliche", 0xbe15f657779ce429ull},
-    {225000, "Cliche under the credits", 0x01de02005dc03dabull},
+    {225000, "Cliche under the credits", 0x145a8132cea947bbull},
 };
 
 constexpr int WIDTH = 320;

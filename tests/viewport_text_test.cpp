@@ -102,6 +102,31 @@ TEST_F(TextViewport, DrawTextPlacesGlyphsBelowTheLineTop) {
     EXPECT_EQ(brightest, 0x00fefefeu);
 }
 
+// White text over a white screen disappears unless its dark rim is drawn
+// first: the rim reaches the radius beyond the letters' edges, and the
+// letters drawn over it stay white.
+TEST_F(TextViewport, OutlineRimsTheTextSoItReadsOnWhite) {
+    const int slot = v.createFont(testsupport::showFontPath(), 18, 0, 0, 0);
+    ASSERT_EQ(slot, 0);
+    v.clear(WHITE);
+    const uint32_t paper = at(0, 0);
+    v.drawTextOutline(20, 10, slot, "I", 2, {0.0f, 0.0f, 0.0f}, 1.0f);
+    v.drawText(20, 10, slot, "I", WHITE, 1.0f);
+    const CGlyphTexture& g = v.fonts[slot]->glyphs['I'];
+    const int midRow = 10 + g.top + g.rows / 2;
+    const int left = 20 + g.left, right = 20 + g.left + g.width - 1;
+    // Inside the stroke: white; one and two pixels outside: dark; three outside: the screen.
+    EXPECT_GE(at((left + right) / 2, midRow) & 0xff, 0xf0u);
+    for (int d : {1, 2}) {
+        EXPECT_LT(at(left - d, midRow) & 0xff, 0x80u) << d;
+        EXPECT_LT(at(right + d, midRow) & 0xff, 0x80u) << d;
+    }
+    EXPECT_EQ(at(left - 3, midRow), paper);
+    EXPECT_EQ(at(right + 3, midRow), paper);
+    // Above the letter's top by the radius, dark too.
+    EXPECT_LT(at((left + right) / 2, 10 + g.top - 2) & 0xff, 0x80u);
+}
+
 TEST_F(TextViewport, CentredTextWiderThanTheScreenIsClippedOnBothSides) {
     const int slot = v.createFont(testsupport::showFontPath(), 30, 0, 0, 0);
     ASSERT_EQ(slot, 0);

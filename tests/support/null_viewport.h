@@ -30,6 +30,7 @@ public:
     int createFont(const char*, int, uint32_t, uint32_t, uint32_t) override { return -1; }
     void deleteFont(int) override {}
     void drawText(int, int, int, const char*, ColorRGB, float) override {}
+    void drawTextOutline(int, int, int, const char*, int, ColorRGB, float) override {}
     void drawTextCentered(int, int, const char*, ColorRGB, float) override {}
     int textWidth(int, const char*) override { return 0; }
 };

@@ -16,8 +16,9 @@ public:
     static constexpr int CHAR_WIDTH = 10;
 
     struct Call {
-        std::string op;  // "text", "centered", "fade"
+        std::string op;  // "text", "outline", "centered", "fade"
         int x = 0, y = 0, slot = 0;
+        int radius = 0;  // outline radius
         std::string text;
         ColorRGB color = {0.0f, 0.0f, 0.0f};
         float value = 0.0f;  // alpha or fade factor
@@ -28,7 +29,7 @@ public:
         height = h;
     }
 
-    // The recorded calls of one kind ("text", "centered" or "fade").
+    // The recorded calls of one kind ("text", "outline", "centered" or "fade").
     std::vector<Call> of(const std::string& op) const {
         std::vector<Call> out;
         for (const Call& c : calls)
@@ -44,12 +45,16 @@ public:
         c.value = factor;
         calls.push_back(c);
     }
+    void drawTextOutline(int x, int y, int slot, const char* text, int radius, ColorRGB color, float alpha) override {
+        Call c{"outline", x, y, slot, radius, text, color, alpha};
+        calls.push_back(c);
+    }
     int createFont(const char*, int, uint32_t, uint32_t, uint32_t) override { return 0; }
     void drawText(int x, int y, int slot, const char* text, ColorRGB color, float alpha) override {
-        calls.push_back({"text", x, y, slot, text, color, alpha});
+        calls.push_back({"text", x, y, slot, 0, text, color, alpha});
     }
     void drawTextCentered(int y, int slot, const char* text, ColorRGB color, float alpha) override {
-        calls.push_back({"centered", (width - textWidth(slot, text)) / 2, y, slot, text, color, alpha});
+        calls.push_back({"centered", (width - textWidth(slot, text)) / 2, y, slot, 0, text, color, alpha});
     }
     int textWidth(int, const char* text) override { return CHAR_WIDTH * static_cast<int>(std::string(text).size()); }
 };
