@@ -8,10 +8,12 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Return_Button.H>
+#include <FL/x.H>
 
 #include <cstring>
 
 #include "app/program_icon.h"
+#include "platform/windowsystem.h"
 #include "show/demo.h"
 
 namespace {
@@ -26,6 +28,22 @@ int dy(int units) { return units * DU_Y_NUM / DU_Y_DEN; }
 constexpr int DIALOG_WIDTH = 226, DIALOG_HEIGHT = 81;  // client area, units
 constexpr int LABEL_FONT_SIZE = 12;
 constexpr int LARGE_ICON = 32, SMALL_ICON = 16;
+
+// Once the window is on the screen, the keyboard goes to it: without a window
+// manager X gives keys to the window under the pointer, and a window manager
+// may not focus a window it did not open from a click.
+void takeKeyboard(Fl_Window* window) {
+    for (int i = 0; i < 100; ++i) {
+        const Window xid = fl_xid(window);
+        XWindowAttributes attributes;
+        if (xid != 0 && XGetWindowAttributes(fl_display, xid, &attributes) && attributes.map_state == IsViewable) {
+            XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
+            XFlush(fl_display);
+            return;
+        }
+        Fl::wait(0.01);
+    }
+}
 
 void onStart(Fl_Widget*, void* dialog) { static_cast<COrvanelIIDlg*>(dialog)->runDemo(); }
 void onCancel(Fl_Widget*, void* dialog) { static_cast<COrvanelIIDlg*>(dialog)->OnCancel(); }
@@ -44,7 +62,13 @@ COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options) : showRunner(::runDemo)
 
     resolutionList = new Fl_Choice(dx(59), dy(15), dx(87), dy(14));
     resolutionList->textsize(LABEL_FONT_SIZE);
-    for (const char* entry : RESOLUTIONS) resolutionList->add(entry);
+    // "Auto", the sizes of the show, today's screens, the desktop's own size.
+    int desktopX = 0, desktopY = 0, desktopWidth = 0, desktopHeight = 0;
+    if (windowSystemAvailable()) Fl::screen_xywh(desktopX, desktopY, desktopWidth, desktopHeight, 0);
+    for (const std::string& entry : dialogResolutions(desktopWidth, desktopHeight)) {
+        // The menu reads '/', '&' and '_' as its own marks; sizes have none.
+        resolutionList->add(entry.c_str());
+    }
 
     windowedBox = new Fl_Check_Button(dx(156), dy(17), dx(62), dy(12), "Windowed");
     windowedBox->labelsize(LABEL_FONT_SIZE);
@@ -71,7 +95,13 @@ COrvanelIIDlg::~COrvanelIIDlg() { delete window; }
 int COrvanelIIDlg::doModal() {
     result = RESULT_NONE;
     onInitDialog();
+    // Centred on the screen, the keyboard on Start: Enter starts the show at once.
+    int x = 0, y = 0, w = 0, h = 0;
+    Fl::screen_work_area(x, y, w, h, 0);
+    window->position(x + (w - window->w()) / 2, y + (h - window->h()) / 2);
     window->show();
+    startButton->take_focus();
+    takeKeyboard(window);
     while (result == RESULT_NONE && window->shown()) Fl::wait();
     if (result == RESULT_NONE) result = RESULT_CANCEL;
     window->hide();
@@ -122,7 +152,7 @@ void COrvanelIIDlg::OnCancel() {
 
 DemoOptions COrvanelIIDlg::demoOptions() const {
     DemoOptions options = commandLine;
-    options.resolution = resolution;
+    options.resolution = isAutoResolution(resolution) ? AUTO_RESOLUTION : resolution;
     options.windowed = windowed != 0;
     options.music = music != 0;
     return options;

@@ -30,10 +30,14 @@ const char* const HELP_TEXT =
     "Options:\n"
     "  --help                    show this text and exit\n"
     "  --version                 show the version and exit\n"
-    "  --resolution WxH          size of the picture: 320x240 (default) or any\n"
-    "                            other, both sides even, from 160x120 to 7680x4320\n"
-    "                            (such as 1920x1080); full screen scales it up to\n"
-    "                            fill the display\n"
+    "  --resolution WxH          size of the picture: any, both sides even, from\n"
+    "                            160x120 to 7680x4320 (such as 1920x1080), or auto:\n"
+    "                            the largest of the display's shape that this\n"
+    "                            machine shows smoothly, found by a short\n"
+    "                            calibration (the default with --no-dialog; 320x240\n"
+    "                            for --screenshot, --benchmark and --capture); full\n"
+    "                            screen scales a smaller picture up to fill the\n"
+    "                            display\n"
     "  --windowed                show in a window\n"
     "  --fullscreen              show full screen (default)\n"
     "  --scale N                 open the window N times larger, 1..8 (pixels\n"
@@ -168,6 +172,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
     bool hasFrames = false;
     bool hasFormat = false;
     bool hasCaptureSetting = false;  // --end, --fps or --lossless
+    bool hasResolution = false;      // --resolution given
     for (;;) {
         const int id = getopt_long(argc, args.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
         if (id == -1) break;
@@ -181,9 +186,15 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 return ParseResult::Exit;
             case OPT_RESOLUTION: {
                 int width = 0, height = 0;
+                hasResolution = true;
+                if (isAutoResolution(value)) {
+                    options.resolution = AUTO_RESOLUTION;
+                    break;
+                }
                 if (!parseResolution(value, width, height)) {
                     err = "orvanel2: unsupported resolution " + quoted(value) +
-                          "; give WIDTHxHEIGHT, both even, from 160x120 to 7680x4320 (such as 1920x1080)\n";
+                          "; give WIDTHxHEIGHT, both even, from 160x120 to 7680x4320 (such as 1920x1080), or "
+                          "auto\n";
                     return ParseResult::Error;
                 }
                 options.resolution = value;
@@ -344,5 +355,16 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
               std::to_string(options.startMs) + ")\n";
         return ParseResult::Error;
     }
+
+    // Auto fits a display and this machine's speed; the headless runs have neither.
+    const bool headless = options.benchmark || options.screenshot || capture;
+    if (headless && isAutoResolution(options.resolution)) {
+        err =
+            "orvanel2: --resolution auto is for the show on a display; give WIDTHxHEIGHT with --screenshot, "
+            "--benchmark and --capture\n";
+        return ParseResult::Error;
+    }
+    // Started at once, the show fits the display unless told a size.
+    if (!options.showDialog && !headless && !hasResolution) options.resolution = AUTO_RESOLUTION;
     return ParseResult::Run;
 }

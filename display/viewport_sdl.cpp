@@ -28,6 +28,19 @@ void viewerKey(int key, bool down) {
 
 }  // namespace
 
+bool desktopSize(int& width, int& height) {
+    width = height = 0;
+    const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) == -1) return false;
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info != nullptr && info->current_w > 0 && info->current_h > 0) {
+        width = info->current_w;
+        height = info->current_h;
+    }
+    if (!wasUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return width > 0;
+}
+
 ORV_viewportSDL::ORV_viewportSDL() {}
 
 ORV_viewportSDL::~ORV_viewportSDL() {

@@ -15,6 +15,11 @@ class CGlyphTexture;
 
 constexpr int FONT_SLOTS = 10;
 
+// The desktop's size as SDL's video driver reports it before a video mode
+// is set; false when the driver cannot tell (the dummy driver, no display).
+// Leaves the video subsystem as it found it.
+bool desktopSize(int& width, int& height);
+
 class ORV_viewportSDL : public ORV_viewportBase {
 public:
     // Closed, no fonts, blend mode replace.

@@ -54,6 +54,8 @@ void showBox(const char* text, const char* caption, MessageIcon icon);
 
 void setMessageHandler(MessageHandler h) { handler = h; }
 
+MessageHandler messageHandler() { return handler; }
+
 void forgetShownMessages() { shownMessages.clear(); }
 
 void showMessageOnce(const char* text, const char* caption, MessageIcon icon) {

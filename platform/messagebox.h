@@ -21,3 +21,5 @@ void forgetShownMessages();
 // restores the box.
 using MessageHandler = void (*)(const char* text, const char* caption, MessageIcon icon);
 void setMessageHandler(MessageHandler handler);
+// The handler set now; null while the box shows the messages.
+MessageHandler messageHandler();

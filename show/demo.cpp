@@ -13,6 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/windowsystem.h"
+#include "show/autosize.h"
 #include "show/show.h"
 #include "surface/randomgenerator.h"
 #include "tracer/renderer.h"
@@ -294,6 +295,8 @@ int DemoRun::run() {
 }
 
 int runDemo(const DemoOptions& options) {
-    DemoRun run(options);
+    DemoOptions chosen = options;
+    resolveAutoResolution(chosen);
+    DemoRun run(chosen);
     return run.run();
 }

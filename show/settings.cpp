@@ -1,9 +1,32 @@
 #include "show/settings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <iterator>
 
 const char* const RESOLUTIONS[RESOLUTION_COUNT] = {"320x240",  "512x384",  "640x480",  "800x600",
                                                    "1024x768", "1152x864", "1280x1024"};
+
+const char* const WIDE_RESOLUTIONS[WIDE_RESOLUTION_COUNT] = {"1280x720", "1920x1080", "2560x1440", "3840x2160"};
+
+bool isAutoResolution(const std::string& text) {
+    if (text.size() != 4) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != AUTO_RESOLUTION[i]) return false;
+    return true;
+}
+
+std::vector<std::string> dialogResolutions(int desktopWidth, int desktopHeight) {
+    std::vector<std::string> list = {AUTO_ENTRY};
+    list.insert(list.end(), std::begin(RESOLUTIONS), std::end(RESOLUTIONS));
+    list.insert(list.end(), std::begin(WIDE_RESOLUTIONS), std::end(WIDE_RESOLUTIONS));
+    const std::string desktop = std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight);
+    int w = 0, h = 0;
+    if (parseResolution(desktop, w, h) && std::find(list.begin(), list.end(), desktop) == list.end())
+        list.push_back(desktop);
+    return list;
+}
 
 bool isOfferedResolution(const std::string& text) {
     for (const char* r : RESOLUTIONS)

@@ -2,12 +2,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "show/show_table.h"
 
 // Screen sizes the show offers, as the dialog lists them.
 constexpr int RESOLUTION_COUNT = 7;
 extern const char* const RESOLUTIONS[RESOLUTION_COUNT];
+
+// Today's screens, which the dialog lists after those sizes.
+constexpr int WIDE_RESOLUTION_COUNT = 4;
+extern const char* const WIDE_RESOLUTIONS[WIDE_RESOLUTION_COUNT];
+
+// The size chosen to fit the display and this machine: "auto" on the
+// command line, the dialog's first entry "Auto".
+constexpr const char* AUTO_RESOLUTION = "auto";
+constexpr const char* AUTO_ENTRY = "Auto";
 
 // Any size from MIN_WIDTH x MIN_HEIGHT up to MAX_WIDTH x MAX_HEIGHT, both even, can be shown.
 constexpr int MIN_WIDTH = 160;
@@ -45,6 +55,12 @@ struct DemoOptions {
     bool lossless = false;       // with capture: FFV1 video and FLAC audio instead of H.264 and AAC
 };
 
+// True for "auto" in any letter case.
+bool isAutoResolution(const std::string& text);
+// The dialog's list: AUTO_ENTRY, the offered sizes, the wide ones, then the
+// desktop's own size when it is a size the show can take and not listed yet
+// (0 x 0 when the desktop's size is unknown).
+std::vector<std::string> dialogResolutions(int desktopWidth, int desktopHeight);
 // True when text is one of the offered sizes.
 bool isOfferedResolution(const std::string& text);
 // Reads "WxH" (decimal digits only, no leading zero) into width and height; false unless both

@@ -61,10 +61,13 @@ TEST(OptionsDialog, ControlsAndDefaultsWhenItOpens) {
     EXPECT_EQ(dlg.windowed, 0);
     EXPECT_EQ(dlg.music, 0);
 
-    // The list's entries in order.
-    const char* entries[] = {"320x240", "512x384", "640x480", "800x600", "1024x768", "1152x864", "1280x1024"};
-    ASSERT_EQ(dlg.resolutionList->size() - 1, 7);
-    for (int i = 0; i < 7; ++i) EXPECT_STREQ(dlg.resolutionList->menu()[i].label(), entries[i]);
+    // The list's entries in order: "Auto", the show's sizes, today's screens
+    // (and the desktop's own size when it is another).
+    const char* entries[] = {"Auto",     "320x240",   "512x384",  "640x480",   "800x600",   "1024x768",
+                             "1152x864", "1280x1024", "1280x720", "1920x1080", "2560x1440", "3840x2160"};
+    ASSERT_GE(dlg.resolutionList->size() - 1, 12);
+    ASSERT_LE(dlg.resolutionList->size() - 1, 13);
+    for (int i = 0; i < 12; ++i) EXPECT_STREQ(dlg.resolutionList->menu()[i].label(), entries[i]);
     EXPECT_STREQ(dlg.windowedBox->label(), "Windowed");
     EXPECT_STREQ(dlg.musicBox->label(), "Music");
     EXPECT_STREQ(dlg.startButton->label(), "Start");
@@ -77,9 +80,10 @@ TEST(OptionsDialog, ControlsAndDefaultsWhenItOpens) {
     EXPECT_EQ(dlg.windowedBox->value(), 0);
     EXPECT_EQ(dlg.musicBox->value(), 1);
     dlg.updateData(true);
-    EXPECT_EQ(dlg.resolution, "320x240");
+    EXPECT_EQ(dlg.resolution, "Auto");
     EXPECT_EQ(dlg.windowed, 0);
     EXPECT_EQ(dlg.music, 1);
+    EXPECT_EQ(dlg.demoOptions().resolution, "auto");  // the show's word for it
 }
 
 TEST(OptionsDialog, DataExchangeBothWays) {
@@ -87,7 +91,7 @@ TEST(OptionsDialog, DataExchangeBothWays) {
     dlg.onInitDialog();
 
     // Controls into members.
-    dlg.resolutionList->value(2);
+    dlg.resolutionList->value(3);
     dlg.windowedBox->value(1);
     dlg.musicBox->value(0);
     dlg.updateData(true);
@@ -100,7 +104,8 @@ TEST(OptionsDialog, DataExchangeBothWays) {
         const char* resolution;
         int selected;
     } cases[] = {
-        {"1024x768", 4}, {"1280x1024", 6}, {"800", 3},  // a prefix
+        {"1024x768", 5},  {"1280x1024", 7}, {"800", 4},  // a prefix
+        {"1920x1080", 9}, {"Auto", 0},
     };
     dlg.windowed = 0;
     dlg.music = 1;
@@ -115,10 +120,10 @@ TEST(OptionsDialog, DataExchangeBothWays) {
     dlg.resolution = "";
     dlg.updateData(false);
     EXPECT_EQ(dlg.resolutionList->value(), 0);
-    dlg.resolutionList->value(5);
+    dlg.resolutionList->value(6);
     dlg.resolution = "999x999";
     dlg.updateData(false);
-    EXPECT_EQ(dlg.resolutionList->value(), 5);
+    EXPECT_EQ(dlg.resolutionList->value(), 6);
 }
 
 TEST(OptionsDialog, StartRunsTheShowWithTheChoicesThenEndsWithOk) {
@@ -127,7 +132,7 @@ TEST(OptionsDialog, StartRunsTheShowWithTheChoicesThenEndsWithOk) {
     commandLine.resolution = "1280x1024";
     RecordingDialog dlg(commandLine);
     dlg.onInitDialog();
-    dlg.resolutionList->value(2);
+    dlg.resolutionList->value(3);
     dlg.windowedBox->value(1);
     dlg.musicBox->value(0);
 
@@ -181,13 +186,21 @@ TEST(OptionsDialog, ModalDialogStartsTheShowOnAnXDisplay) {
             auto* dialog = static_cast<RecordingDialog*>(d);
             EXPECT_TRUE(dialog->window->shown());
             EXPECT_EQ(dialog->resolutionList->value(), 0);
+            EXPECT_STREQ(dialog->resolutionList->text(), "Auto");
             EXPECT_EQ(dialog->musicBox->value(), 1);
+            // Centred on the screen, the keyboard on Start, which Enter presses.
+            int x = 0, y = 0, w = 0, h = 0;
+            Fl::screen_work_area(x, y, w, h, 0);
+            EXPECT_NEAR(dialog->window->x() + dialog->window->w() / 2, x + w / 2, 1);
+            EXPECT_NEAR(dialog->window->y() + dialog->window->h() / 2, y + h / 2, 1);
+            EXPECT_EQ(Fl::focus(), dialog->startButton);
+            EXPECT_TRUE(testsupport::keyboardFocusIsOn(dialog->window));
             dialog->startButton->do_callback();
         },
         &dlg);
     EXPECT_EQ(dlg.doModal(), COrvanelIIDlg::RESULT_OK);
     ASSERT_EQ(dlg.shows.size(), 1u);
-    EXPECT_EQ(dlg.shows[0].resolution, "320x240");
+    EXPECT_EQ(dlg.shows[0].resolution, "auto");
     EXPECT_TRUE(dlg.shows[0].music);
     EXPECT_FALSE(dlg.shows[0].windowed);
 }

@@ -258,3 +258,59 @@ TEST(Settings, HorizontalViewSpanFollowsTheAspectOutsideTheOfferedSizes) {
             ASSERT_EQ(a.z, b.z) << x << "," << y;
         }
 }
+
+// "auto" fits the display and the machine: any letter case on the command
+// line, the default of --no-dialog, and refused where nothing is shown.
+TEST(Options, AutoIsTheDefaultOfAShowStartedAtOnce) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* resolution;
+    } cases[] = {
+        {{}, "320x240"},  // the dialog chooses
+        {{"--no-dialog"}, "auto"},
+        {{"--no-dialog", "--resolution", "640x480"}, "640x480"},
+        {{"--resolution", "AUTO"}, "auto"},
+        {{"--resolution=Auto", "--no-dialog", "--windowed"}, "auto"},
+        {{"--no-dialog", "--screenshot", "5000", "/tmp/x.png"}, "320x240"},
+        {{"--no-dialog", "--benchmark"}, "320x240"},
+        {{"--no-dialog", "--capture", "show.mkv"}, "320x240"},
+    };
+    for (const Case& c : cases) {
+        DemoOptions o;
+        std::string out, err;
+        EXPECT_EQ(parse(c.args, o, out, err), ParseResult::Run) << err;
+        EXPECT_EQ(o.resolution, c.resolution) << (c.args.empty() ? "" : c.args[0]);
+    }
+
+    const std::vector<const char*> refused[] = {
+        {"--resolution", "auto", "--screenshot", "5000", "/tmp/x.png"},
+        {"--resolution", "auto", "--benchmark"},
+        {"--resolution", "auto", "--capture", "show.mkv"},
+        {"--resolution", "autox"},
+    };
+    for (const auto& args : refused) {
+        DemoOptions o;
+        std::string out, err;
+        EXPECT_EQ(parse(args, o, out, err), ParseResult::Error) << args[2];
+        EXPECT_NE(err.find("auto"), std::string::npos) << err;
+    }
+}
+
+// The dialog's list: "Auto", the seven sizes, today's four screens, then the
+// desktop's own size when the show can take it and it is not listed.
+TEST(Settings, DialogListsAutoTheSizesAndTheDesktop) {
+    const std::vector<std::string> base = {"Auto",     "320x240",   "512x384",  "640x480",   "800x600",   "1024x768",
+                                           "1152x864", "1280x1024", "1280x720", "1920x1080", "2560x1440", "3840x2160"};
+    struct Case {
+        int width, height;
+        const char* added;  // null: nothing added
+    } cases[] = {{1920, 1080, nullptr},     {1024, 768, nullptr}, {0, 0, nullptr},      {1366, 768, "1366x768"},
+                 {2560, 1080, "2560x1080"}, {1365, 767, nullptr}, {9000, 5000, nullptr}};
+    for (const Case& c : cases) {
+        std::vector<std::string> expected = base;
+        if (c.added) expected.push_back(c.added);
+        EXPECT_EQ(dialogResolutions(c.width, c.height), expected) << c.width << "x" << c.height;
+    }
+    for (const char* text : {"auto", "Auto", "AUTO"}) EXPECT_TRUE(isAutoResolution(text)) << text;
+    for (const char* text : {"", "aut", "autos", "320x240"}) EXPECT_FALSE(isAutoResolution(text)) << text;
+}
