@@ -1,6 +1,9 @@
-#include "output/mediafile.h"
-
+// The capture module: MediaEncoder over FFmpeg's libraries (libavformat,
+// libavcodec, libswscale, libswresample). Built as a shared module of its
+// own and loaded by the program only when a capture to a video file starts.
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -11,6 +14,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include "output/h264level.h"
+#include "output/mediaencoder.h"
 
 namespace {
 
@@ -36,6 +42,8 @@ EncoderNames encoderNames(MediaCodecs codecs) {
             return {"libx264", "aac"};
         case MediaCodecs::Ffv1Flac:
             return {"ffv1", "flac"};
+        case MediaCodecs::FlacOnly:
+            return {nullptr, "flac"};
         case MediaCodecs::PcmOnly:
             break;
     }
@@ -55,9 +63,7 @@ bool supportsSampleFormat(const AVCodec* codec, AVSampleFormat format) {
     return false;
 }
 
-}  // namespace
-
-struct MediaFile::Streams {
+struct Streams {
     AVFormatContext* format = nullptr;
     bool headerWritten = false;
     AVPacket* packet = nullptr;
@@ -133,18 +139,28 @@ struct MediaFile::Streams {
     }
 };
 
-MediaFile::MediaFile() = default;
+// One file written through FFmpeg's libraries.
+class FfmpegEncoder final : public MediaEncoder {
+public:
+    bool open(const std::string& path, const MediaSettings& settings) override;
+    bool writePicture(const uint32_t* pixels, int pitch) override;
+    bool writeSound(const int16_t* stereo, int frames) override;
+    bool finish() override;
+    const std::string& error() const override { return errorText; }
 
-MediaFile::~MediaFile() = default;
+private:
+    std::unique_ptr<Streams> streams;
+    std::string errorText;
+};
 
-const char* MediaFile::missingEncoder(MediaCodecs codecs) {
+const char* missingEncoder(MediaCodecs codecs) {
     const EncoderNames names = encoderNames(codecs);
     if (names.video != nullptr && avcodec_find_encoder_by_name(names.video) == nullptr) return names.video;
     if (avcodec_find_encoder_by_name(names.audio) == nullptr) return names.audio;
     return nullptr;
 }
 
-bool MediaFile::open(const std::string& path, const MediaSettings& settings) {
+bool FfmpegEncoder::open(const std::string& path, const MediaSettings& settings) {
     // FFmpeg's libraries speak only of errors; the capture reports the rest itself.
     av_log_set_level(AV_LOG_ERROR);
     streams = std::make_unique<Streams>();
@@ -185,6 +201,21 @@ bool MediaFile::open(const std::string& path, const MediaSettings& settings) {
             c->colorspace = AVCOL_SPC_BT709;
             c->color_primaries = AVCOL_PRI_BT709;
             c->color_trc = AVCOL_TRC_BT709;
+            // 4:2:0 halves both sides.
+            if (settings.width % 2 != 0 || settings.height % 2 != 0) {
+                errorText = "H.264 (4:2:0) needs even sides, not " + std::to_string(settings.width) + "x" +
+                            std::to_string(settings.height);
+                return false;
+            }
+            // The lowest level that holds the size and rate (libx264 would
+            // otherwise guess it from its own settings).
+            c->level = h264LevelFor(settings.width, settings.height, settings.fps);
+            if (c->level == 0) {
+                errorText = "no H.264 level holds " + std::to_string(settings.width) + "x" +
+                            std::to_string(settings.height) + " at " + std::to_string(settings.fps) +
+                            " frames per second";
+                return false;
+            }
             av_opt_set(c->priv_data, "preset", X264_PRESET, 0);
             av_opt_set(c->priv_data, "crf", X264_CRF, 0);
         } else {
@@ -300,7 +331,7 @@ bool MediaFile::open(const std::string& path, const MediaSettings& settings) {
     return true;
 }
 
-bool MediaFile::writePicture(const uint32_t* pixels, int pitch) {
+bool FfmpegEncoder::writePicture(const uint32_t* pixels, int pitch) {
     if (streams == nullptr || streams->video == nullptr) return false;
     Streams& s = *streams;
     if (av_frame_make_writable(s.picture) < 0) {
@@ -322,7 +353,7 @@ bool MediaFile::writePicture(const uint32_t* pixels, int pitch) {
     return s.encode(s.video, s.videoStream, s.picture, errorText);
 }
 
-bool MediaFile::writeSound(const int16_t* stereo, int frames) {
+bool FfmpegEncoder::writeSound(const int16_t* stereo, int frames) {
     if (streams == nullptr || streams->audio == nullptr) return false;
     Streams& s = *streams;
     s.pendingSound.insert(s.pendingSound.end(), stereo, stereo + static_cast<ptrdiff_t>(frames) * STEREO);
@@ -334,7 +365,7 @@ bool MediaFile::writeSound(const int16_t* stereo, int frames) {
     return true;
 }
 
-bool MediaFile::finish() {
+bool FfmpegEncoder::finish() {
     if (streams == nullptr || !streams->headerWritten) return false;
     Streams& s = *streams;
     // The last, shorter call of sound, then whatever the encoders still hold.
@@ -358,4 +389,15 @@ bool MediaFile::finish() {
         }
     }
     return true;
+}
+
+MediaEncoder* createEncoder() { return new FfmpegEncoder(); }
+
+const MediaModuleEntry MODULE_ENTRY = {MEDIA_MODULE_VERSION, createEncoder, missingEncoder};
+
+}  // namespace
+
+// The one symbol the module exports (the build hides every other).
+extern "C" __attribute__((visibility("default"))) const MediaModuleEntry* orvanel2_media_module() {
+    return &MODULE_ENTRY;
 }
