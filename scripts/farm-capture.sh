@@ -85,6 +85,10 @@ command -v ffmpeg >/dev/null || die "ffmpeg is missing (Debian package ffmpeg)"
 [ -x "$program" ] || die "no program at $program (build it, or name it with --program)"
 program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
 data="$(cd "$data" && pwd)"
+if [ -n "$sshloginfile" ]; then
+  [ -f "$sshloginfile" ] || die "no hosts file $sshloginfile"
+  sshloginfile="$(cd "$(dirname "$sshloginfile")" && pwd)/$(basename "$sshloginfile")"
+fi
 
 # The capture's stretch and rate, as the program reads them.
 start=0 end=240000 fps=60 music=1
@@ -153,15 +157,22 @@ if [ -s "$list" ]; then
     cp "$program" bundle/orvanel2
     cp "$module" bundle/lib/orvanel2/
     cp -r "$data" bundle/data
+    # The bundle lands in the workdir on a remote host; a ':' line (this
+    # machine) runs in workdir below the work folder, beside the bundle.
     parallel "${parallel_args[@]}" --sshloginfile "$sshloginfile" --workdir orvanel2-farm \
       --basefile bundle --return {1} --cleanup \
-      bundle/orvanel2 --data bundle/data --capture {1} --lossless --no-music --frames {2}:{3} \
-      "${threads[@]}" "${program_args[@]}" 2>"$work/parts.log" <"$list" || true
+      'b=bundle; [ -d $b ] || b=../bundle; $b/orvanel2 --data $b/data' --capture {1} --lossless --no-music \
+      --frames {2}:{3} "${threads[@]}" "${program_args[@]}" 2>"$work/parts.log" <"$list" || true
   else
     parallel "${parallel_args[@]}" --sshloginfile "$sshloginfile" --workdir orvanel2-farm \
       --return {1} --cleanup \
       "$remote_program" --capture {1} --lossless --no-music --frames {2}:{3} \
       "${threads[@]}" "${program_args[@]}" 2>"$work/parts.log" <"$list" || true
+  fi
+  # Parts made by a ':' line stay in its workdir, not returned.
+  if [ -d orvanel2-farm ]; then
+    find orvanel2-farm -maxdepth 1 -name 'part-*.mkv' -exec mv -t . {} +
+    rm -rf orvanel2-farm
   fi
   cd - >/dev/null
 fi
