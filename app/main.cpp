@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
 
     if (options.benchmark) return runBenchmark(options);
     if (!options.capturePath.empty()) return runCapture(options);
+    if (!options.musicOnlyPath.empty()) return writeCaptureMusic(options);
     if (options.screenshot) {
         // Headless: no window, no sound.
         setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -8,6 +8,7 @@
 
 #include <getopt.h>
 
+#include "output/capture.h"
 #include "tracer/renderpool.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr const char* VERSION_TEXT = "Orvanel II 2.0.0\n";
 constexpr int MAX_BENCHMARK_FRAMES = 10000;  // frames per scene window
 constexpr int MIN_CAPTURE_FPS = 1;
 constexpr int MAX_CAPTURE_FPS = 240;
+constexpr int MAX_SUPERSAMPLE = 8;  // --supersample: up to 8 x 8 rays per pixel
 
 // Also the source of the manual page (cmake/manpage.cmake): a line ending in
 // ':' opens a section, "  TERM  text" is an entry, deeper lines continue it.
@@ -69,6 +71,15 @@ const char* const HELP_TEXT =
     "                            default 60)\n"
     "  --lossless                with --capture: FFV1 video and FLAC audio in .mkv,\n"
     "                            decoding to exactly the rendered pixels\n"
+    "  --supersample N           with --capture or --screenshot: trace every pixel\n"
+    "                            with N x N rays (1..8) and average them, for\n"
+    "                            offline quality (the live show is unchanged)\n"
+    "  --frames A:B              with --capture: record only frames A to B-1 of the\n"
+    "                            capture's frames (frame k at --start + k*1000/fps\n"
+    "                            ms), so that parts made apart join exactly\n"
+    "  --music-only FILE         render the music of the capture that --start,\n"
+    "                            --end and --fps describe into FILE.flac or FILE.wav\n"
+    "                            and nothing else (for parts made with --no-music)\n"
     "\n"
     "Keys during the show:\n"
     "  Escape                    end the show (when released)\n"
@@ -125,6 +136,8 @@ enum OptionId {
     OPT_END,
     OPT_FPS,
     OPT_LOSSLESS,
+    OPT_SUPERSAMPLE,
+    OPT_MUSIC_ONLY,
 };
 
 const option LONG_OPTIONS[] = {
@@ -150,6 +163,8 @@ const option LONG_OPTIONS[] = {
     {"end", required_argument, nullptr, OPT_END},
     {"fps", required_argument, nullptr, OPT_FPS},
     {"lossless", no_argument, nullptr, OPT_LOSSLESS},
+    {"supersample", required_argument, nullptr, OPT_SUPERSAMPLE},
+    {"music-only", required_argument, nullptr, OPT_MUSIC_ONLY},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -158,6 +173,14 @@ const option LONG_OPTIONS[] = {
 constexpr const char* SHORT_OPTIONS = "+:h";
 
 std::string quoted(const char* text) { return std::string("'") + (text != nullptr ? text : "") + "'"; }
+
+// "A:B" with whole numbers A < B into first and end.
+bool readFrameRange(const char* text, int& first, int& end) {
+    const char* colon = text != nullptr ? std::strchr(text, ':') : nullptr;
+    if (colon == nullptr) return false;
+    const std::string a(text, colon);
+    return readWholeNumber(a.c_str(), first) && readWholeNumber(colon + 1, end) && first < end;
+}
 
 }  // namespace
 
@@ -170,6 +193,7 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
     opterr = 0;  // messages are ours
 
     bool hasFrames = false;
+    bool hasFrameRange = false;  // --frames A:B, the capture's
     bool hasFormat = false;
     bool hasCaptureSetting = false;  // --end, --fps or --lossless
     bool hasResolution = false;      // --resolution given
@@ -237,6 +261,15 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 options.reference = true;
                 break;
             case OPT_FRAMES: {
+                // A:B: the capture's frames A to B - 1.
+                if (std::strchr(value, ':') != nullptr) {
+                    if (!readFrameRange(value, options.firstFrame, options.endFrame)) {
+                        err = "orvanel2: --frames A:B needs whole numbers A < B, not " + quoted(value) + "\n";
+                        return ParseResult::Error;
+                    }
+                    hasFrameRange = true;
+                    break;
+                }
                 // A whole number within the frame limits.
                 int frames = 0;
                 if (!readWholeNumber(value, frames) || frames < 1 || frames > MAX_BENCHMARK_FRAMES) {
@@ -317,6 +350,23 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 options.lossless = true;
                 hasCaptureSetting = true;
                 break;
+            case OPT_SUPERSAMPLE: {
+                int n = 0;
+                if (!readWholeNumber(value, n) || n < 1 || n > MAX_SUPERSAMPLE) {
+                    err = "orvanel2: --supersample needs a number of rays per pixel side from 1 to 8, not " +
+                          quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                options.supersample = n;
+                break;
+            }
+            case OPT_MUSIC_ONLY:
+                if (*value == '\0') {
+                    err = "orvanel2: --music-only needs a file name\n";
+                    return ParseResult::Error;
+                }
+                options.musicOnlyPath = value;
+                break;
             case ':':
                 err = std::string("orvanel2: ") + args[optind - 1] + " needs a value; see orvanel2 --help\n";
                 return ParseResult::Error;
@@ -342,7 +392,8 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
 
     // The capture's own options likewise; it records a stretch of the show.
     const bool capture = !options.capturePath.empty();
-    if (!capture && hasCaptureSetting) {
+    const bool musicOnly = !options.musicOnlyPath.empty();
+    if (!capture && !musicOnly && hasCaptureSetting) {
         err = "orvanel2: --end, --fps and --lossless go with --capture\n";
         return ParseResult::Error;
     }
@@ -350,14 +401,36 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
         err = "orvanel2: --capture cannot be combined with --benchmark or --screenshot\n";
         return ParseResult::Error;
     }
-    if (capture && options.endMs <= options.startMs) {
+    if ((capture || musicOnly) && options.endMs <= options.startMs) {
         err = "orvanel2: --end (" + std::to_string(options.endMs) + ") must lie after --start (" +
               std::to_string(options.startMs) + ")\n";
         return ParseResult::Error;
     }
 
+    // Offline quality, parts of a capture and the music alone.
+    if (options.supersample > 0 && !capture && !options.screenshot) {
+        err = "orvanel2: --supersample goes with --capture or --screenshot\n";
+        return ParseResult::Error;
+    }
+    if (hasFrameRange && !capture) {
+        err = "orvanel2: --frames A:B goes with --capture (--frames N with --benchmark)\n";
+        return ParseResult::Error;
+    }
+    if (hasFrameRange) {
+        const int total = captureFrameCount(options.startMs, options.endMs, options.captureFps);
+        if (options.endFrame > total) {
+            err = "orvanel2: --frames " + std::to_string(options.firstFrame) + ":" + std::to_string(options.endFrame) +
+                  " reaches beyond the capture's " + std::to_string(total) + " frames\n";
+            return ParseResult::Error;
+        }
+    }
+    if (musicOnly && (capture || options.benchmark || options.screenshot || options.lossless || !options.music)) {
+        err = "orvanel2: --music-only is a job of its own: it takes --start, --end and --fps only\n";
+        return ParseResult::Error;
+    }
+
     // Auto fits a display and this machine's speed; the headless runs have neither.
-    const bool headless = options.benchmark || options.screenshot || capture;
+    const bool headless = options.benchmark || options.screenshot || capture || musicOnly;
     if (headless && isAutoResolution(options.resolution)) {
         err =
             "orvanel2: --resolution auto is for the show on a display; give WIDTHxHEIGHT with --screenshot, "

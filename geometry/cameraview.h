@@ -35,6 +35,15 @@ public:
         return {a * n, b * n, n};
     }
 
+    // Unit camera-space direction of the eye ray through the point (u, v) of
+    // the screen in grid units (pixel (x, y) covers x..x+1, y..y+1), worked
+    // out in double precision as the grid's tables are.
+    Vector3 rayDirectionThrough(double u, double v) const {
+        const double a = (u / width - 0.5) * horizontalSpan, b = (v / height - 0.5) * viewScale;
+        const double n = 1.0 / std::sqrt(a * a + b * b + 1.0);
+        return {static_cast<float>(a * n), static_cast<float>(b * n), static_cast<float>(n)};
+    }
+
     // A world point in camera space (x right, y down, z forward), through the
     // single precision inverse of the camera matrix.
     Vector3 toCamera(const Vector3& p) const {

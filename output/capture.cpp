@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,8 @@
 #include "display/viewport_sdl.h"
 #include "output/mediafile.h"
 #include "output/pngwriter.h"
+#include "output/wavfile.h"
+#include "platform/sound.h"
 #include "platform/stopsignals.h"
 #include "show/demo.h"
 #include "show/music.h"
@@ -249,11 +252,7 @@ public:
         }
         created = true;
         if (music) {
-            MediaSettings settings;
-            settings.container = "wav";
-            settings.codecs = MediaCodecs::PcmOnly;
-            settings.sampleRate = OfflineMusic::SAMPLE_RATE;
-            if (!wav.open(partFolder + "/" + MUSIC_FILE, settings)) {
+            if (!wav.open(partFolder + "/" + MUSIC_FILE, OfflineMusic::SAMPLE_RATE)) {
                 error = wav.error();
                 return false;
             }
@@ -322,7 +321,7 @@ private:
 
     std::string folder, partFolder;
     bool music;
-    MediaFile wav;
+    WavFile wav;
     bool created = false;  // the .part folder exists
     int written = 0;       // frames 0 .. written − 1 are in it
 };
@@ -345,6 +344,13 @@ void readScreen(ORV_viewportSDL& viewport, std::vector<uint32_t>& pixels) {
         std::memcpy(&pixels[static_cast<size_t>(y) * width], rows + static_cast<size_t>(y) * viewport.screen->pitch,
                     width * sizeof(uint32_t));
     viewport.unlock();
+}
+
+// Renders and drops the next frames of the music, in the mixer's blocks.
+void skipMusic(OfflineMusic& music, int64_t frames) {
+    int16_t dropped[STEREO * OfflineMusic::BLOCK_FRAMES];
+    for (int64_t left = frames; left > 0; left -= OfflineMusic::BLOCK_FRAMES)
+        music.render(dropped, static_cast<int>(std::min<int64_t>(left, OfflineMusic::BLOCK_FRAMES)));
 }
 
 }  // namespace
@@ -431,11 +437,19 @@ int CaptureRun::run() {
 
     // What to write, and whether this FFmpeg can, before anything is made.
     const CaptureFormat format = captureFormatOf(path);
+    const int sequence = captureFrameCount(options.startMs, options.endMs, options.captureFps);
+    if (options.firstFrame < 0 || options.firstFrame >= sequence ||
+        (options.endFrame >= 0 && (options.endFrame <= options.firstFrame || options.endFrame > sequence)))
+        return fail("--frames " + std::to_string(options.firstFrame) + ":" + std::to_string(options.endFrame) +
+                    " does not lie within the capture's " + std::to_string(sequence) + " frames");
     if (format == CaptureFormat::Unknown)
         return fail("unknown kind of file; name it .mp4 or .mkv, or end the name with / for a folder of PNG frames");
     if (options.lossless && format == CaptureFormat::Mp4)
         return fail("--lossless writes FFV1 and FLAC, which need Matroska: name the file .mkv");
     if (format != CaptureFormat::Folder) {
+        std::string why;
+        if (!MediaFile::loadModule(why))
+            return fail(why + "; --capture FOLDER/ writes PNG frames and a WAV file without it");
         const MediaCodecs codecs = options.lossless ? MediaCodecs::Ffv1Flac : MediaCodecs::H264Aac;
         if (const char* missing = MediaFile::missingEncoder(codecs))
             return fail(std::string("the encoder ") + missing + " is missing from the installed FFmpeg (libavcodec)" +
@@ -463,6 +477,12 @@ int CaptureRun::run() {
     }
     const int width = demo.viewport->width;
     const int height = demo.viewport->height;
+    // H.264 in 4:2:0 halves both sides of the picture.
+    if (format != CaptureFormat::Folder && !options.lossless && (width % 2 != 0 || height % 2 != 0)) {
+        demo.shutDown();
+        return fail("H.264 needs even sides, not " + std::to_string(width) + "x" + std::to_string(height) +
+                    "; choose an even size, or --lossless with a .mkv file");
+    }
 
     OfflineMusic music;
     std::string error;
@@ -470,6 +490,9 @@ int CaptureRun::run() {
         demo.shutDown();
         return fail(std::string("the music did not load (") + error + "); --no-music records without it");
     }
+    // A part's sound starts where the whole capture's reaches its first frame.
+    if (options.music)
+        skipMusic(music, captureSoundFrames(options.firstFrame, options.captureFps, OfflineMusic::SAMPLE_RATE));
     std::unique_ptr<CaptureOutput> output;
     if (format == CaptureFormat::Folder)
         output = std::make_unique<FolderOutput>(path, options.music);
@@ -481,8 +504,11 @@ int CaptureRun::run() {
         return fail(error);
     }
 
-    // The writer encodes frame k while the run draws frame k + 1.
-    const int total = captureFrameCount(options.startMs, options.endMs, options.captureFps);
+    // The writer encodes frame k while the run draws frame k + 1. A part
+    // (--frames A:B) draws frames A .. B - 1 of the capture's sequence.
+    const int first = options.firstFrame;
+    const int end = options.endFrame >= 0 ? options.endFrame : sequence;
+    const int total = end - first;
     FrameHandOff handOff(HANDOFF_SLOTS);
     std::string writeError;
     std::thread writer([&] {
@@ -501,13 +527,14 @@ int CaptureRun::run() {
     CaptureProgress progress(messages, terminal, total);
     const auto start = std::chrono::steady_clock::now();
     int handed = 0;
-    for (int k = 0; k < total && StopSignals::received() == 0; ++k) {
+    for (int i = 0; i < total && StopSignals::received() == 0; ++i) {
         const auto begin = std::chrono::steady_clock::now();
+        const int k = first + i;  // in the capture's sequence
         now = static_cast<uint32_t>(captureFrameTime(0, k, options.captureFps));
         demo.drawFrame();
         CaptureItem* item = handOff.acquire();
         if (item == nullptr) break;  // the writer stopped
-        item->index = k;
+        item->index = i;
         readScreen(*demo.viewport, item->pixels);
         const int64_t soundFrames = captureSoundFrames(k + 1, options.captureFps, OfflineMusic::SAMPLE_RATE) -
                                     captureSoundFrames(k, options.captureFps, OfflineMusic::SAMPLE_RATE);
@@ -515,9 +542,9 @@ int CaptureRun::run() {
         if (options.music) music.render(item->sound.data(), static_cast<int>(soundFrames));
         renderSeconds += secondsSince(begin);
         handOff.submit(item);
-        handed = k + 1;
+        handed = i + 1;
         progress.update(handed, secondsSince(start));
-        if (afterFrame) afterFrame(k);
+        if (afterFrame) afterFrame(i);
     }
     handOff.close();
     writer.join();
@@ -553,4 +580,64 @@ int CaptureRun::run() {
 int runCapture(const DemoOptions& options) {
     CaptureRun capture(options);
     return capture.run();
+}
+
+int writeCaptureMusic(const DemoOptions& options, std::FILE* messages) {
+    const std::string& path = options.musicOnlyPath;
+    const std::string partPath = path + PART_SUFFIX;
+    auto fail = [messages, &path](const std::string& why) {
+        std::fprintf(messages, "orvanel2: cannot write the music to %s: %s\n", path.c_str(), why.c_str());
+        return EXIT_FAILED;
+    };
+    const bool flac = endsWith(path, ".flac");
+    if (!flac && !endsWith(path, ".wav")) return fail("name the file .flac or .wav");
+    std::string error;
+    if (flac && !MediaFile::loadModule(error)) return fail(error + "; a .wav file needs no module");
+
+    // The sound layer, without a device, and the show's module.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    DemoMusic layer;
+    layer.report = [messages](const char* text, const char*) { std::fprintf(messages, "orvanel2: %s\n", text); };
+    bool noSong = false;
+    layer.start(noSong);
+    auto music = std::make_unique<OfflineMusic>();
+    if (!music->open(layer.songPath.c_str(), options.startMs, error)) {
+        music.reset();
+        soundClose();
+        return fail("the music did not load (" + error + ")");
+    }
+
+    MediaFile encoded;
+    WavFile wav;
+    MediaSettings settings;
+    settings.container = "flac";
+    settings.codecs = MediaCodecs::FlacOnly;
+    settings.sampleRate = OfflineMusic::SAMPLE_RATE;
+    bool written = flac ? encoded.open(partPath, settings) : wav.open(partPath, OfflineMusic::SAMPLE_RATE);
+    // The sound of each frame of the capture's sequence, in the same pieces as a capture renders it.
+    const int total = captureFrameCount(options.startMs, options.endMs, options.captureFps);
+    std::vector<int16_t> sound;
+    for (int k = 0; written && k < total; ++k) {
+        const int64_t frames = captureSoundFrames(k + 1, options.captureFps, OfflineMusic::SAMPLE_RATE) -
+                               captureSoundFrames(k, options.captureFps, OfflineMusic::SAMPLE_RATE);
+        sound.resize(static_cast<size_t>(frames) * STEREO);
+        music->render(sound.data(), static_cast<int>(frames));
+        written = flac ? encoded.writeSound(sound.data(), static_cast<int>(frames))
+                       : wav.writeSound(sound.data(), static_cast<int>(frames));
+    }
+    written = written && (flac ? encoded.finish() : wav.finish());
+    // The module goes before the sound layer that plays it.
+    music.reset();
+    soundClose();
+    std::error_code failed;
+    if (written) fs::rename(partPath, path, failed);
+    if (!written || failed) {
+        fs::remove(partPath, failed);
+        return fail(flac ? encoded.error() : wav.error());
+    }
+    std::fprintf(messages, "music of %d frames at %d fps written to %s (%.3f s)\n", total, options.captureFps,
+                 path.c_str(),
+                 static_cast<double>(captureSoundFrames(total, options.captureFps, OfflineMusic::SAMPLE_RATE)) /
+                     OfflineMusic::SAMPLE_RATE);
+    return 0;
 }

@@ -77,3 +77,11 @@ public:
 
 // Runs a capture with these options; the exit status of CaptureRun::run.
 int runCapture(const DemoOptions& options);
+
+// Renders the music of the capture that options describe (--start, --end,
+// --fps) alone into options.musicOnlyPath: FLAC for a name ending in .flac
+// (through the capture module), WAV for .wav. Its samples are those a
+// capture of the whole stretch records, so parts recorded without music
+// get their sound from it once. 0 when written; 1 when not (message on
+// messages, nothing left behind).
+int writeCaptureMusic(const DemoOptions& options, std::FILE* messages = stderr);

@@ -1,361 +1,136 @@
 #include "output/mediafile.h"
 
-#include <cstring>
-#include <vector>
+#include <dlfcn.h>
+#include <unistd.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* X264_PRESET = "faster";  // rendering, not encoding, sets the pace; a slower preset gains little
-constexpr const char* X264_CRF = "18";         // constant quality that survives a video site's own re-encoding
-constexpr int KEYFRAME_SECONDS = 2;            // a key frame every two seconds, for seeking
-constexpr int64_t AAC_BIT_RATE = 192000;
-constexpr int FFV1_LEVEL = 3;          // slices and per-slice checksums
-constexpr int ANY_SIZE_FRAMES = 1024;  // sound frames per packet for encoders that take any number
-constexpr int STEREO = 2;
-constexpr int BYTES_PER_PIXEL = 4;
-// 0x00RRGGBB words in memory order on a little-endian machine.
-constexpr AVPixelFormat SOURCE_FORMAT = AV_PIX_FMT_BGR0;
+// Where installing puts the module, from the build: relative to the
+// installed program's folder, and as the configured absolute folder.
+#ifndef ORVANEL_MODULE_FROM_BINDIR
+#define ORVANEL_MODULE_FROM_BINDIR "../lib/orvanel2"
+#endif
+#ifndef ORVANEL_INSTALL_MODULEDIR
+#define ORVANEL_INSTALL_MODULEDIR "/usr/local/lib/orvanel2"
+#endif
 
-struct EncoderNames {
-    const char* video;  // null: no picture stream
-    const char* audio;
+constexpr const char* BUILD_MODULE_FOLDER = "lib/orvanel2";  // under the build folder, where the program is built
+constexpr const char* MODULE_FOLDER_VARIABLE = "ORVANEL2_MODULE_DIR";
+constexpr size_t PATH_BUFFER = 4096;
+
+std::string runningProgramFolder() {
+    char path[PATH_BUFFER];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0) return std::string();
+    path[length] = '\0';
+    return fs::path(path).parent_path().string();
+}
+
+// The loaded module's table, or null with the reason why not; loaded once.
+struct LoadedModule {
+    const MediaModuleEntry* entry = nullptr;
+    std::string error;
 };
 
-EncoderNames encoderNames(MediaCodecs codecs) {
-    switch (codecs) {
-        case MediaCodecs::H264Aac:
-            return {"libx264", "aac"};
-        case MediaCodecs::Ffv1Flac:
-            return {"ffv1", "flac"};
-        case MediaCodecs::PcmOnly:
-            break;
-    }
-    return {nullptr, "pcm_s16le"};
-}
-
-std::string avErrorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-bool supportsSampleFormat(const AVCodec* codec, AVSampleFormat format) {
-    if (codec->sample_fmts == nullptr) return true;
-    for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
-        if (*f == format) return true;
-    return false;
+const LoadedModule& loadedModule() {
+    static LoadedModule module;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const std::vector<std::string> folders = mediaModuleFolders(runningProgramFolder());
+        std::string looked;
+        for (const std::string& folder : folders) {
+            const std::string path = (fs::path(folder) / MEDIA_MODULE_FILE).string();
+            std::error_code ignored;
+            if (!fs::is_regular_file(path, ignored)) {
+                looked += (looked.empty() ? "" : ", ") + folder;
+                continue;
+            }
+            // Kept loaded until the program ends: its encoders may live that long.
+            void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (handle == nullptr) {
+                const char* why = dlerror();
+                module.error = "the capture module " + path + " does not load (" + (why != nullptr ? why : "?") +
+                               "); FFmpeg's libraries must be installed";
+                return;
+            }
+            using EntryFunction = const MediaModuleEntry* (*)();
+            const auto function = reinterpret_cast<EntryFunction>(dlsym(handle, MEDIA_MODULE_ENTRY));
+            const MediaModuleEntry* entry = function != nullptr ? function() : nullptr;
+            if (entry == nullptr || entry->version != MEDIA_MODULE_VERSION) {
+                module.error = "the capture module " + path + " belongs to another build of the program";
+                return;
+            }
+            module.entry = entry;
+            return;
+        }
+        module.error =
+            std::string("the capture module ") + MEDIA_MODULE_FILE + " is not installed (looked in " + looked + ")";
+    });
+    return module;
 }
 
 }  // namespace
 
-struct MediaFile::Streams {
-    AVFormatContext* format = nullptr;
-    bool headerWritten = false;
-    AVPacket* packet = nullptr;
-
-    AVCodecContext* video = nullptr;
-    AVStream* videoStream = nullptr;
-    AVFrame* picture = nullptr;
-    SwsContext* scaler = nullptr;  // null when the encoder takes the pixels as they are
-    int64_t pictures = 0;
-
-    AVCodecContext* audio = nullptr;
-    AVStream* audioStream = nullptr;
-    AVFrame* sound = nullptr;
-    SwrContext* converter = nullptr;    // 16-bit interleaved to the encoder's sample format
-    int soundFrameSize = 0;             // frames per encoder call
-    std::vector<int16_t> pendingSound;  // interleaved frames short of a whole encoder call
-    int64_t soundFrames = 0;
-
-    ~Streams() {
-        sws_freeContext(scaler);
-        swr_free(&converter);
-        av_frame_free(&picture);
-        av_frame_free(&sound);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        if (format != nullptr) {
-            if (format->pb != nullptr && !(format->oformat->flags & AVFMT_NOFILE)) avio_closep(&format->pb);
-            avformat_free_context(format);
-        }
+std::vector<std::string> mediaModuleFolders(const std::string& programDir) {
+    if (const char* chosen = std::getenv(MODULE_FOLDER_VARIABLE); chosen != nullptr && *chosen != '\0') return {chosen};
+    std::vector<std::string> folders;
+    if (!programDir.empty()) {
+        folders.push_back((fs::path(programDir) / ORVANEL_MODULE_FROM_BINDIR).lexically_normal().string());
+        folders.push_back((fs::path(programDir) / BUILD_MODULE_FOLDER).string());
     }
-
-    // Sends one frame (null: the end) to an encoder and muxes every packet it has ready.
-    bool encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& error) {
-        int status = avcodec_send_frame(codec, frame);
-        if (status < 0) {
-            error = "encoding failed: " + avErrorText(status);
-            return false;
-        }
-        for (;;) {
-            status = avcodec_receive_packet(codec, packet);
-            if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
-            if (status < 0) {
-                error = "encoding failed: " + avErrorText(status);
-                return false;
-            }
-            // Each picture lasts one frame time; some encoders leave that unsaid.
-            if (codec == video && packet->duration == 0) packet->duration = 1;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            status = av_interleaved_write_frame(format, packet);
-            if (status < 0) {
-                error = "writing failed: " + avErrorText(status);
-                return false;
-            }
-        }
-    }
-
-    bool encodeSound(const int16_t* stereo, int frames, std::string& error) {
-        if (av_frame_make_writable(sound) < 0) {
-            error = "out of memory";
-            return false;
-        }
-        sound->nb_samples = frames;
-        const uint8_t* source[1] = {reinterpret_cast<const uint8_t*>(stereo)};
-        if (swr_convert(converter, sound->data, frames, source, frames) != frames) {
-            error = "sound conversion failed";
-            return false;
-        }
-        sound->pts = soundFrames;
-        soundFrames += frames;
-        return encode(audio, audioStream, sound, error);
-    }
-};
+    folders.push_back(ORVANEL_INSTALL_MODULEDIR);
+    return folders;
+}
 
 MediaFile::MediaFile() = default;
 
 MediaFile::~MediaFile() = default;
 
+bool MediaFile::loadModule(std::string& error) {
+    const LoadedModule& module = loadedModule();
+    if (module.entry == nullptr) error = module.error;
+    return module.entry != nullptr;
+}
+
 const char* MediaFile::missingEncoder(MediaCodecs codecs) {
-    const EncoderNames names = encoderNames(codecs);
-    if (names.video != nullptr && avcodec_find_encoder_by_name(names.video) == nullptr) return names.video;
-    if (avcodec_find_encoder_by_name(names.audio) == nullptr) return names.audio;
-    return nullptr;
+    const LoadedModule& module = loadedModule();
+    if (module.entry == nullptr) return MEDIA_MODULE_FILE;
+    return module.entry->missingEncoder(codecs);
 }
 
 bool MediaFile::open(const std::string& path, const MediaSettings& settings) {
-    // FFmpeg's libraries speak only of errors; the capture reports the rest itself.
-    av_log_set_level(AV_LOG_ERROR);
-    streams = std::make_unique<Streams>();
-    Streams& s = *streams;
-    const EncoderNames names = encoderNames(settings.codecs);
-    if (const char* missing = missingEncoder(settings.codecs)) {
-        errorText = std::string("the encoder ") + missing + " is missing from this FFmpeg (libavcodec)";
+    if (!loadModule(errorText)) return false;
+    encoder.reset(loadedModule().entry->create());
+    if (!encoder->open(path, settings)) {
+        errorText = encoder->error();
         return false;
     }
-    int status = avformat_alloc_output_context2(&s.format, nullptr, settings.container, path.c_str());
-    if (status < 0) {
-        errorText = std::string("no muxer for ") + settings.container + ": " + avErrorText(status);
-        return false;
-    }
-    s.packet = av_packet_alloc();
-    if (s.packet == nullptr) {
-        errorText = "out of memory";
-        return false;
-    }
-    const bool globalHeader = (s.format->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-
-    if (names.video != nullptr) {
-        const AVCodec* codec = avcodec_find_encoder_by_name(names.video);
-        AVCodecContext* c = s.video = avcodec_alloc_context3(codec);
-        if (c == nullptr) {
-            errorText = "out of memory";
-            return false;
-        }
-        c->width = settings.width;
-        c->height = settings.height;
-        c->time_base = AVRational{1, settings.fps};
-        c->framerate = AVRational{settings.fps, 1};
-        if (settings.codecs == MediaCodecs::H264Aac) {
-            // 4:2:0 with the HD matrix, as every player and video site expects.
-            c->pix_fmt = AV_PIX_FMT_YUV420P;
-            c->gop_size = KEYFRAME_SECONDS * settings.fps;
-            c->color_range = AVCOL_RANGE_MPEG;
-            c->colorspace = AVCOL_SPC_BT709;
-            c->color_primaries = AVCOL_PRI_BT709;
-            c->color_trc = AVCOL_TRC_BT709;
-            av_opt_set(c->priv_data, "preset", X264_PRESET, 0);
-            av_opt_set(c->priv_data, "crf", X264_CRF, 0);
-        } else {
-            // The pixels as they are: decoding gives them back bit for bit.
-            c->pix_fmt = SOURCE_FORMAT;
-            c->level = FFV1_LEVEL;
-        }
-        if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        status = avcodec_open2(c, codec, nullptr);
-        if (status < 0) {
-            errorText = std::string("cannot start the encoder ") + names.video + ": " + avErrorText(status);
-            return false;
-        }
-        s.videoStream = avformat_new_stream(s.format, nullptr);
-        if (s.videoStream == nullptr || avcodec_parameters_from_context(s.videoStream->codecpar, c) < 0) {
-            errorText = "out of memory";
-            return false;
-        }
-        s.videoStream->time_base = c->time_base;
-        s.videoStream->avg_frame_rate = c->framerate;
-
-        s.picture = av_frame_alloc();
-        if (s.picture == nullptr) {
-            errorText = "out of memory";
-            return false;
-        }
-        s.picture->format = c->pix_fmt;
-        s.picture->width = c->width;
-        s.picture->height = c->height;
-        if (av_frame_get_buffer(s.picture, 0) < 0) {
-            errorText = "out of memory";
-            return false;
-        }
-        if (c->pix_fmt != SOURCE_FORMAT) {
-            s.scaler = sws_getContext(c->width, c->height, SOURCE_FORMAT, c->width, c->height, c->pix_fmt,
-                                      SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-            if (s.scaler == nullptr) {
-                errorText = "no conversion to the encoder's pixel format";
-                return false;
-            }
-            // Full-range RGB in, limited-range BT.709 out, as the stream is labelled.
-            constexpr int UNIT = 1 << 16;  // brightness 0, contrast and saturation 1
-            sws_setColorspaceDetails(s.scaler, sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                                     sws_getCoefficients(SWS_CS_ITU709), 0, 0, UNIT, UNIT);
-        }
-    }
-
-    if (settings.audio) {
-        const AVCodec* codec = avcodec_find_encoder_by_name(names.audio);
-        AVCodecContext* c = s.audio = avcodec_alloc_context3(codec);
-        if (c == nullptr) {
-            errorText = "out of memory";
-            return false;
-        }
-        c->sample_rate = settings.sampleRate;
-        av_channel_layout_default(&c->ch_layout, STEREO);
-        c->sample_fmt = supportsSampleFormat(codec, AV_SAMPLE_FMT_S16) ? AV_SAMPLE_FMT_S16 : codec->sample_fmts[0];
-        c->time_base = AVRational{1, settings.sampleRate};
-        if (settings.codecs == MediaCodecs::H264Aac) c->bit_rate = AAC_BIT_RATE;
-        if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        status = avcodec_open2(c, codec, nullptr);
-        if (status < 0) {
-            errorText = std::string("cannot start the encoder ") + names.audio + ": " + avErrorText(status);
-            return false;
-        }
-        s.audioStream = avformat_new_stream(s.format, nullptr);
-        if (s.audioStream == nullptr || avcodec_parameters_from_context(s.audioStream->codecpar, c) < 0) {
-            errorText = "out of memory";
-            return false;
-        }
-        s.audioStream->time_base = c->time_base;
-
-        const bool anySize = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0 || c->frame_size <= 0;
-        s.soundFrameSize = anySize ? ANY_SIZE_FRAMES : c->frame_size;
-        s.sound = av_frame_alloc();
-        if (s.sound == nullptr) {
-            errorText = "out of memory";
-            return false;
-        }
-        s.sound->format = c->sample_fmt;
-        s.sound->sample_rate = c->sample_rate;
-        s.sound->nb_samples = s.soundFrameSize;
-        if (av_channel_layout_copy(&s.sound->ch_layout, &c->ch_layout) < 0 || av_frame_get_buffer(s.sound, 0) < 0) {
-            errorText = "out of memory";
-            return false;
-        }
-        if (swr_alloc_set_opts2(&s.converter, &c->ch_layout, c->sample_fmt, c->sample_rate, &c->ch_layout,
-                                AV_SAMPLE_FMT_S16, c->sample_rate, 0, nullptr) < 0 ||
-            swr_init(s.converter) < 0) {
-            errorText = "no conversion to the encoder's sample format";
-            return false;
-        }
-    }
-
-    // Only now the file: a missing encoder leaves nothing behind.
-    if (!(s.format->oformat->flags & AVFMT_NOFILE)) {
-        status = avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE);
-        if (status < 0) {
-            errorText = "cannot write " + path + ": " + avErrorText(status);
-            return false;
-        }
-    }
-    AVDictionary* muxerOptions = nullptr;
-    // MP4: the index goes to the front at the end, so a player can start before the download ends.
-    if (std::strcmp(settings.container, "mp4") == 0) av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
-    status = avformat_write_header(s.format, &muxerOptions);
-    av_dict_free(&muxerOptions);
-    if (status < 0) {
-        errorText = "cannot write " + path + ": " + avErrorText(status);
-        return false;
-    }
-    s.headerWritten = true;
     return true;
 }
 
 bool MediaFile::writePicture(const uint32_t* pixels, int pitch) {
-    if (streams == nullptr || streams->video == nullptr) return false;
-    Streams& s = *streams;
-    if (av_frame_make_writable(s.picture) < 0) {
-        errorText = "out of memory";
-        return false;
-    }
-    const uint8_t* source = reinterpret_cast<const uint8_t*>(pixels);
-    if (s.scaler != nullptr) {
-        const uint8_t* planes[1] = {source};
-        const int strides[1] = {pitch};
-        sws_scale(s.scaler, planes, strides, 0, s.video->height, s.picture->data, s.picture->linesize);
-    } else {
-        for (int y = 0; y < s.video->height; ++y)
-            std::memcpy(s.picture->data[0] + static_cast<ptrdiff_t>(y) * s.picture->linesize[0],
-                        source + static_cast<ptrdiff_t>(y) * pitch,
-                        static_cast<size_t>(s.video->width) * BYTES_PER_PIXEL);
-    }
-    s.picture->pts = s.pictures++;
-    return s.encode(s.video, s.videoStream, s.picture, errorText);
+    if (encoder == nullptr) return false;
+    if (encoder->writePicture(pixels, pitch)) return true;
+    errorText = encoder->error();
+    return false;
 }
 
 bool MediaFile::writeSound(const int16_t* stereo, int frames) {
-    if (streams == nullptr || streams->audio == nullptr) return false;
-    Streams& s = *streams;
-    s.pendingSound.insert(s.pendingSound.end(), stereo, stereo + static_cast<ptrdiff_t>(frames) * STEREO);
-    const size_t callSamples = static_cast<size_t>(s.soundFrameSize) * STEREO;
-    size_t used = 0;
-    for (; s.pendingSound.size() - used >= callSamples; used += callSamples)
-        if (!s.encodeSound(s.pendingSound.data() + used, s.soundFrameSize, errorText)) return false;
-    s.pendingSound.erase(s.pendingSound.begin(), s.pendingSound.begin() + static_cast<ptrdiff_t>(used));
-    return true;
+    if (encoder == nullptr) return false;
+    if (encoder->writeSound(stereo, frames)) return true;
+    errorText = encoder->error();
+    return false;
 }
 
 bool MediaFile::finish() {
-    if (streams == nullptr || !streams->headerWritten) return false;
-    Streams& s = *streams;
-    // The last, shorter call of sound, then whatever the encoders still hold.
-    if (s.audio != nullptr && !s.pendingSound.empty()) {
-        if (!s.encodeSound(s.pendingSound.data(), static_cast<int>(s.pendingSound.size() / STEREO), errorText))
-            return false;
-        s.pendingSound.clear();
-    }
-    if (s.video != nullptr && !s.encode(s.video, s.videoStream, nullptr, errorText)) return false;
-    if (s.audio != nullptr && !s.encode(s.audio, s.audioStream, nullptr, errorText)) return false;
-    int status = av_write_trailer(s.format);
-    if (status < 0) {
-        errorText = "writing failed: " + avErrorText(status);
-        return false;
-    }
-    if (!(s.format->oformat->flags & AVFMT_NOFILE)) {
-        status = avio_closep(&s.format->pb);
-        if (status < 0) {
-            errorText = "writing failed: " + avErrorText(status);
-            return false;
-        }
-    }
-    return true;
+    if (encoder == nullptr) return false;
+    if (encoder->finish()) return true;
+    errorText = encoder->error();
+    return false;
 }

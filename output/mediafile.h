@@ -1,28 +1,22 @@
-// A video or sound file written through FFmpeg's libraries: 32-bit
+// A video or sound file written through the capture module: 32-bit
 // 0x00RRGGBB pictures and interleaved 16-bit stereo in, encoded and muxed
-// into MP4, Matroska or WAV.
+// into MP4, Matroska, FLAC or WAV by FFmpeg's libraries inside the module.
+// The module is loaded on first use, from the folders of mediaModuleFolders.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-// What goes into the file.
-enum class MediaCodecs {
-    H264Aac,   // H.264 (libx264, yuv420p) with AAC: small, plays everywhere
-    Ffv1Flac,  // FFV1 (RGB) with FLAC: lossless
-    PcmOnly,   // 16-bit PCM sound alone (WAV)
-};
+#include "output/mediaencoder.h"
 
-struct MediaSettings {
-    const char* container = "matroska";  // libavformat's muxer name: "mp4", "matroska", "wav"
-    MediaCodecs codecs = MediaCodecs::H264Aac;
-    int width = 0;  // picture size; no video stream for PcmOnly
-    int height = 0;
-    int fps = 60;       // pictures per second
-    bool audio = true;  // a stereo sound stream
-    int sampleRate = 44100;
-};
+// Where the module is looked for, in order: the folder named by the
+// environment variable ORVANEL2_MODULE_DIR alone when it is set; otherwise
+// the installed module folder relative to the program's folder (programDir),
+// lib/orvanel2 under the program's folder (the build folder), then the
+// configured installed folder.
+std::vector<std::string> mediaModuleFolders(const std::string& programDir);
 
 class MediaFile {
 public:
@@ -31,8 +25,9 @@ public:
     MediaFile(const MediaFile&) = delete;
     MediaFile& operator=(const MediaFile&) = delete;
 
-    // Finds the encoders, then creates the file at path and writes its
-    // header. False with error() set; the file exists only if it got that far.
+    // Loads the module if need be, finds the encoders, then creates the file
+    // at path and writes its header. False with error() set; the file exists
+    // only if it got that far.
     bool open(const std::string& path, const MediaSettings& settings);
     // Encodes the next picture: width × height pixels, rows pitch bytes apart.
     bool writePicture(const uint32_t* pixels, int pitch);
@@ -43,12 +38,16 @@ public:
 
     const std::string& error() const { return errorText; }
 
+    // Loads the module once per process (later calls give the first answer).
+    // False with a one-line reason in error when it is missing or does not
+    // load (such as a library of FFmpeg it needs that is not installed).
+    static bool loadModule(std::string& error);
     // The name of the encoder that is missing from the installed libavcodec,
-    // or null when every encoder of these codecs is there.
+    // or null when every encoder of these codecs is there; the module's file
+    // name when the module does not load.
     static const char* missingEncoder(MediaCodecs codecs);
 
 private:
-    struct Streams;
-    std::unique_ptr<Streams> streams;
+    std::unique_ptr<MediaEncoder> encoder;
     std::string errorText;
 };

@@ -15,11 +15,12 @@ RUN_PACKAGES=(
   libsdl1.2-dev libfreetype-dev libopenmpt-dev libfltk1.3-dev libpng-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
-# What the tests, the tools and the data scripts need besides.
+# What the tests, the tools and the data scripts need besides (ffmpeg and GNU
+# parallel also for scripts/farm-capture.sh).
 TEST_PACKAGES=(
   googletest libgtest-dev
   xvfb xauth imagemagick fonts-dejavu-core
-  ffmpeg
+  ffmpeg parallel
 )
 # What the fuzz targets need besides.
 FUZZ_PACKAGES=(clang libclang-rt-dev)

@@ -93,6 +93,8 @@ bool DemoRun::startUp() {
     renderer = std::make_unique<ORV_blockRenderer>();
     renderer->configure(width, height, VIEW_SCALE, horizontalViewSpan(width, height));
     renderer->pool = pool.get();
+    // Offline runs (capture, screenshot) may trace every pixel several times.
+    renderer->supersample = options.supersample;
     // Starting the video system shows the cursor again.
     hideCursor();
     viewport->lock();

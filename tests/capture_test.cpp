@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@ extern "C" {
 
 #include "display/viewport_sdl.h"
 #include "output/capture.h"
+#include "output/h264level.h"
 #include "output/mediafile.h"
 #include "platform/sound.h"
 #include "show/demo.h"
@@ -403,4 +406,163 @@ TEST(CaptureProgress, BarShowsFramesPercentRateAndTimeLeft) {
     EXPECT_NE(bar.find("3:00 left"), std::string::npos) << bar;
     EXPECT_NE(bar.find("[#######-"), std::string::npos) << bar;
     EXPECT_NE(CaptureProgress::barText(10, 7200, 10.0).find("1:59:50 left"), std::string::npos);
+}
+
+// Parts, the music alone, offline quality and sizes.
+namespace {
+
+// The interleaved samples of sound frames [from, to) of a decoded capture.
+std::vector<int16_t> soundSpan(const DecodedMedia& media, int64_t from, int64_t to) {
+    return std::vector<int16_t>(media.sound.begin() + from * 2, media.sound.begin() + to * 2);
+}
+
+// Runs writeCaptureMusic with its messages kept in said.
+int musicOnly(const DemoOptions& options, std::string& said) {
+    std::FILE* messages = std::tmpfile();
+    const int status = writeCaptureMusic(options, messages);
+    std::rewind(messages);
+    char buffer[1024];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, messages)) > 0;) said.append(buffer, n);
+    std::fclose(messages);
+    return status;
+}
+
+}  // namespace
+
+TEST(CaptureParts, APartHoldsTheWholesFramesAndSoundToTheSample) {
+    constexpr int START = 201000, END = 202000, FPS = 10, FIRST = 4, END_FRAME = 9;
+    DemoOptions whole = captureOptions(scratch("whole.mkv"), START, END, FPS);
+    whole.lossless = true;
+    ASSERT_EQ(capture(whole), 0);
+    DemoOptions part = whole;
+    part.capturePath = scratch("part.mkv");
+    part.firstFrame = FIRST;
+    part.endFrame = END_FRAME;
+    std::string messages;
+    ASSERT_EQ(capture(part, &messages), 0) << messages;
+    EXPECT_NE(messages.find("5 frames"), std::string::npos) << messages;
+
+    const DecodedMedia all = decode(whole.capturePath), piece = decode(part.capturePath);
+    ASSERT_EQ(all.pictures.size(), 10u);
+    ASSERT_EQ(piece.pictures.size(), static_cast<size_t>(END_FRAME - FIRST));
+    for (int k = FIRST; k < END_FRAME; ++k)
+        EXPECT_TRUE(piece.pictures[static_cast<size_t>(k - FIRST)] == all.pictures[static_cast<size_t>(k)]) << k;
+    const int64_t from = captureSoundFrames(FIRST, FPS, 44100), to = captureSoundFrames(END_FRAME, FPS, 44100);
+    ASSERT_EQ(piece.soundFrames, to - from);
+    EXPECT_TRUE(piece.sound == soundSpan(all, from, to)) << "the part's sound is not the whole's from frame 4";
+}
+
+TEST(CaptureParts, TheMusicAloneIsTheWholeCapturesSound) {
+    constexpr int START = 239000, END = 240000, FPS = 7;  // the final fade
+    DemoOptions whole = captureOptions(scratch("fade.mkv"), START, END, FPS);
+    whole.lossless = true;
+    whole.resolution = "160x120";
+    ASSERT_EQ(capture(whole), 0);
+    const DecodedMedia all = decode(whole.capturePath);
+    ASSERT_EQ(all.soundFrames, captureSoundFrames(7, FPS, 44100));
+    for (const char* name : {"music.flac", "music.wav"}) {
+        DemoOptions o = whole;
+        o.capturePath.clear();
+        o.musicOnlyPath = scratch(name);
+        std::string said;
+        ASSERT_EQ(musicOnly(o, said), 0) << name << ": " << said;
+        const DecodedMedia alone = decode(o.musicOnlyPath);
+        EXPECT_EQ(alone.videoStreams, 0) << name;
+        EXPECT_EQ(alone.sampleRate, 44100) << name;
+        EXPECT_TRUE(alone.sound == all.sound) << name << " is not the capture's sound";
+        EXPECT_FALSE(fs::exists(o.musicOnlyPath + ".part"));
+    }
+    DemoOptions wrong = whole;
+    wrong.musicOnlyPath = scratch("music.mp3");
+    std::string said;
+    EXPECT_EQ(musicOnly(wrong, said), 1);
+    EXPECT_NE(said.find("name the file .flac or .wav"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(wrong.musicOnlyPath));
+}
+
+TEST(CaptureSupersample, FramesAreTheSameAtOneAndTwoThreadsAndDifferOnlyInPlaces) {
+    constexpr int START = 60000, END = 60300, FPS = 10;
+    std::vector<DecodedMedia> runs;
+    for (int threads : {0, 1, 2}) {
+        DemoOptions o = captureOptions(scratch("super.mkv"), START, END, FPS);
+        o.lossless = true;
+        o.music = false;
+        o.threads = threads == 0 ? 1 : threads;
+        o.supersample = threads == 0 ? 0 : 2;
+        ASSERT_EQ(capture(o), 0) << threads;
+        runs.push_back(decode(o.capturePath));
+        ASSERT_EQ(runs.back().pictures.size(), 3u);
+    }
+    const DecodedMedia &plain = runs[0], &one = runs[1], &two = runs[2];
+    for (size_t f = 0; f < 3; ++f) {
+        EXPECT_TRUE(one.pictures[f] == two.pictures[f]) << "frame " << f << " depends on the threads";
+        // Antialiasing changes edges and fine detail, not the picture: few
+        // pixels change much, and the means of 8 x 8 blocks (what is left
+        // of the picture without its edges and fine detail) hardly move.
+        const std::vector<uint32_t>&a = plain.pictures[f], &b = one.pictures[f];
+        EXPECT_FALSE(a == b) << "frame " << f << " was not supersampled";
+        long far = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) >
+                    32) {
+                    ++far;
+                    break;
+                }
+        EXPECT_LT(static_cast<double>(far) / static_cast<double>(a.size()), 0.1) << "frame " << f;
+        constexpr int BLOCK = 8, W = 320, H = 240;
+        double blockDifference = 0.0;
+        for (int by = 0; by < H; by += BLOCK)
+            for (int bx = 0; bx < W; bx += BLOCK)
+                for (int shift : {0, 8, 16}) {
+                    int sumA = 0, sumB = 0;
+                    for (int y = by; y < by + BLOCK; ++y)
+                        for (int x = bx; x < bx + BLOCK; ++x) {
+                            sumA += static_cast<int>((a[static_cast<size_t>(y * W + x)] >> shift) & 0xFF);
+                            sumB += static_cast<int>((b[static_cast<size_t>(y * W + x)] >> shift) & 0xFF);
+                        }
+                    blockDifference += std::abs(sumA - sumB) / static_cast<double>(BLOCK * BLOCK);
+                }
+        EXPECT_LT(blockDifference / (3.0 * (W / BLOCK) * (H / BLOCK)), 4.0) << "frame " << f;
+    }
+}
+
+TEST(CaptureSizes, H264TakesEverySizeAtItsLevelAndRefusesOddSides) {
+    struct Case {
+        int width, height, fps, level;
+    };
+    const Case levels[] = {{320, 240, 60, 21},   {640, 480, 60, 31},    {1920, 1080, 30, 40},
+                           {1920, 1080, 60, 42}, {3840, 2160, 30, 51},  {3840, 2160, 60, 52},
+                           {7680, 4320, 60, 61}, {7680, 4320, 120, 62}, {7680, 4320, 240, 0}};
+    for (const Case& c : levels)
+        EXPECT_EQ(h264LevelFor(c.width, c.height, c.fps), c.level) << c.width << "x" << c.height;
+
+    if (!h264Available()) GTEST_SKIP() << "this FFmpeg has no libx264";
+    // One frame at 4K, labelled with the level the size needs.
+    DemoOptions big = captureOptions(scratch("uhd.mp4"), 60000, 60016, 60);
+    big.resolution = "3840x2160";
+    big.music = false;
+    ASSERT_EQ(capture(big), 0);
+    AVFormatContext* format = nullptr;
+    ASSERT_GE(avformat_open_input(&format, big.capturePath.c_str(), nullptr, nullptr), 0);
+    ASSERT_GE(avformat_find_stream_info(format, nullptr), 0);
+    EXPECT_EQ(format->streams[0]->codecpar->width, 3840);
+    EXPECT_EQ(format->streams[0]->codecpar->height, 2160);
+    EXPECT_EQ(format->streams[0]->codecpar->level, 52);
+    avformat_close_input(&format);
+
+    // Odd sides: refused for H.264, taken by FFV1.
+    DemoOptions odd = captureOptions(scratch("odd.mp4"), 60000, 60100, 10);
+    odd.resolution = "321x241";
+    std::string messages;
+    EXPECT_EQ(capture(odd, &messages), 1);
+    EXPECT_NE(messages.find("H.264 needs even sides, not 321x241"), std::string::npos) << messages;
+    expectNothingLeft(odd.capturePath);
+    odd.capturePath = scratch("odd.mkv");
+    odd.lossless = true;
+    ASSERT_EQ(capture(odd), 0);
+    const DecodedMedia media = decode(odd.capturePath);
+    EXPECT_EQ(media.width, 321);
+    EXPECT_EQ(media.height, 241);
+    EXPECT_EQ(media.videoFrames, 1);
 }

@@ -1,8 +1,9 @@
 # Installs the build into a scratch prefix and runs the installed program
 # from a folder without data/: it finds the installed data and draws a frame
-# (headless --screenshot); told a wrong --data folder, or moved away from its
-# data, it says where it looked and ends with status 1. The manual page is
-# installed and carries every option of --help.
+# (headless --screenshot), and records through its installed capture module;
+# told a wrong --data folder, or moved away from its data, it says where it
+# looked and ends with status 1. The manual page is installed and carries
+# every option of --help.
 #   cmake -DBUILD=build -DSCRATCH=build/install_test -DSOURCE=. -P install_test.cmake
 cmake_minimum_required(VERSION 3.16)
 
@@ -76,6 +77,20 @@ endif()
 file(SIZE ${elsewhere}/shot.png size)
 if(size LESS 1000)
   fail("the frame is nearly empty (${size} bytes)")
+endif()
+
+# The capture module is installed under lib*/orvanel2/ and the installed
+# program finds it from its own place (when the build made it).
+if(CAPTURE_MODULE)
+  file(GLOB_RECURSE modules ${prefix}/*/orvanel2-ffmpeg.so)
+  if(NOT modules)
+    fail("the capture module is not installed under ${prefix}")
+  endif()
+  execute_process(COMMAND ${program} --capture shot.mkv --lossless --no-music --start 60000 --end 60100 --fps 10
+                  WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${elsewhere}/shot.mkv)
+    fail("the installed program did not capture through its module (${status}): ${err}")
+  endif()
 endif()
 
 # A chosen folder without the data is refused with its name.

@@ -8,6 +8,7 @@
 
 #include "tests/support/recording_screen.h"
 #include "tests/support/scene_parts.h"
+#include "tracer/renderpool.h"
 #include "tracer/scene.h"
 
 using testsupport::makeSphere;
@@ -255,4 +256,79 @@ TEST(RendererEdges, ABallIsRoundOnAWideScreen) {
     const double across = maxX - minX + 1, down = maxY - minY + 1;
     ASSERT_GT(down, 20.0);
     EXPECT_NEAR(across / down, 1.0, 0.02);
+}
+
+// The offline picture: every pixel from supersample x supersample rays.
+namespace {
+
+using testsupport::blue;
+using testsupport::green;
+using testsupport::red;
+
+// A white unlit ball of radius r at depth z on black, drawn with n rays per
+// pixel side by `threads` threads (0: no pool).
+std::vector<uint32_t> supersampledBall(int n, int threads, float r = 1.0f, float z = 5.0f) {
+    testsupport::RecordingScreen screen(96, 72);
+    std::unique_ptr<RenderPool> pool;
+    if (threads > 0) {
+        pool = std::make_unique<RenderPool>(threads);
+        screen.renderer.pool = pool.get();
+    }
+    screen.renderer.supersample = n;
+    ORV_scene scene;
+    screen.attach(scene);
+    scene.flaresEnabled = false;
+    std::unique_ptr<ORV_primitiveSphere> ball(makeSphere({0.05f, 0.03f, z}, r, plainMaterial({1, 1, 1})));
+    ball->shaded = false;
+    scene.addSphere(ball.get());
+    scene.renderFrame(0);
+    EXPECT_EQ(scene.rayCounters.primary, 96L * 72 * n * n);
+    EXPECT_EQ(screen.renderer.fills.leafPixels, 96L * 72);
+    return screen.pixels;
+}
+
+}  // namespace
+
+TEST(RendererSupersample, EdgesGetTheShareOfThePixelTheBallCovers) {
+    // At unit depth the ball's outline is a circle of radius tan(half angle);
+    // 96 pixels span 1 across and 72 span 0.8 down: its pixels add up to its area.
+    const float r = 1.0f, z = 5.0f;
+    const double d = std::sqrt(static_cast<double>(z) * z + 0.05 * 0.05 + 0.03 * 0.03);
+    const double slope = r / std::sqrt(d * d - r * r);  // tangent of the outline's half angle
+    constexpr double PI = 3.14159265358979323846;
+    const double area = PI * (slope * 96) * (slope * 72 / 0.8);
+    for (int n : {1, 2, 4, 8}) {
+        SCOPED_TRACE("supersample " + std::to_string(n));
+        const std::vector<uint32_t> pixels = supersampledBall(n, 0);
+        double covered = 0.0;
+        int partial = 0;
+        for (uint32_t p : pixels) {
+            ASSERT_TRUE(red(p) == green(p) && green(p) == blue(p)) << std::hex << p;
+            covered += red(p) / 255.0;
+            if (red(p) != 0 && red(p) != 255) ++partial;
+        }
+        // One ray per pixel draws each pixel whole or not at all; more rays
+        // shade the outline's pixels by how much of them it covers.
+        if (n == 1)
+            EXPECT_EQ(partial, 0);
+        else
+            EXPECT_GT(partial, 50);
+        // The estimate of the area sharpens with the rays (an outline of ~120 pixels).
+        EXPECT_NEAR(covered, area, n == 1 ? 40.0 : 8.0);
+    }
+}
+
+TEST(RendererSupersample, InsideAndFarOutsideTheBallThePictureIsTheSame) {
+    const std::vector<uint32_t> one = supersampledBall(1, 0), three = supersampledBall(3, 0);
+    ASSERT_EQ(one.size(), three.size());
+    int same = 0;
+    for (size_t i = 0; i < one.size(); ++i)
+        if (one[i] == three[i]) ++same;
+    // Only pixels along the outline (about 2 pi rp of them) may differ.
+    EXPECT_GT(same, static_cast<int>(one.size()) - 160);
+}
+
+TEST(RendererSupersample, ThePictureIsTheSameForAnyNumberOfThreads) {
+    const std::vector<uint32_t> alone = supersampledBall(3, 0);
+    for (int threads : {1, 2, 3}) EXPECT_TRUE(supersampledBall(3, threads) == alone) << threads << " threads";
 }

@@ -122,6 +122,10 @@ void ORV_blockRenderer::renderBlockRow(const ORV_scene& scene, TraceContext& con
 }
 
 void ORV_blockRenderer::renderScreen(ORV_scene& scene, const Ray& eyeRay) {
+    if (supersample > 0) {
+        renderSupersampled(scene, eyeRay);
+        return;
+    }
     // Rows outer, columns inner; the last row and column of blocks may reach
     // beyond the picture. A chunk of rows of blocks is traced top to bottom by
     // one thread, which keeps the grid rows inside it to itself
@@ -148,6 +152,61 @@ void ORV_blockRenderer::renderScreen(ORV_scene& scene, const Ray& eyeRay) {
         fills.add(context.fills);
     } else {
         pool->run(chunks, chunk, scene.rayCounters, &fills);
+    }
+    scene.endBlockWalk();
+}
+
+// One eye ray's colour as a pixel shows it: each channel clamped to 0..1.
+static inline ColorRGB clampedColour(const PixelSample& s) {
+    const auto unit = [](float k) { return k >= 1.0f ? 1.0f : (k > 0.0f ? k : 0.0f); };
+    return {unit(s.surfaceColor.r * s.light.r + s.highlight.r), unit(s.surfaceColor.g * s.light.g + s.highlight.g),
+            unit(s.surfaceColor.b * s.light.b + s.highlight.b)};
+}
+
+void ORV_blockRenderer::renderSupersampledRow(const ORV_scene& scene, TraceContext& context, Ray& eyeRay, int y) {
+    const int n = supersample;
+    const double step = 1.0 / n;
+    const float weight = 1.0f / static_cast<float>(n * n);
+    for (int x = 0; x < picture.width; ++x) {
+        // The rays of one pixel, row by row, summed in that order.
+        ColorRGB sum = {0.0f, 0.0f, 0.0f};
+        for (int j = 0; j < n; ++j) {
+            const double v = y + (j + 0.5) * step;
+            for (int i = 0; i < n; ++i) {
+                const double u = x + (i + 0.5) * step;
+                eyeRay.direction = transform(scene.viewMatrix, view.rayDirectionThrough(u, v));
+                // Every ray of the pixel lies in the grid cell whose top-left
+                // corner is (x, y): the screen rectangles that cull eye rays
+                // by grid point hold for it.
+                const ColorRGB c = clampedColour(tracePrimary(scene, context, x, y, eyeRay));
+                sum.r += c.r;
+                sum.g += c.g;
+                sum.b += c.b;
+            }
+        }
+        putPixel(picture, x, y, {sum.r * weight, sum.g * weight, sum.b * weight});
+    }
+    context.fills.leafPixels += picture.width;
+}
+
+void ORV_blockRenderer::renderSupersampled(ORV_scene& scene, const Ray& eyeRay) {
+    const int rows = picture.height;
+    scene.beginBlockWalk(rows + 1);
+    const ORV_scene& traced = scene;
+    const auto row = [this, &traced, &eyeRay](int y, TraceContext& context) {
+        Ray ray = eyeRay;
+        renderSupersampledRow(traced, context, ray, y);
+    };
+    fills = FillCounters();
+    if (pool == nullptr) {
+        TraceContext& context = serialContext;
+        context.rays = RayCounters();
+        context.fills = FillCounters();
+        for (int y = 0; y < rows; ++y) row(y, context);
+        scene.rayCounters.add(context.rays);
+        fills.add(context.fills);
+    } else {
+        pool->run(rows, row, scene.rayCounters, &fills);
     }
     scene.endBlockWalk();
 }

@@ -33,8 +33,17 @@ public:
     // Walks the whole screen in the scene's blockSize blocks from
     // eyeRay.origin after the scene's frame set-up; the rows of blocks are
     // shared out among the threads of `pool`. The scene's rays and the
-    // renderer's fills of the frame are counted.
+    // renderer's fills of the frame are counted. With supersample set, draws
+    // the offline picture instead (renderSupersampled).
     void renderScreen(ORV_scene& scene, const Ray& eyeRay);
+    // The offline picture: every pixel traced with supersample x supersample
+    // eye rays on a regular grid inside it, their colours (each clamped to
+    // 0..1) averaged. The rows are shared out among the threads of `pool`;
+    // each pixel depends on its own rays alone, so the picture is the same
+    // for any number of threads.
+    void renderSupersampled(ORV_scene& scene, const Ray& eyeRay);
+    // One row of pixels of the offline picture.
+    void renderSupersampledRow(const ORV_scene& scene, TraceContext& context, Ray& eyeRay, int y);
     // One row of blocks, top edge at grid row y.
     void renderBlockRow(const ORV_scene& scene, TraceContext& context, Ray& eyeRay, int y);
     // Fills or splits the square block with corners (x0, y0)-(x1, y1) and
@@ -54,6 +63,9 @@ public:
     Picture picture;             // where frames are drawn
     RenderPool* pool = nullptr;  // threads that trace the frames; null: the calling thread alone
     FillCounters fills;          // blocks and leaves of the last walk
+    // Eye rays per side of a pixel of the offline picture; 0 (the live show)
+    // draws the adaptive block walk.
+    int supersample = 0;
 
 private:
     static constexpr int DEFAULT_BLOCK_SIZE = 4;  // the show's blocks, until a frame says otherwise
