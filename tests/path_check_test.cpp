@@ -103,6 +103,38 @@ TEST(PathCheck, MeasureReadsSpeedClearanceAndFraming) {
     EXPECT_NEAR(f.subjects[0].widestX, 2.0f, 1e-4f);  // at the end: 10 to the side at depth 10
 }
 
+// A wider screen sees more at the sides and as much up and down: the same
+// path keeps a subject in frame longer at 16:9 and 21:9, and a solid beside
+// the 4:3 frame comes into view only there.
+TEST(PathCheck, WiderScreensSeeMoreAtTheSides) {
+    CameraPath path;
+    buildStraightPath(path);
+    pathcheck::PathPlan plan;
+    plan.key = "test";
+    plan.file = "none";
+    // The origin drifts left as the eye moves right (10 ahead): out of a 4:3
+    // frame (half width 0.5) from x = 5, of a 16:9 one from x = 7.11, of a
+    // 21:9 one from x = 9.48.
+    plan.subjects = {{"origin", pathcheck::still({{0, 0, 0}}), 1.0f, 1.0f, pathcheck::ALWAYS}};
+    // A ball 6.5 to the right of the first eye, 10 ahead, above the floor.
+    plan.solids = {pathcheck::floorAt("floor", 0, 0.5f), pathcheck::sphere("ball", {6.5f, -1, 0}, 0.1f, 0)};
+    const float wideX[] = {5.0f, 0.4f * 1920.0f / 1080.0f * 10.0f, 0.4f * 2560.0f / 1080.0f * 10.0f};
+    int firstOut[3];
+    int ballSeen[3];
+    for (int i = 0; i < 3; ++i) {
+        const pathcheck::Figures f = pathcheck::measure(path, plan, STRAIGHT_WINDOW_MS, pathcheck::ASPECTS[i]);
+        firstOut[i] = f.subjects[0].firstOutMs;
+        ballSeen[i] = f.solidInViewMs[1];
+        EXPECT_EQ(f.solidInViewMs[0], -1) << "a floor is everywhere, never listed";
+    }
+    EXPECT_NEAR(firstOut[0], 5000, 20);
+    EXPECT_NEAR(firstOut[1], 1000 * wideX[1], 20);
+    EXPECT_GT(firstOut[2], 9000);  // x = 9.48 falls in the last second, where the path eases out
+    EXPECT_EQ(ballSeen[0], 1500);  // 6.5 - 0.5 x 10 = 1.5 units along
+    EXPECT_EQ(ballSeen[1], 0);     // on screen from the start at 16:9 (7.11 > 6.5)
+    EXPECT_EQ(ballSeen[2], 0);
+}
+
 TEST(PathCheck, LimitsBreakOnlyWhereThePlanAsksForThem) {
     CameraPath path;
     buildStraightPath(path);

@@ -181,7 +181,9 @@ struct ScreenPoint {
     bool visible() const { return depth > 0.0f && std::fabs(sx) <= 1.0f && std::fabs(sy) <= 1.0f; }
 };
 
-inline ScreenPoint project(const Pose& pose, const Vector3& point) {
+// sx in halves of the picture's width: halfWidth is that half at unit depth
+// (VIEW_HALF_WIDTH for the 4:3 sizes of the show, wider on wider screens).
+inline ScreenPoint project(const Pose& pose, const Vector3& point, float halfWidth = VIEW_HALF_WIDTH) {
     const Vector3 d = sub(point, pose.position);
     const float* m = pose.matrix.m;
     // Camera coordinates: the transposed (inverse) rotation applied to d.
@@ -190,7 +192,7 @@ inline ScreenPoint project(const Pose& pose, const Vector3& point) {
     const float cz = m[2] * d.x + m[5] * d.y + m[8] * d.z;
     ScreenPoint p;
     p.depth = cz;
-    p.sx = cz > 0.0f ? cx / cz / VIEW_HALF_WIDTH : 99.0f;
+    p.sx = cz > 0.0f ? cx / cz / halfWidth : 99.0f;
     p.sy = cz > 0.0f ? cy / cz / VIEW_HALF_HEIGHT : 99.0f;
     return p;
 }

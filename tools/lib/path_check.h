@@ -34,6 +34,20 @@ constexpr float NO_LIMIT = 3.4e38f;  // a limit that is never broken
 constexpr double DEGREES_PER_RADIAN = 180.0 / PI;
 constexpr double MS_PER_SECOND = 1000.0;
 
+// The screens a path is checked for: the show's 4:3 sizes and today's wide
+// ones. The view keeps its height; a wider screen sees more at the sides
+// (half width 0.4 x width / height at unit depth).
+struct Aspect {
+    const char* name;
+    float halfWidth;
+};
+constexpr Aspect ASPECT_4_3 = {"4:3", camkeys::VIEW_HALF_WIDTH};
+constexpr Aspect ASPECTS[] = {
+    ASPECT_4_3,
+    {"16:9", camkeys::VIEW_HALF_HEIGHT * 1920.0f / 1080.0f},
+    {"21:9", camkeys::VIEW_HALF_HEIGHT * 2560.0f / 1080.0f},
+};
+
 // A displacement that changes with scene time (in seconds); empty for none.
 using Motion = std::function<Vector3(float seconds)>;
 
@@ -190,7 +204,16 @@ struct Figures {
     Extreme drift = {0.0f, 0};             // largest distance from the authored eye
     std::vector<Extreme> clearances;       // least per solid, in the plan's order
     std::vector<SubjectFigures> subjects;  // in the plan's order
+    std::vector<int> solidInViewMs;        // per solid: first time its middle is on the screen; -1 never
 };
+
+// The middle of a solid at scene time seconds (a floor has none: it is everywhere).
+inline Vector3 solidMiddle(const Solid& solid, float seconds) {
+    const Vector3 shift = solid.motion ? solid.motion(seconds) : Vector3{0.0f, 0.0f, 0.0f};
+    const Vector3 a = camkeys::add(solid.a, shift);
+    if (solid.kind == Solid::ROD) return camkeys::scaled(camkeys::add(a, camkeys::add(solid.b, shift)), 0.5f);
+    return a;
+}
 
 // Angle in radians of the turn from camera matrix m0 to m1 (m1 = m0 r), in
 // double so that the small turns of one step keep their digits.
@@ -224,13 +247,14 @@ inline bool hiddenFrom(const std::vector<Solid>& solids, const Vector3& eye, con
 }
 
 // Plays path back over [0, windowMs] every STEP_MS (and at windowMs) and
-// measures it against the plan's solids and subjects.
-inline Figures measure(CameraPath& path, const PathPlan& plan, int windowMs) {
+// measures it against the plan's solids and subjects, framed for aspect.
+inline Figures measure(CameraPath& path, const PathPlan& plan, int windowMs, Aspect aspect = ASPECT_4_3) {
     Figures f;
     f.keys = path.count;
     f.windowMs = windowMs;
     f.clearances.assign(plan.solids.size(), Extreme{NO_LIMIT, 0});
     f.subjects.resize(plan.subjects.size());
+    f.solidInViewMs.assign(plan.solids.size(), -1);
 
     camkeys::Pose previous = camkeys::poseAt(path, 0);
     int previousMs = 0;
@@ -256,10 +280,15 @@ inline Figures measure(CameraPath& path, const PathPlan& plan, int windowMs) {
             if (drift > f.drift.value) f.drift = {drift, t};
         }
 
-        // Clearance from each solid.
+        // Clearance from each solid, and when it first comes into view.
         for (size_t i = 0; i < plan.solids.size(); ++i) {
             const float c = clearance(plan.solids[i], eye, seconds);
             if (c < f.clearances[i].value) f.clearances[i] = {c, t};
+            if (f.solidInViewMs[i] < 0 && plan.solids[i].kind != Solid::FLOOR) {
+                const camkeys::ScreenPoint p =
+                    camkeys::project(pose, solidMiddle(plan.solids[i], seconds), aspect.halfWidth);
+                if (p.visible()) f.solidInViewMs[i] = t;
+            }
         }
 
         // Framing of each subject.
@@ -274,7 +303,7 @@ inline Figures measure(CameraPath& path, const PathPlan& plan, int windowMs) {
             if (hiddenFrom(plan.solids, eye, middle, seconds)) ++s.hiddenSteps;
             int in = 0;
             for (const Vector3& point : points) {
-                const camkeys::ScreenPoint p = camkeys::project(pose, point);
+                const camkeys::ScreenPoint p = camkeys::project(pose, point, aspect.halfWidth);
                 if (p.depth <= 0.0f) continue;
                 s.widestX = std::max(s.widestX, std::fabs(p.sx));
                 s.widestY = std::max(s.widestY, std::fabs(p.sy));
@@ -409,6 +438,34 @@ inline bool withinLimits(const PathPlan& plan, const Figures& f) {
     return ok;
 }
 
+// Plays the path back framed for a wider screen: the subjects that must be
+// in frame stay so, and the solids the wider view shows that the 4:3 frame
+// never does are listed (a path author looks at those moments).
+inline bool checkWideAspect(const PathPlan& plan, CameraPath& path, int windowMs, Aspect aspect,
+                            const Figures& classic) {
+    const Figures f = measure(path, plan, windowMs, aspect);
+    std::printf("  at %-5s", aspect.name);
+    for (size_t i = 0; i < plan.subjects.size(); ++i)
+        std::printf("%s %s out %d ms, reaches |sx| %s", i == 0 ? "" : ";", plan.subjects[i].name,
+                    std::min(f.subjects[i].outSteps * STEP_MS, f.windowMs), reach(f.subjects[i].widestX).c_str());
+    std::printf("\n  %-8s newly in view:", "");
+    bool any = false;
+    for (size_t i = 0; i < plan.solids.size(); ++i)
+        if (f.solidInViewMs[i] >= 0 && classic.solidInViewMs[i] < 0) {
+            std::printf("%s %s at %.2f s", any ? "," : "", plan.solids[i].name, f.solidInViewMs[i] * MS_TO_SECONDS);
+            any = true;
+        }
+    std::printf("%s\n", any ? "" : " nothing");
+    bool ok = true;
+    for (size_t i = 0; i < plan.subjects.size(); ++i)
+        if (f.subjects[i].firstRequiredOutMs >= 0) {
+            std::fprintf(stderr, "%s: at %s the %s leaves the frame at %d ms\n", plan.key, aspect.name,
+                         plan.subjects[i].name, f.subjects[i].firstRequiredOutMs);
+            ok = false;
+        }
+    return ok;
+}
+
 // Window length in ms of the scene with this show-table key; -1 when unknown.
 inline int windowOf(const char* key) {
     const int index = findShowScene(key);
@@ -430,7 +487,12 @@ inline bool checkFile(const std::string& dir, const PathPlan& plan) {
     path.computeTangents();
     const Figures f = measure(path, plan, windowMs);
     print(plan, f);
-    return withinLimits(plan, f);
+    bool ok = withinLimits(plan, f);
+    for (const Aspect& aspect : ASPECTS) {
+        if (aspect.halfWidth == ASPECT_4_3.halfWidth) continue;
+        ok = checkWideAspect(plan, path, windowMs, aspect, f) && ok;
+    }
+    return ok;
 }
 
 }  // namespace pathcheck
