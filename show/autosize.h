@@ -19,8 +19,9 @@ constexpr double AUTO_HEAVIEST_FPS = 30.0;
 // Frame time grows with pixel count to this power: at larger sizes more of
 // the adaptive renderer's blocks are flat and are filled, not traced, and
 // the fixed costs of a frame weigh less. Measured from 426x240 to 1920x1080
-// (processor time per frame, every scene, one thread): 0.72 to 0.92.
-constexpr double COST_EXPONENT = 0.85;
+// (processor time per frame, one thread, fitted over five sizes): 0.73 to
+// 0.81 by scene, 0.74 for the whole show; the largest is taken.
+constexpr double COST_EXPONENT = 0.8;
 
 // The display's size when SDL cannot tell it.
 constexpr int ASSUMED_DISPLAY_WIDTH = 1920;
