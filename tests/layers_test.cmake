@@ -1,7 +1,9 @@
 # The layers' rule, checked on the sources: a folder includes only the
 # folders at or below its own layer, so the include graph between folders has
 # no circle and no arrow back up; and the engine (core to tracer) includes no
-# header of SDL, FLTK or FFmpeg. Run as: cmake -DSOURCE=<top> -P layers_test.cmake
+# header of SDL, FLTK or FFmpeg. A folder's subfolders belong to its layer;
+# FFmpeg's headers are included only by the capture module in output/ffmpeg/,
+# which the program loads when it records. Run as: cmake -DSOURCE=<top> -P layers_test.cmake
 set(ALLOWED_core core)
 set(ALLOWED_surface core surface)
 set(ALLOWED_geometry core surface geometry)
@@ -17,7 +19,7 @@ set(FOLDERS core surface geometry tracer platform display scenes show output app
 
 set(faults "")
 foreach(folder ${FOLDERS})
-  file(GLOB files ${SOURCE}/${folder}/*.h ${SOURCE}/${folder}/*.cpp)
+  file(GLOB_RECURSE files ${SOURCE}/${folder}/*.h ${SOURCE}/${folder}/*.cpp)
   if(NOT files)
     list(APPEND faults "${folder}/ holds no source file")
   endif()
@@ -36,6 +38,10 @@ foreach(folder ${FOLDERS})
       if(NOT inEngine EQUAL -1 AND line MATCHES "#[ \t]*include[ \t]*<(SDL|FL/|libav|libsw|libopenmpt|ft2build|png)")
         file(RELATIVE_PATH name ${SOURCE} ${file})
         list(APPEND faults "${name} is engine code but includes ${line}")
+      endif()
+      file(RELATIVE_PATH name ${SOURCE} ${file})
+      if(line MATCHES "#[ \t]*include[ \t]*<(libav|libsw)" AND NOT name MATCHES "^output/ffmpeg/")
+        list(APPEND faults "${name} includes FFmpeg outside the capture module: ${line}")
       endif()
     endforeach()
   endforeach()
