@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 bool windowSystemAvailable() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -30,3 +31,14 @@ bool windowSystemAvailable() {
     }
     return known == 1;
 }
+
+std::string missingDisplayCause() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return std::string();
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return "DISPLAY is not set";
+    if (!windowSystemAvailable()) return std::string("cannot open display ") + display;
+    return std::string();
+}
+
+void keepSdlOnX11() { setenv("SDL_VIDEODRIVER", "x11", 0); }
