@@ -219,12 +219,14 @@ bool DemoRun::buildShow() {
     for (int i = 0; i < 3; ++i) {
         *slots[i] = viewport->createFont(fontPath.c_str(), sizes[i], 0, 0, 0);
         if (*slots[i] == -1) {
-            const std::string text = fileMessage("Couldn't create font", fontPath.c_str(), viewport->fontError);
+            const std::string text =
+                fileMessage("Couldn't create font", ROLE_FONT, fontPath.c_str(), viewport->fontError);
             showMessageBox(text.c_str(), "Error", MessageIcon::Error);
             return false;
         }
         if (viewport->fontError.failed()) {
-            const std::string text = fileMessage("Error loading font", fontPath.c_str(), viewport->fontError);
+            const std::string text =
+                fileMessage("Error loading font", ROLE_FONT, fontPath.c_str(), viewport->fontError);
             showMessageOnce(text.c_str(), "Error", MessageIcon::Error);
         }
     }

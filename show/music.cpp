@@ -86,7 +86,7 @@ void DemoMusic::start(bool& musicOn) {
         std::snprintf(text, sizeof(text), "%s\n", soundErrorText(code));
         FileError error;
         error.report(loadFailureCause(code, songPath.c_str()));
-        report(fileMessage(text, songPath.c_str(), error).c_str(), "Error");
+        report(fileMessage(text, ROLE_MUSIC, songPath.c_str(), error).c_str(), "Error");
         soundClose();
         endDialog = true;
         musicOn = false;

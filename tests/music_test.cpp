@@ -135,11 +135,11 @@ TEST_F(MusicTest, AModuleThatDoesNotLoadIsReportedWithItsCauseAndClosesTheSoundS
     std::ofstream(text, std::ios::binary) << std::string(3000, 'x');
     const struct {
         std::string path;
-        std::string message;  // the sound layer's text and its line break, then the file and the cause
+        std::string message;  // the sound layer's text and its line break, then the role, the file and the cause
     } cases[] = {
-        {"data/no-such-module.zdf", "File not found\ndata/no-such-module.zdf: file not found"},
-        {half, "Error loading file\n" + half + ": file is truncated"},
-        {text, "Unknown file format\n" + text + ": not a module the sound layer can play"},
+        {"data/no-such-module.zdf", "File not found\nmusic data/no-such-module.zdf: file not found"},
+        {half, "Error loading file\nmusic " + half + ": file is truncated"},
+        {text, "Unknown file format\nmusic " + text + ": not a module the sound layer can play"},
     };
     for (const auto& c : cases) {
         messages.clear();
