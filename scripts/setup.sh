@@ -20,6 +20,7 @@ TEST_PACKAGES=(
   googletest libgtest-dev
   xvfb xauth imagemagick fonts-dejavu-core
   ffmpeg
+  man-db                              # the manual page's test reads it back with man -l
 )
 # What the fuzz targets need besides.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
