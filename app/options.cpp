@@ -206,6 +206,12 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                     err = "orvanel2: --start needs a number of milliseconds, not " + quoted(value) + "\n";
                     return ParseResult::Error;
                 }
+                // The show ends at SHOW_END_MS: a start there or later would show nothing.
+                if (options.startMs >= SHOW_END_MS) {
+                    err = "orvanel2: --start lies past the end of the show; give 0 to " +
+                          std::to_string(SHOW_END_MS - 1) + " milliseconds, not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
                 break;
             case OPT_SCREENSHOT: {
                 // Two values: the milliseconds, then the file as the next word.

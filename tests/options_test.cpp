@@ -184,6 +184,32 @@ TEST(Options, ReadsTheCaptureOptions) {
     EXPECT_FALSE(c.music);
 }
 
+TEST(Options, TheStartLiesWithinTheShow) {
+    const std::string pastTheEnd =
+        "orvanel2: --start lies past the end of the show; give 0 to 239999 milliseconds, not ";
+    const struct {
+        std::vector<const char*> args;
+        int startMs;  // read when err is empty
+        std::string err;
+    } cases[] = {
+        {{"--start", "239999"}, 239999, ""},
+        {{"--start", "240000"}, 0, pastTheEnd + "'240000'\n"},
+        {{"--start=300000"}, 0, pastTheEnd + "'300000'\n"},
+    };
+    for (const auto& c : cases) {
+        DemoOptions o;
+        std::string out, err;
+        const ParseResult result = parse(c.args, o, out, err);
+        EXPECT_EQ(err, c.err) << c.args[0];
+        if (!c.err.empty()) {
+            EXPECT_EQ(result, ParseResult::Error) << c.args[0];
+            continue;
+        }
+        EXPECT_EQ(result, ParseResult::Run) << c.args[0];
+        EXPECT_EQ(o.startMs, c.startMs) << c.args[0];
+    }
+}
+
 TEST(Options, RefusesCaptureOptionsThatCannotWork) {
     const std::vector<std::vector<const char*>> cases = {
         {"--capture", "a.mkv", "--fps", "0"},
