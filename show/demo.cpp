@@ -38,6 +38,11 @@ double msSince(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// Milliseconds on the steady clock.
+double steadyMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Takes one press of key from the key table; false when none is waiting.
 bool takePress(int key) {
     if (keyPressCount[key] <= 0) return false;
@@ -130,7 +135,7 @@ void DemoRun::drawFrame() {
     viewport->unlock();
     viewport->flip();
     ++framesShown;
-    frameTimes.add(msSince(begin));
+    frameTimes.add(msSince(begin), steadyMs());
 }
 
 void DemoRun::drawFpsCounter() {

@@ -78,7 +78,7 @@ public:
     int elapsed = 0;                 // milliseconds into the show of the current frame
     bool done = false;               // the time line has run out
     int framesShown = 0;             // frames flipped to the screen
-    FrameTimes frameTimes;           // drawing time of every frame shown
+    FrameTimes frameTimes;           // drawing times of the frames shown
     int exitStatus = 0;              // what run returns
 
 private:
