@@ -17,3 +17,7 @@ std::string missingDisplayCause();
 // Holds SDL to its X11 video driver unless SDL_VIDEODRIVER names one: SDL 1.2
 // would otherwise fall back to a text-mode driver where X is missing.
 void keepSdlOnX11();
+
+// Refresh rate of the X display in frames per second, as its RandR
+// extension reports it; 0 when it is not known (no display, no RandR).
+int displayRefreshRate();

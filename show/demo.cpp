@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "core/datafolder.h"
 #include "core/fileerror.h"
@@ -33,6 +35,8 @@ constexpr float CREDITS_LINES_PER_SECOND = 2.1f;
 constexpr int SCENE_BLOCK_SIZE = 4;
 constexpr double FPS_RENEW_MS = 500.0;     // the readout changes at most this often
 constexpr double FPS_MARGIN_LINES = 0.25;  // the readout's distance from the corner, in credits sizes
+constexpr int DEFAULT_REFRESH_RATE = 60;   // frames per second when the display does not say
+constexpr double MAX_SLEEP_MS = 10.0;      // messages and signals are looked at least this often
 
 double msSince(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
@@ -115,6 +119,9 @@ bool DemoRun::startUp() {
         return false;
     }
 
+    // The frame rate the loop holds to.
+    pacer.setLimit(frameLimit());
+
     // The clock starts; --start moves it ahead. The music follows its pause and jumps.
     done = false;
     showClock.music = &show->music;
@@ -136,6 +143,13 @@ void DemoRun::drawFrame() {
     viewport->flip();
     ++framesShown;
     frameTimes.add(msSince(begin), steadyMs());
+}
+
+double DemoRun::frameLimit() const {
+    if (options.maxFps != FPS_OF_DISPLAY) return options.maxFps;
+    if (viewport != nullptr && viewport->flipWaitsForRefresh()) return 0.0;
+    const int rate = displayRefreshRate();
+    return rate > 0 ? rate : DEFAULT_REFRESH_RATE;
 }
 
 void DemoRun::drawFpsCounter() {
@@ -183,6 +197,13 @@ void DemoRun::frameLoop() {
             viewerKeys();
             continue;
         }
+        // Not yet time for the next frame: sleep a little, then look again.
+        const double wait = pacer.msUntilNextFrame(steadyMs());
+        if (wait > 0.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(wait, MAX_SLEEP_MS)));
+            continue;
+        }
+        pacer.frameStarted(steadyMs());
         drawFrame();
         if (!done) continue;
         if (!options.loop) return;

@@ -18,6 +18,9 @@ constexpr int MAX_HEIGHT = 4320;
 // The vertical extent of the view plane at distance 1, at every size.
 constexpr float VIEW_SCALE = 0.8f;
 
+// The show draws as many frames per second as the display refreshes.
+constexpr int FPS_OF_DISPLAY = -1;
+
 struct DemoOptions {
     // The dialog's members.
     std::string resolution = "320x240";  // "WIDTHxHEIGHT", see parseResolution
@@ -43,6 +46,10 @@ struct DemoOptions {
     int endMs = SHOW_END_MS;     // with capture: the show time where the recording ends
     int captureFps = 60;         // with capture: frames per second of the recording
     bool lossless = false;       // with capture: FFV1 video and FLAC audio instead of H.264 and AAC
+
+    // The show's frame rate: at most this many frames per second, 0 for no
+    // limit, FPS_OF_DISPLAY for the display's refresh rate.
+    int maxFps = FPS_OF_DISPLAY;
 };
 
 // True when text is one of the offered sizes.

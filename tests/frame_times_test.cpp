@@ -1,6 +1,6 @@
 // Frame statistics over runs of any length: percentiles read from fixed
 // bins, the readout's rate from the moments frames were shown, and no
-// memory that grows with the frames.
+// memory that grows with the frames; the pacer's schedule.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "show/frame_pacer.h"
 #include "show/frame_times.h"
 
 TEST(FrameTimes, MedianAndHighPercentileMatchTheSortedValuesWithinHalfAPerCent) {
@@ -80,4 +81,50 @@ TEST(FrameTimes, TheReadoutCountsFramesShownNotTheTimeSpentDrawingThem) {
         for (int i = 1; i <= c.frames; ++i) times.add(c.drawMs, i * c.everyMs);
         EXPECT_NEAR(times.recentFramesPerSecond(), c.fps, c.fps * 1e-6) << c.name;
     }
+}
+
+TEST(FramePacer, FramesStartOnePeriodApartAndALateRunStartsAfresh) {
+    FramePacer pacer;
+    EXPECT_EQ(pacer.msUntilNextFrame(0.0), 0.0);  // no limit
+    pacer.frameStarted(0.0);
+    EXPECT_EQ(pacer.msUntilNextFrame(1.0), 0.0);
+
+    pacer.setLimit(50.0);                           // a frame every 20 ms
+    EXPECT_EQ(pacer.msUntilNextFrame(100.0), 0.0);  // the first frame at once
+    pacer.frameStarted(100.0);
+    EXPECT_DOUBLE_EQ(pacer.msUntilNextFrame(105.0), 15.0);
+    EXPECT_EQ(pacer.msUntilNextFrame(120.0), 0.0);
+    // Woken a little late: the next is still due on the schedule, not 20 ms after this one.
+    pacer.frameStarted(121.5);
+    EXPECT_DOUBLE_EQ(pacer.msUntilNextFrame(125.0), 15.0);
+    // A frame that took 70 ms: no burst of frames to catch up.
+    pacer.frameStarted(140.0);
+    pacer.frameStarted(230.0);
+    EXPECT_DOUBLE_EQ(pacer.msUntilNextFrame(231.0), 19.0);
+
+    pacer.setLimit(0.0);
+    pacer.frameStarted(232.0);
+    EXPECT_EQ(pacer.msUntilNextFrame(232.0), 0.0);
+}
+
+TEST(FramePacer, HoldsTheAverageRateOverAMinuteOfLateWakeUps) {
+    // Every sleep overshoots by up to 1.5 ms, as a loaded machine's do.
+    const unsigned seed = 7u;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> overshoot(0.0, 1.5);
+    FramePacer pacer;
+    pacer.setLimit(60.0);
+    double now = 0.0;
+    int frames = 0;
+    while (now < 60000.0) {
+        const double wait = pacer.msUntilNextFrame(now);
+        if (wait > 0.0) {
+            now += wait + overshoot(random);
+            continue;
+        }
+        pacer.frameStarted(now);
+        ++frames;
+        now += 3.0;  // drawing
+    }
+    EXPECT_NEAR(frames, 3600, 2) << "seed " << seed;
 }

@@ -184,17 +184,24 @@ TEST(Options, ReadsTheCaptureOptions) {
     EXPECT_FALSE(c.music);
 }
 
-TEST(Options, TheStartLiesWithinTheShow) {
+TEST(Options, TheStartLiesWithinTheShowAndTheFrameRateLimitWithinItsRange) {
     const std::string pastTheEnd =
         "orvanel2: --start lies past the end of the show; give 0 to 239999 milliseconds, not ";
+    const std::string badRate = "orvanel2: --max-fps needs a number of frames per second from 0 to 1000, not ";
     const struct {
         std::vector<const char*> args;
-        int startMs;  // read when err is empty
+        int startMs, maxFps;  // read when err is empty
         std::string err;
     } cases[] = {
-        {{"--start", "239999"}, 239999, ""},
-        {{"--start", "240000"}, 0, pastTheEnd + "'240000'\n"},
-        {{"--start=300000"}, 0, pastTheEnd + "'300000'\n"},
+        {{"--start", "239999"}, 239999, FPS_OF_DISPLAY, ""},
+        {{"--start", "240000"}, 0, 0, pastTheEnd + "'240000'\n"},
+        {{"--start=300000"}, 0, 0, pastTheEnd + "'300000'\n"},
+        {{"--max-fps", "0"}, 0, 0, ""},
+        {{"--max-fps=30", "--loop"}, 0, 30, ""},
+        {{"--max-fps", "1000"}, 0, 1000, ""},
+        {{"--max-fps", "1001"}, 0, 0, badRate + "'1001'\n"},
+        {{"--max-fps", "-1"}, 0, 0, badRate + "'-1'\n"},
+        {{"--max-fps", "60Hz"}, 0, 0, badRate + "'60Hz'\n"},
     };
     for (const auto& c : cases) {
         DemoOptions o;
@@ -207,6 +214,7 @@ TEST(Options, TheStartLiesWithinTheShow) {
         }
         EXPECT_EQ(result, ParseResult::Run) << c.args[0];
         EXPECT_EQ(o.startMs, c.startMs) << c.args[0];
+        EXPECT_EQ(o.maxFps, c.maxFps) << c.args[0];
     }
 }
 
@@ -239,7 +247,7 @@ TEST(Options, HelpAndVersionExit) {
     std::string out, err;
     EXPECT_EQ(parse({"--help"}, o, out, err), ParseResult::Exit);
     for (const char* option : {"--screenshot", "--scale", "--loop", "--fps-counter", "--data", "Page Down", "Space",
-                               "--capture FILE", "--end MS", "--fps N", "--lossless"})
+                               "--capture FILE", "--end MS", "--fps N", "--lossless", "--max-fps N"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
     out.clear();
     EXPECT_EQ(parse({"--version"}, o, out, err), ParseResult::Exit);
