@@ -21,6 +21,7 @@ TEST_PACKAGES=(
   xvfb xauth imagemagick fonts-dejavu-core
   ffmpeg
   man-db                              # the manual page's test reads it back with man -l
+  desktop-file-utils appstream        # the desktop entry's and the metadata's validators
 )
 # What the fuzz targets need besides.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
