@@ -1,8 +1,9 @@
 # Installs the build into a scratch prefix and checks what the desktop reads:
 # the menu entry (desktop-file-validate), the AppStream metadata
 # (appstreamcli validate) and the program's icon in the hicolor theme at
-# every size, each a PNG of that size.
-#   cmake -DBUILD=build -DSCRATCH=build/desktop_test -DSOURCE=. "-DSIZES=16;32" -DAPP_ID=id -P desktop_test.cmake
+# every size, each a PNG of that size; the icon tool's refusals.
+#   cmake -DBUILD=build -DSCRATCH=build/desktop_test -DSOURCE=. "-DSIZES=16;32" -DAPP_ID=id
+#         -DMAKE_ICONS=build/tools/make_icons -P desktop_test.cmake
 cmake_minimum_required(VERSION 3.16)
 
 function(fail text)
@@ -79,6 +80,20 @@ foreach(size IN LISTS SIZES)
   string(TOLOWER "${zeros}${hex_size}" field)
   if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT dimensions STREQUAL "${field}${field}")
     fail("${icon_file} is not a ${size}x${size} PNG (header ${header})")
+  endif()
+endforeach()
+
+# The icon tool refuses what it cannot draw or write, saying why.
+file(MAKE_DIRECTORY ${SCRATCH}/blocked)
+file(WRITE ${SCRATCH}/blocked/16x16 "a file where a folder belongs")
+foreach(case "usage: make_icons OUT NAME SIZE...\n|${SCRATCH}/icons;id"
+             "make_icons: size 4 is not within 8..1024\n|${SCRATCH}/icons;id;16;4"
+             "make_icons: cannot write ${SCRATCH}/blocked/16x16/apps/id.png\n|${SCRATCH}/blocked;id;16")
+  string(REPLACE "|" ";" parts "${case}")
+  list(POP_FRONT parts message)
+  execute_process(COMMAND ${MAKE_ICONS} ${parts} RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(status EQUAL 0 OR NOT err STREQUAL message)
+    fail("make_icons ${parts}: status ${status}, '${err}', expected '${message}'")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${SCRATCH})
