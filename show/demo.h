@@ -79,7 +79,7 @@ public:
     ShowClock showClock;             // elapsed milliseconds from clock, with pause, jumps and loop
     int elapsed = 0;                 // milliseconds into the show of the current frame
     bool done = false;               // the time line has run out
-    int framesShown = 0;             // frames flipped to the screen
+    int64_t framesShown = 0;         // frames flipped to the screen
     FrameTimes frameTimes;           // drawing times of the frames shown
     FramePacer pacer;                // the frame loop's frame rate (the show's alone)
     int exitStatus = 0;              // what run returns
