@@ -16,8 +16,9 @@
 #include "show/demo.h"
 
 namespace {
-constexpr int EXIT_USAGE = 2;    // bad command line
-constexpr int EXIT_NO_DATA = 1;  // the show's data is nowhere to be found
+constexpr int EXIT_USAGE = 2;       // bad command line
+constexpr int EXIT_NO_DATA = 1;     // the show's data is nowhere to be found
+constexpr int EXIT_NO_DISPLAY = 1;  // the show needs a window and there is no display
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +33,18 @@ int main(int argc, char** argv) {
             return EXIT_USAGE;
         case ParseResult::Run:
             break;
+    }
+
+    // The show and the dialog need a display; the headless runs do not.
+    const bool headless = options.screenshot || options.benchmark || !options.capturePath.empty();
+    if (!headless) {
+        const std::string cause = missingDisplayCause();
+        if (!cause.empty()) {
+            std::fprintf(stderr, "orvanel2: no display found (%s); --screenshot and --capture work without one\n",
+                         cause.c_str());
+            return EXIT_NO_DISPLAY;
+        }
+        keepSdlOnX11();
     }
 
     // Every run reads the show's data: find it first.

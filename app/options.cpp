@@ -18,6 +18,7 @@ constexpr int MAX_BENCHMARK_FRAMES = 10000;  // frames per scene window
 constexpr int MIN_CAPTURE_FPS = 1;
 constexpr int MAX_CAPTURE_FPS = 240;
 constexpr int MAX_SUPERSAMPLE = 8;  // --supersample: up to 8 x 8 rays per pixel
+constexpr int MAX_SHOW_FPS = 1000;  // the largest --max-fps
 
 // Also the source of the manual page (cmake/manpage.cmake): a line ending in
 // ':' opens a section, "  TERM  text" is an entry, deeper lines continue it.
@@ -49,6 +50,9 @@ const char* const HELP_TEXT =
     "  --start MS                start the show clock at MS milliseconds\n"
     "  --loop                    start the show again at its end instead of exiting\n"
     "  --fps-counter             show frames per second in a corner\n"
+    "  --max-fps N               draw at most N frames per second, 0..1000; 0 draws\n"
+    "                            as fast as possible (default: the display's\n"
+    "                            refresh rate, 60 when it is not known)\n"
     "  --data DIR                read the show's data from DIR\n"
     "  --screenshot MS FILE.png  render the frame at MS milliseconds into a PNG\n"
     "                            file, without a window, and exit\n"
@@ -138,6 +142,7 @@ enum OptionId {
     OPT_LOSSLESS,
     OPT_SUPERSAMPLE,
     OPT_MUSIC_ONLY,
+    OPT_MAX_FPS,
 };
 
 const option LONG_OPTIONS[] = {
@@ -165,6 +170,7 @@ const option LONG_OPTIONS[] = {
     {"lossless", no_argument, nullptr, OPT_LOSSLESS},
     {"supersample", required_argument, nullptr, OPT_SUPERSAMPLE},
     {"music-only", required_argument, nullptr, OPT_MUSIC_ONLY},
+    {"max-fps", required_argument, nullptr, OPT_MAX_FPS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -239,6 +245,12 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
             case OPT_START:
                 if (!readWholeNumber(value, options.startMs)) {
                     err = "orvanel2: --start needs a number of milliseconds, not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
+                // The show ends at SHOW_END_MS: a start there or later would show nothing.
+                if (options.startMs >= SHOW_END_MS) {
+                    err = "orvanel2: --start lies past the end of the show; give 0 to " +
+                          std::to_string(SHOW_END_MS - 1) + " milliseconds, not " + quoted(value) + "\n";
                     return ParseResult::Error;
                 }
                 break;
@@ -366,6 +378,13 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                     return ParseResult::Error;
                 }
                 options.musicOnlyPath = value;
+                break;
+            case OPT_MAX_FPS:
+                if (!readWholeNumber(value, options.maxFps) || options.maxFps > MAX_SHOW_FPS) {
+                    err = "orvanel2: --max-fps needs a number of frames per second from 0 to " +
+                          std::to_string(MAX_SHOW_FPS) + ", not " + quoted(value) + "\n";
+                    return ParseResult::Error;
+                }
                 break;
             case ':':
                 err = std::string("orvanel2: ") + args[optind - 1] + " needs a value; see orvanel2 --help\n";

@@ -26,9 +26,12 @@ string(REPLACE "\n" ";" lines "${help}")
 list(POP_FRONT lines usage)
 list(GET lines 0 first)
 string(REGEX REPLACE "\\. .*" "" summary "${first}")
+# Its first letter in lower case (the NAME line reads "orvanel2 - a ...").
+# Cut and joined: CMake's REGEX REPLACE would match "^." at every position.
 string(SUBSTRING "${summary}" 0 1 initial)
+string(SUBSTRING "${summary}" 1 -1 rest)
 string(TOLOWER "${initial}" initial)
-string(REGEX REPLACE "^." "${initial}" summary "${summary}")
+set(summary "${initial}${rest}")
 string(REGEX REPLACE "^Usage: ([^ ]+) ?" "" arguments "${usage}")
 
 # A line of running text, safe from being read as a request.

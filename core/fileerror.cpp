@@ -11,13 +11,12 @@ std::string openFailureCause(int errorNumber) {
     return std::string("file cannot be opened (") + std::strerror(errorNumber) + ")";
 }
 
-std::string fileMessage(const char* firstLine, const char* path, const FileError& error) {
+std::string fileMessage(const char* firstLine, const char* role, const char* path, const FileError& error) {
     std::string text = firstLine != nullptr ? firstLine : "";
-    if (!error.failed()) return text;
     // The first line may end in a line break of its own (the sound layer's texts).
     if (!text.empty() && text.back() != '\n') text += '\n';
+    if (role != nullptr && *role != '\0') text += std::string(role) + " ";
     text += path != nullptr ? path : "";
-    text += ": ";
-    text += error.cause;
+    if (error.failed()) text += ": " + error.cause;
     return text;
 }

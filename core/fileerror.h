@@ -1,5 +1,5 @@
 // Why a data file could not be used, in a few words: the second line of the
-// messages a user sees ("data/4.zdf: file is truncated"). The readers fill
+// messages a user sees ("height map data/4.zdf: file is truncated"). The readers fill
 // one next to their false result; their callers word the message.
 #pragma once
 
@@ -29,5 +29,14 @@ inline void reportFileError(FileError* error, const std::string& cause) {
 // "permission denied", ...
 std::string openFailureCause(int errorNumber);
 
-// A message: its first line, then "path: cause" when there is a cause.
-std::string fileMessage(const char* firstLine, const char* path, const FileError& error);
+// What a data file is for, named beside its path in the messages.
+constexpr const char* ROLE_TEXTURE = "texture";
+constexpr const char* ROLE_HEIGHT_MAP = "height map";
+constexpr const char* ROLE_CAMERA_PATH = "camera path";
+constexpr const char* ROLE_FLARE_IMAGE = "flare image";
+constexpr const char* ROLE_FONT = "font";
+constexpr const char* ROLE_MUSIC = "music";
+
+// A message: its first line, then the file's role and path ("texture
+// data/1.zdf"), followed by ": cause" when there is a cause.
+std::string fileMessage(const char* firstLine, const char* role, const char* path, const FileError& error);

@@ -86,6 +86,11 @@ void ORV_viewportSDL::freePicture() {
     display = nullptr;
 }
 
+bool ORV_viewportSDL::flipWaitsForRefresh() const {
+    constexpr Uint32 SYNCED = SDL_HWSURFACE | SDL_DOUBLEBUF;
+    return display != nullptr && (display->flags & SYNCED) == SYNCED;
+}
+
 bool ORV_viewportSDL::open() {
     // Video subsystem, then a software video mode: the picture's size, or
     // larger when the picture is to be scaled up.

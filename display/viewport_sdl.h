@@ -65,6 +65,9 @@ public:
 
     // True when the picture is scaled onto a display of another size.
     bool scaled() const { return screen != nullptr && screen != display; }
+    // True when flip waits for the display's refresh: a double-buffered
+    // video surface in video memory (SDL's X11 driver never gives one).
+    bool flipWaitsForRefresh() const;
 
 private:
     // Size of the video mode: the desktop's in full screen when it is larger

@@ -68,21 +68,19 @@ void showMessageOnce(const char* text, const char* caption, MessageIcon icon) {
 void showMessageBox(const char* text, const char* caption, MessageIcon icon) {
     if (!text) text = "";
     if (!caption) caption = "";
+    // The terminal hears it too: the box may be hidden behind other windows,
+    // and the show may have been started where nobody sees its windows.
+    std::fprintf(stderr, "%s: %s\n", caption, text);
     if (handler != nullptr) {
         handler(text, caption, icon);
         return;
     }
-    showBox(text, caption, icon);
+    if (windowSystemAvailable()) showBox(text, caption, icon);
 }
 
 namespace {
 
 void showBox(const char* text, const char* caption, MessageIcon icon) {
-    if (!windowSystemAvailable()) {
-        std::fprintf(stderr, "%s: %s\n", caption, text);
-        return;
-    }
-
     // Size the text: wrapped at the widest allowed line.
     fl_open_display();
     fl_font(FL_HELVETICA, TEXT_SIZE);

@@ -6,9 +6,9 @@ enum class MessageIcon {
     Error,  // error icon
 };
 
-// Shows text under caption and waits until the user dismisses it; the box is
-// gone from the screen when this returns. Without a window system the text
-// goes to standard error.
+// Writes "caption: text" to standard error, then shows text under caption
+// and waits until the user dismisses it; the box is gone from the screen
+// when this returns. Without a window system there is no box.
 void showMessageBox(const char* text, const char* caption, MessageIcon icon);
 
 // The same, but a text already shown since the last forgetShownMessages is

@@ -2,12 +2,15 @@
 #include "platform/sound.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <libopenmpt/libopenmpt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 struct SoundModule {
@@ -43,6 +46,7 @@ struct SoundState {
     bool deviceOpen = false;  // SDL audio opened by soundInit
     int mixRate = 44100;
     int error = SOUND_ERR_NONE;
+    std::string deviceError;  // SDL's words for the last failed start of the device
     SoundOpenCallback open = stdOpen;
     SoundCloseCallback close = stdClose;
     SoundReadCallback read = stdRead;
@@ -77,6 +81,31 @@ const char* const ERROR_TEXTS[] = {
     "Required Mediaplayer codec is not installed",
 };
 constexpr int ERROR_TEXT_COUNT = static_cast<int>(sizeof(ERROR_TEXTS) / sizeof(ERROR_TEXTS[0]));
+
+// Standard error goes nowhere while it lives. The audio drivers under SDL
+// (ALSA, PulseAudio) print their own diagnostics while a device is looked
+// for; the show reports a failure in its own words instead.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0) close(nowhere);
+    }
+    ~QuietStandardError() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved = -1;
+};
 
 // SDL_Quit (the viewport's close) shuts the audio device down as well: the
 // output is then gone, and a later soundInit may start it again.
@@ -249,8 +278,10 @@ bool soundInit(int mixRate, int maxChannels, unsigned int /*flags*/) {
     state.mixRate = mixRate;
     if (state.output == SOUND_OUTPUT_WAVE) {
         // Audio is its own SDL subsystem, so it lives beside the viewport's video.
+        const QuietStandardError quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
             state.error = SOUND_ERR_INIT;
+            state.deviceError = SDL_GetError();
             return false;
         }
         SDL_AudioSpec desired;
@@ -262,6 +293,7 @@ bool soundInit(int mixRate, int maxChannels, unsigned int /*flags*/) {
         desired.callback = mixCallback;
         // No obtained format: SDL converts to the device's format itself.
         if (SDL_OpenAudio(&desired, nullptr) < 0) {
+            state.deviceError = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             state.error = SOUND_ERR_INIT;
             return false;
@@ -275,6 +307,8 @@ bool soundInit(int mixRate, int maxChannels, unsigned int /*flags*/) {
 }
 
 int soundGetError() { return state.error; }
+
+const char* soundDeviceError() { return state.deviceError.c_str(); }
 
 int musicCallCount() { return moduleCalls; }
 

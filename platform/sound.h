@@ -69,6 +69,9 @@ void soundSetFileCallbacks(SoundOpenCallback open, SoundCloseCallback close, Sou
 bool soundInit(int mixRate, int maxChannels, unsigned int flags);
 // Code of the last error (SoundError).
 int soundGetError();
+// Why the output device did not start, in the audio system's words (empty
+// until a start of the device failed): the cause behind SOUND_ERR_INIT.
+const char* soundDeviceError();
 // Stops every song and shuts the output down; loaded modules stay valid
 // until musicFreeSong.
 void soundClose();

@@ -110,7 +110,8 @@ void sceneLollypop::build() {
     if (candyBumpmap->load(heightsPath.c_str(), &bumpError))
         candy.setBumpmap(candyBumpmap, 2.0f, 2.0f, 0.0f, 0.0f);
     else
-        reportProblem(fileMessage("Error loading bumpmap", heightsPath.c_str(), bumpError), heightsPath);
+        reportProblem(fileMessage("Error loading bumpmap", ROLE_HEIGHT_MAP, heightsPath.c_str(), bumpError),
+                      heightsPath);
 
     // Piece D: the ball minus the cut sphere, on the end of the stick.
     ORV_primitiveSphere* a1 = makeBallSphere(candy);

@@ -40,7 +40,7 @@ bool loadTexture(ORV_scene& scene, ORV_textureBitmap* texture, const char* name)
     const std::string path = dataFile(name);
     FileError error;
     if (texture->loadImage(path.c_str(), &error)) return true;
-    scene.reportProblem(fileMessage("Error loading texture", path.c_str(), error), path);
+    scene.reportProblem(fileMessage("Error loading texture", ROLE_TEXTURE, path.c_str(), error), path);
     return false;
 }
 
@@ -58,7 +58,7 @@ void loadPath(ORV_scene& scene, CameraPath& path, const char* name) {
     if (!error.failed()) return;
     const std::string file = dataFile(name);
     const std::string firstLine = "Error reading file '" + file + "'";
-    scene.reportProblem(fileMessage(firstLine.c_str(), file.c_str(), error), file);
+    scene.reportProblem(fileMessage(firstLine.c_str(), ROLE_CAMERA_PATH, file.c_str(), error), file);
 }
 
 void dropTexture(ORV_textureRegistry* viewport, ORV_textureBitmap*& texture) {

@@ -21,6 +21,9 @@ TEST_PACKAGES=(
   googletest libgtest-dev
   xvfb xauth imagemagick fonts-dejavu-core
   ffmpeg parallel
+  man-db                              # the manual page's test reads it back with man -l
+  desktop-file-utils appstream        # the desktop entry's and the metadata's validators
+  dpkg-dev                            # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
 )
 # What the fuzz targets need besides.
 FUZZ_PACKAGES=(clang libclang-rt-dev)

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "core/datafolder.h"
 #include "core/fileerror.h"
@@ -34,9 +36,16 @@ constexpr float CREDITS_LINES_PER_SECOND = 2.1f;
 constexpr int SCENE_BLOCK_SIZE = 4;
 constexpr double FPS_RENEW_MS = 500.0;     // the readout changes at most this often
 constexpr double FPS_MARGIN_LINES = 0.25;  // the readout's distance from the corner, in credits sizes
+constexpr int DEFAULT_REFRESH_RATE = 60;   // frames per second when the display does not say
+constexpr double MAX_SLEEP_MS = 10.0;      // messages and signals are looked at least this often
 
 double msSince(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// Milliseconds on the steady clock.
+double steadyMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Takes one press of key from the key table; false when none is waiting.
@@ -113,6 +122,9 @@ bool DemoRun::startUp() {
         return false;
     }
 
+    // The frame rate the loop holds to.
+    pacer.setLimit(frameLimit());
+
     // The clock starts; --start moves it ahead. The music follows its pause and jumps.
     done = false;
     showClock.music = &show->music;
@@ -133,7 +145,14 @@ void DemoRun::drawFrame() {
     viewport->unlock();
     viewport->flip();
     ++framesShown;
-    frameTimes.add(msSince(begin));
+    frameTimes.add(msSince(begin), steadyMs());
+}
+
+double DemoRun::frameLimit() const {
+    if (options.maxFps != FPS_OF_DISPLAY) return options.maxFps;
+    if (viewport != nullptr && viewport->flipWaitsForRefresh()) return 0.0;
+    const int rate = displayRefreshRate();
+    return rate > 0 ? rate : DEFAULT_REFRESH_RATE;
 }
 
 void DemoRun::drawFpsCounter() {
@@ -181,6 +200,13 @@ void DemoRun::frameLoop() {
             viewerKeys();
             continue;
         }
+        // Not yet time for the next frame: sleep a little, then look again.
+        const double wait = pacer.msUntilNextFrame(steadyMs());
+        if (wait > 0.0) {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(wait, MAX_SLEEP_MS)));
+            continue;
+        }
+        pacer.frameStarted(steadyMs());
         drawFrame();
         if (!done) continue;
         if (!options.loop) return;
@@ -222,12 +248,14 @@ bool DemoRun::buildShow() {
     for (int i = 0; i < 3; ++i) {
         *slots[i] = viewport->createFont(fontPath.c_str(), sizes[i], 0, 0, 0);
         if (*slots[i] == -1) {
-            const std::string text = fileMessage("Couldn't create font", fontPath.c_str(), viewport->fontError);
+            const std::string text =
+                fileMessage("Couldn't create font", ROLE_FONT, fontPath.c_str(), viewport->fontError);
             showMessageBox(text.c_str(), "Error", MessageIcon::Error);
             return false;
         }
         if (viewport->fontError.failed()) {
-            const std::string text = fileMessage("Error loading font", fontPath.c_str(), viewport->fontError);
+            const std::string text =
+                fileMessage("Error loading font", ROLE_FONT, fontPath.c_str(), viewport->fontError);
             showMessageOnce(text.c_str(), "Error", MessageIcon::Error);
         }
     }

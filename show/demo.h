@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/stopsignals.h"
+#include "show/frame_pacer.h"
 #include "show/frame_times.h"
 #include "show/settings.h"
 #include "show/show_clock.h"
@@ -38,7 +39,8 @@ public:
     // Start-up steps up to the start tick; false when the run must end at once.
     bool startUp();
     // Pumps messages and draws frames until the time line is done (with loop:
-    // starts again), quit arrives or a stop signal was caught.
+    // starts again), quit arrives or a stop signal was caught. Between frames
+    // it sleeps as the pacer asks.
     void frameLoop();
     // One frame: lock, clear, reset the grid stamps, elapsed, time line, the
     // frames-per-second readout if wanted, unlock, flip.
@@ -77,9 +79,15 @@ public:
     ShowClock showClock;             // elapsed milliseconds from clock, with pause, jumps and loop
     int elapsed = 0;                 // milliseconds into the show of the current frame
     bool done = false;               // the time line has run out
-    int framesShown = 0;             // frames flipped to the screen
-    FrameTimes frameTimes;           // drawing time of every frame shown
+    int64_t framesShown = 0;         // frames flipped to the screen
+    FrameTimes frameTimes;           // drawing times of the frames shown
+    FramePacer pacer;                // the frame loop's frame rate (the show's alone)
     int exitStatus = 0;              // what run returns
+
+    // The frames per second the show is held to: --max-fps, else none when
+    // flip waits for the display itself, else the display's refresh rate
+    // (DEFAULT_REFRESH_RATE when unknown).
+    double frameLimit() const;
 
 private:
     // Frames per second in the top left corner, renewed twice a second.

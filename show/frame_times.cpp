@@ -1,12 +1,22 @@
 #include "show/frame_times.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 constexpr double MEDIAN = 0.5;
 constexpr double HIGH_PERCENTILE = 0.95;
 constexpr double MS_PER_SECOND = 1000.0;
+
+const double LOG_BIN_RATIO = std::log(FrameTimes::BIN_RATIO);
+
+// The bin of a drawing time.
+int binOf(double ms) {
+    if (!(ms > FrameTimes::FIRST_BIN_MS)) return 0;
+    const double bin = std::log(ms / FrameTimes::FIRST_BIN_MS) / LOG_BIN_RATIO;
+    return static_cast<int>(std::min(bin, static_cast<double>(FrameTimes::BIN_COUNT - 1)));
+}
 }  // namespace
 
 double percentile(std::vector<double> values, double p) {
@@ -18,27 +28,61 @@ double percentile(std::vector<double> values, double p) {
     return values[below] + (rank - static_cast<double>(below)) * (values[below + 1] - values[below]);
 }
 
-void FrameTimes::add(double ms) { frameMs.push_back(ms); }
+void FrameTimes::add(double drawMs, double shownAtMs) {
+    ++bins[static_cast<size_t>(binOf(drawMs))];
+    shortestMs = frames == 0 ? drawMs : std::min(shortestMs, drawMs);
+    longestMs = frames == 0 ? drawMs : std::max(longestMs, drawMs);
+    ++frames;
+    lastDrawMs = drawMs;
+    latest = (latest + 1) % RECENT_FRAMES;
+    shownAt[static_cast<size_t>(latest)] = shownAtMs;
+}
 
-double FrameTimes::median() const { return percentile(frameMs, MEDIAN); }
+double FrameTimes::rankedTime(int64_t rank) const {
+    // Find the bin, then place the frame within it geometrically by its rank there.
+    uint64_t before = 0;
+    int bin = 0;
+    while (bin < BIN_COUNT - 1 && before + bins[static_cast<size_t>(bin)] <= static_cast<uint64_t>(rank))
+        before += bins[static_cast<size_t>(bin++)];
+    const uint64_t inBin = std::max<uint64_t>(bins[static_cast<size_t>(bin)], 1);
+    const double position = (static_cast<double>(static_cast<uint64_t>(rank) - before) + 0.5) / inBin;
+    const double ms = FIRST_BIN_MS * std::pow(BIN_RATIO, bin + position);
+    return std::clamp(ms, shortestMs, longestMs);
+}
 
-double FrameTimes::percentile95() const { return percentile(frameMs, HIGH_PERCENTILE); }
+double FrameTimes::quantile(double p) const {
+    if (frames == 0) return 0.0;
+    const double rank = std::clamp(p, 0.0, 1.0) * static_cast<double>(frames - 1);
+    const int64_t below = static_cast<int64_t>(rank);
+    const double low = rankedTime(below);
+    if (below + 1 >= frames) return low;
+    return low + (rank - static_cast<double>(below)) * (rankedTime(below + 1) - low);
+}
+
+double FrameTimes::median() const { return quantile(MEDIAN); }
+
+double FrameTimes::percentile95() const { return quantile(HIGH_PERCENTILE); }
 
 double FrameTimes::recentFramesPerSecond() const {
-    // The latest frames back to about RECENT_MS, at least one.
-    double total = 0.0;
-    int frames = 0;
-    for (auto it = frameMs.rbegin(); it != frameMs.rend() && (frames == 0 || total + *it <= RECENT_MS); ++it) {
-        total += *it;
-        ++frames;
-    }
     if (frames == 0) return 0.0;
-    return total > 0.0 ? frames * MS_PER_SECOND / total : 0.0;
+    // The latest moments back to about RECENT_MS before the latest.
+    const double newest = shownAt[static_cast<size_t>(latest)];
+    const int known = static_cast<int>(std::min<int64_t>(frames, RECENT_FRAMES));
+    double oldest = newest;
+    int intervals = 0;
+    for (int back = 1; back < known; ++back) {
+        const double at = shownAt[static_cast<size_t>((latest - back + RECENT_FRAMES) % RECENT_FRAMES)];
+        if (newest - at > RECENT_MS) break;
+        oldest = at;
+        ++intervals;
+    }
+    if (intervals > 0 && newest > oldest) return intervals * MS_PER_SECOND / (newest - oldest);
+    return lastDrawMs > 0.0 ? MS_PER_SECOND / lastDrawMs : 0.0;
 }
 
 std::string FrameTimes::summary() const {
     char text[160];
-    std::snprintf(text, sizeof text, "%d frames shown, frame time median %.1f ms, 95th percentile %.1f ms", count(),
-                  median(), percentile95());
+    std::snprintf(text, sizeof text, "%lld frames shown, frame time median %.1f ms, 95th percentile %.1f ms",
+                  static_cast<long long>(frames), median(), percentile95());
     return text;
 }

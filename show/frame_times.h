@@ -1,7 +1,10 @@
 // Frame times of a run of the show: the frames-per-second readout drawn
-// with --fps-counter, and the figures every run prints at its end.
+// with --fps-counter, and the figures every run prints at its end. Kept in
+// fixed space, however long the show runs or loops.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,17 +16,39 @@ class FrameTimes {
 public:
     // The readout averages the frames of about this many recent milliseconds.
     static constexpr double RECENT_MS = 1000.0;
+    // Drawing times are counted in bins BIN_RATIO apart from FIRST_BIN_MS
+    // up: the median and the 95th percentile are read to within half a
+    // per cent. Shorter and longer times fall into the first and last bin.
+    static constexpr double FIRST_BIN_MS = 0.01;
+    static constexpr double BIN_RATIO = 1.005;
+    static constexpr int BIN_COUNT = 3700;  // up to about 1000 s
+    // Moments at which the latest frames were shown, for the readout.
+    static constexpr int RECENT_FRAMES = 1024;
 
-    // One more frame shown, drawn in ms milliseconds.
-    void add(double ms);
-    int count() const { return static_cast<int>(frameMs.size()); }
+    // One more frame shown: drawn in drawMs milliseconds and shown at shownAtMs
+    // on a steady millisecond clock.
+    void add(double drawMs, double shownAtMs);
+    int64_t count() const { return frames; }
     double median() const;
     double percentile95() const;
-    // Frames per second over the most recent frames; 0 before the first.
+    // Frames per second over the frames shown in about the last RECENT_MS;
+    // from the drawing time while only one frame is known; 0 before the first.
     double recentFramesPerSecond() const;
     // "N frames shown, frame time median A ms, 95th percentile B ms".
     std::string summary() const;
 
 private:
-    std::vector<double> frameMs;
+    // The drawing time below which the fraction p of the frames lie, read
+    // from the bins as percentile reads it from the sorted values.
+    double quantile(double p) const;
+    // The drawing time of the frame of this rank (0: the shortest), placed
+    // within its bin by its rank among the frames there.
+    double rankedTime(int64_t rank) const;
+
+    std::array<uint64_t, BIN_COUNT> bins{};  // frames per bin of drawing time
+    int64_t frames = 0;                      // frames shown
+    double shortestMs = 0.0, longestMs = 0.0;
+    double lastDrawMs = 0.0;
+    std::array<double, RECENT_FRAMES> shownAt{};  // ring of the latest moments shown
+    int latest = -1;                              // slot of the latest, -1 before the first
 };

@@ -47,10 +47,20 @@ std::string loadFailureCause(int code, const char* path) {
 
 }  // namespace
 
+std::string soundInitMessage(int code, const char* deviceCause) {
+    std::string text = soundErrorText(code);
+    text += "\nNo sound device could be used";
+    if (deviceCause != nullptr && *deviceCause != '\0') text += std::string(" (") + deviceCause + ")";
+    text += "; the show runs without music.";
+    return text;
+}
+
 DemoMusic::DemoMusic() : songPath(dataFile(SONG_FILE)), report(showPlainMessage), version(soundGetVersion) {}
 
 void DemoMusic::start(bool& musicOn) {
     song = nullptr;
+    // Without music the sound system is left alone: no device is looked for.
+    if (!musicOn) return;
     char text[512];
 
     // Version check; the start-up goes on either way.
@@ -68,8 +78,7 @@ void DemoMusic::start(bool& musicOn) {
 
     // Initialisation; without it the show runs silently.
     if (!soundInit(MIX_RATE, CHANNELS, INIT_FLAGS)) {
-        std::snprintf(text, sizeof(text), "%s", soundErrorText(soundGetError()));
-        report(text, "Sound init error");
+        report(soundInitMessage(soundGetError(), soundDeviceError()).c_str(), "Sound init error");
         soundClose();
         soundSetOutput(SOUND_OUTPUT_NONE);
         soundSetDriver(0);
@@ -77,8 +86,7 @@ void DemoMusic::start(bool& musicOn) {
         return;
     }
 
-    // The module, only when music is wanted.
-    if (!musicOn) return;
+    // The module.
     song = musicLoadSong(songPath.c_str());
     if (song == nullptr) {
         // The sound layer's text, then the file and the cause.
@@ -86,7 +94,7 @@ void DemoMusic::start(bool& musicOn) {
         std::snprintf(text, sizeof(text), "%s\n", soundErrorText(code));
         FileError error;
         error.report(loadFailureCause(code, songPath.c_str()));
-        report(fileMessage(text, songPath.c_str(), error).c_str(), "Error");
+        report(fileMessage(text, ROLE_MUSIC, songPath.c_str(), error).c_str(), "Error");
         soundClose();
         endDialog = true;
         musicOn = false;
@@ -129,10 +137,20 @@ void DemoMusic::stop() {
 
 OfflineMusic::OfflineMusic() : volumeAt(finalFadeVolume) {}
 
-OfflineMusic::~OfflineMusic() { musicFreeSong(song); }
+OfflineMusic::~OfflineMusic() {
+    musicFreeSong(song);
+    // What open started is closed, the device output chosen again as before.
+    if (startedLayer) {
+        soundClose();
+        soundSetOutput(SOUND_OUTPUT_WAVE);
+    }
+}
 
 bool OfflineMusic::open(const char* path, int startMs, std::string& error) {
     musicFreeSong(song);
+    // Decoding needs the sound layer started but no device: its silent
+    // output, unless the layer is running already.
+    if (!startedLayer && soundSetOutput(SOUND_OUTPUT_NONE)) startedLayer = soundInit(MIX_RATE, CHANNELS, INIT_FLAGS);
     song = musicLoadSong(path);
     if (song == nullptr) {
         error = soundErrorText(soundGetError());

@@ -18,9 +18,9 @@ public:
 
     DemoMusic();
 
-    // Version check, output, file callbacks and initialisation at 44100 Hz,
-    // then, if musicOn, the module. Clears musicOn when the sound system does
-    // not start or the module does not load.
+    // Only if musicOn: version check, output, file callbacks, initialisation
+    // at 44100 Hz, then the module. Clears musicOn when the sound system does
+    // not start or the module does not load. Without music nothing is started.
     void start(bool& musicOn);
     // Full volume and playing from startMs milliseconds into the module.
     void play(int startMs);
@@ -45,7 +45,8 @@ public:
 // The show's music rendered offline, for a capture: the module from a show
 // time on, with its master volume following the final fade at the show times
 // where the live show lowers it. The volume is set per block of BLOCK_FRAMES,
-// as the live mixer takes it per block. Needs the started sound layer.
+// as the live mixer takes it per block. Starts the sound layer's silent
+// output when nothing has started the layer, and closes it again when done.
 class OfflineMusic {
 public:
     static constexpr int SAMPLE_RATE = 44100;  // the live show's mixing rate
@@ -71,10 +72,16 @@ private:
     void decodeBlock();
 
     SoundModule* song = nullptr;
+    bool startedLayer = false;        // open started the sound layer: the destructor closes it
     int64_t position = 0;             // frames decoded since the show's start
     int16_t block[2 * BLOCK_FRAMES];  // the last block decoded
     int blockUsed = BLOCK_FRAMES;     // frames of it handed out
 };
+
+// The message of a sound system that did not start: the sound layer's text
+// for code, then the device's cause (if known) and that the show goes on
+// without music.
+std::string soundInitMessage(int code, const char* deviceCause);
 
 // The file callbacks through which the sound layer reads the module: the
 // standard buffered file functions in binary mode.

@@ -28,6 +28,9 @@ constexpr int MAX_HEIGHT = 4320;
 // The vertical extent of the view plane at distance 1, at every size.
 constexpr float VIEW_SCALE = 0.8f;
 
+// The show draws as many frames per second as the display refreshes.
+constexpr int FPS_OF_DISPLAY = -1;
+
 struct DemoOptions {
     // The dialog's members.
     std::string resolution = "320x240";  // "WIDTHxHEIGHT", see parseResolution
@@ -57,6 +60,10 @@ struct DemoOptions {
     int firstFrame = 0;          // with capture: the first frame of the capture's sequence to record
     int endFrame = -1;           // with capture: the frame after the last to record; -1: to the end
     std::string musicOnlyPath;   // write the capture's music alone into this file (.flac or .wav)
+
+    // The show's frame rate: at most this many frames per second, 0 for no
+    // limit, FPS_OF_DISPLAY for the display's refresh rate.
+    int maxFps = FPS_OF_DISPLAY;
 };
 
 // True for "auto" in any letter case.

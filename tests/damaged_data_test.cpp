@@ -52,27 +52,28 @@ struct DataFile {
     const char* scene;      // key of the show table row to draw
     const char* firstLine;  // with %s: the file's path
     bool fatal;             // the run ends at start-up without it
+    const char* role;       // what the file is for, named beside its path
 };
 
 // Shown by the test runner for a parameter: the file's number.
 void PrintTo(const DataFile& f, std::ostream* out) { *out << "data/" << f.number << ".zdf"; }
 
 const DataFile DATA_FILES[] = {
-    {1, "executive-toy", "Error loading texture", false},
-    {2, "rarav-ovuvazuzi", "Error loading texture", false},
-    {3, "rarav-ovuvazuzi", "Error loading texture", false},
-    {4, "rarav-ovuvazuzi", "Error loading bumpmap", false},
-    {5, "cliche", "Error loading texture", false},
-    {6, "redud-izud", "Error loading texture", false},
-    {7, "intro", "Error loading light texture file!", false},
-    {8, "intro", "Couldn't create font", true},
-    {9, "intro", nullptr, false},  // the sound layer's text, below
-    {10, "executive-toy", "Error reading file '%s'", false},
-    {11, "rarav-ovuvazuzi", "Error reading file '%s'", false},
-    {12, "intro", "Error reading file '%s'", false},
-    {13, "cliche", "Error reading file '%s'", false},
-    {14, "divevaz-odazodi", "Error reading file '%s'", false},
-    {15, "redud-izud", "Error reading file '%s'", false},
+    {1, "executive-toy", "Error loading texture", false, "texture"},
+    {2, "rarav-ovuvazuzi", "Error loading texture", false, "texture"},
+    {3, "rarav-ovuvazuzi", "Error loading texture", false, "texture"},
+    {4, "rarav-ovuvazuzi", "Error loading bumpmap", false, "height map"},
+    {5, "cliche", "Error loading texture", false, "texture"},
+    {6, "redud-izud", "Error loading texture", false, "texture"},
+    {7, "intro", "Error loading light texture file!", false, "flare image"},
+    {8, "intro", "Couldn't create font", true, "font"},
+    {9, "intro", nullptr, false, "music"},  // the sound layer's text, below
+    {10, "executive-toy", "Error reading file '%s'", false, "camera path"},
+    {11, "rarav-ovuvazuzi", "Error reading file '%s'", false, "camera path"},
+    {12, "intro", "Error reading file '%s'", false, "camera path"},
+    {13, "cliche", "Error reading file '%s'", false, "camera path"},
+    {14, "divevaz-odazodi", "Error reading file '%s'", false, "camera path"},
+    {15, "redud-izud", "Error reading file '%s'", false, "camera path"},
 };
 
 // The module's first line comes from the sound layer and depends on the damage.
@@ -214,14 +215,15 @@ TEST_P(DamagedDataFolder, EachDamageIsReportedOnceWithTheFileAndTheShowGoesOn) {
             EXPECT_TRUE(messages.empty()) << messages.front().text;
             continue;
         }
-        // One message: its first line, then the file and the cause.
+        // One message: its first line, then the file's role, the file and the cause.
         ASSERT_EQ(messages.size(), 1u) << (messages.empty() ? "" : messages[1].text);
         char firstLine[200];
         std::snprintf(firstLine, sizeof firstLine, f.firstLine ? f.firstLine : moduleFirstLine(how), path.c_str());
         const std::string& text = messages[0].text;
         EXPECT_EQ(messages[0].caption, "Error");
-        EXPECT_EQ(text.rfind(std::string(firstLine) + "\n" + path + ": ", 0), 0u) << text;
-        const std::string cause = text.substr(text.find('\n') + 1 + path.size() + 2);
+        const std::string named = std::string(f.role) + " " + path + ": ";
+        EXPECT_EQ(text.rfind(std::string(firstLine) + "\n" + named, 0), 0u) << text;
+        const std::string cause = text.substr(text.find('\n') + 1 + named.size());
         if (how == Damage::Missing) {
             EXPECT_EQ(cause, "file not found");
         } else if (how == Damage::Truncated) {

@@ -2,8 +2,8 @@
 # from a folder without data/: it finds the installed data and draws a frame
 # (headless --screenshot), and records through its installed capture module;
 # told a wrong --data folder, or moved away from its data, it says where it
-# looked and ends with status 1. The manual page is installed and carries
-# every option of --help.
+# looked and ends with status 1. The manual page is installed, names the
+# program on its NAME line and carries every option of --help.
 #   cmake -DBUILD=build -DSCRATCH=build/install_test -DSOURCE=. -P install_test.cmake
 cmake_minimum_required(VERSION 3.16)
 
@@ -51,6 +51,29 @@ file(READ ${manpage} page)
 if(NOT page MATCHES "^\\.TH ORVANEL2 6")
   fail("the manual page has no section 6 title line")
 endif()
+# The NAME line, as written and as man shows it: the name and the first
+# sentence of --help ("orvanel2 - a four-minute real-time ray-tracing show").
+set(name_line "orvanel2 \\- a four\\-minute real\\-time ray\\-tracing show")
+string(FIND "${page}" ".SH NAME\n${name_line}\n" at)
+if(at EQUAL -1)
+  string(REGEX MATCH "\\.SH NAME\n[^\n]*" written "${page}")
+  fail("the manual page's NAME line is not '${name_line}': ${written}")
+endif()
+find_program(MAN man)
+if(MAN)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C MANWIDTH=80 ${MAN} -l ${manpage}
+                  OUTPUT_VARIABLE shown ERROR_VARIABLE err RESULT_VARIABLE status)
+  # Bold and underlined letters come as overstrikes when man formats for a terminal.
+  string(ASCII 8 backspace)
+  string(REGEX REPLACE ".${backspace}" "" shown "${shown}")
+  string(FIND "${shown}" "NAME\n       orvanel2 - a four-minute real-time ray-tracing show\n" at)
+  if(NOT status EQUAL 0 OR at EQUAL -1)
+    fail("man -l shows no proper NAME line (${status}): ${shown}${err}")
+  endif()
+else()
+  message(STATUS "man is not installed: the NAME line was read from the file only")
+endif()
+
 execute_process(COMMAND ${program} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 string(REGEX MATCHALL "\n  --[a-z-]+" options "${help}")
 list(LENGTH options count)

@@ -86,17 +86,27 @@ TEST_F(MusicTest, WithMusicTheModuleLoadsAndPlaysFromTheStartPosition) {
     EXPECT_FALSE(soundRunning());
 }
 
-TEST_F(MusicTest, WithoutMusicTheSoundSystemStartsButNoModuleCallIsMade) {
-    const int callsBefore = musicCallCount();
-    bool musicOn = false;
-    music.start(musicOn);
-    EXPECT_FALSE(musicOn);
-    EXPECT_EQ(music.song, nullptr);
-    EXPECT_TRUE(soundRunning());
-    music.play(0);
-    music.setVolume(10);
-    EXPECT_EQ(musicCallCount(), callsBefore);
-    EXPECT_TRUE(messages.empty());
+TEST_F(MusicTest, WithoutMusicTheSoundSystemIsNotStartedAndNothingIsSaid) {
+    // With a working device and with one that cannot start: no box, no
+    // device looked for, no module call.
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        messages.clear();
+        music.version = [] { return 3.39f; };  // not even the version is asked
+        const int callsBefore = musicCallCount();
+        bool musicOn = false;
+        music.start(musicOn);
+        EXPECT_FALSE(musicOn);
+        EXPECT_EQ(music.song, nullptr);
+        EXPECT_FALSE(soundRunning());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        music.play(0);
+        music.setVolume(10);
+        EXPECT_EQ(musicCallCount(), callsBefore);
+        EXPECT_TRUE(messages.empty()) << messages[0].text;
+        EXPECT_FALSE(music.endDialog);
+    }
 }
 
 TEST_F(MusicTest, OldVersionIsReportedAndTheStartUpGoesOn) {
@@ -116,7 +126,10 @@ TEST_F(MusicTest, FailedInitialisationRunsTheShowSilently) {
     bool musicOn = true;
     music.start(musicOn);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Error initializing output device.");
+    // The sound layer's text, then the device's own cause and what happens next.
+    EXPECT_EQ(messages[0].text, "Error initializing output device.\nNo sound device could be used (" +
+                                    std::string(soundDeviceError()) + "); the show runs without music.");
+    EXPECT_FALSE(std::string(soundDeviceError()).empty());
     EXPECT_EQ(messages[0].caption, "Sound init error");
     EXPECT_FALSE(musicOn);
     EXPECT_EQ(music.song, nullptr);
@@ -135,11 +148,11 @@ TEST_F(MusicTest, AModuleThatDoesNotLoadIsReportedWithItsCauseAndClosesTheSoundS
     std::ofstream(text, std::ios::binary) << std::string(3000, 'x');
     const struct {
         std::string path;
-        std::string message;  // the sound layer's text and its line break, then the file and the cause
+        std::string message;  // the sound layer's text and its line break, then the role, the file and the cause
     } cases[] = {
-        {"data/no-such-module.zdf", "File not found\ndata/no-such-module.zdf: file not found"},
-        {half, "Error loading file\n" + half + ": file is truncated"},
-        {text, "Unknown file format\n" + text + ": not a module the sound layer can play"},
+        {"data/no-such-module.zdf", "File not found\nmusic data/no-such-module.zdf: file not found"},
+        {half, "Error loading file\nmusic " + half + ": file is truncated"},
+        {text, "Unknown file format\nmusic " + text + ": not a module the sound layer can play"},
     };
     for (const auto& c : cases) {
         messages.clear();

@@ -184,6 +184,40 @@ TEST(Options, ReadsTheCaptureOptions) {
     EXPECT_FALSE(c.music);
 }
 
+TEST(Options, TheStartLiesWithinTheShowAndTheFrameRateLimitWithinItsRange) {
+    const std::string pastTheEnd =
+        "orvanel2: --start lies past the end of the show; give 0 to 239999 milliseconds, not ";
+    const std::string badRate = "orvanel2: --max-fps needs a number of frames per second from 0 to 1000, not ";
+    const struct {
+        std::vector<const char*> args;
+        int startMs, maxFps;  // read when err is empty
+        std::string err;
+    } cases[] = {
+        {{"--start", "239999"}, 239999, FPS_OF_DISPLAY, ""},
+        {{"--start", "240000"}, 0, 0, pastTheEnd + "'240000'\n"},
+        {{"--start=300000"}, 0, 0, pastTheEnd + "'300000'\n"},
+        {{"--max-fps", "0"}, 0, 0, ""},
+        {{"--max-fps=30", "--loop"}, 0, 30, ""},
+        {{"--max-fps", "1000"}, 0, 1000, ""},
+        {{"--max-fps", "1001"}, 0, 0, badRate + "'1001'\n"},
+        {{"--max-fps", "-1"}, 0, 0, badRate + "'-1'\n"},
+        {{"--max-fps", "60Hz"}, 0, 0, badRate + "'60Hz'\n"},
+    };
+    for (const auto& c : cases) {
+        DemoOptions o;
+        std::string out, err;
+        const ParseResult result = parse(c.args, o, out, err);
+        EXPECT_EQ(err, c.err) << c.args[0];
+        if (!c.err.empty()) {
+            EXPECT_EQ(result, ParseResult::Error) << c.args[0];
+            continue;
+        }
+        EXPECT_EQ(result, ParseResult::Run) << c.args[0];
+        EXPECT_EQ(o.startMs, c.startMs) << c.args[0];
+        EXPECT_EQ(o.maxFps, c.maxFps) << c.args[0];
+    }
+}
+
 TEST(Options, RefusesCaptureOptionsThatCannotWork) {
     const std::vector<std::vector<const char*>> cases = {
         {"--capture", "a.mkv", "--fps", "0"},
@@ -213,7 +247,7 @@ TEST(Options, HelpAndVersionExit) {
     std::string out, err;
     EXPECT_EQ(parse({"--help"}, o, out, err), ParseResult::Exit);
     for (const char* option : {"--screenshot", "--scale", "--loop", "--fps-counter", "--data", "Page Down", "Space",
-                               "--capture FILE", "--end MS", "--fps N", "--lossless"})
+                               "--capture FILE", "--end MS", "--fps N", "--lossless", "--max-fps N"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
     out.clear();
     EXPECT_EQ(parse({"--version"}, o, out, err), ParseResult::Exit);

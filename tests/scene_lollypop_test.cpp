@@ -120,7 +120,7 @@ TEST_F(LollypopTest, MissingHeightMapLeavesTheBallSmoothWithOneMessage) {
 
     ASSERT_EQ(scene->problems.size(), 1u);
     // The message's first line, then the file and the cause; the file it is about.
-    EXPECT_EQ(scene->problems[0].text, "Error loading bumpmap\ndata/4.zdf: file not found");
+    EXPECT_EQ(scene->problems[0].text, "Error loading bumpmap\nheight map data/4.zdf: file not found");
     EXPECT_EQ(scene->problems[0].file, "data/4.zdf");
     EXPECT_NE(scene->candyBumpmap, nullptr);
     for (ORV_material* m : candyMaterials()) EXPECT_EQ(m->bumpmap, nullptr);

@@ -171,7 +171,7 @@ TEST_F(SceneTest, MissingFlareImageReportsAndRegistersNull) {
     std::free(previous);
     rmdir(dirTemplate);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].text, "Error loading light texture file!\ndata/7.zdf: file not found");
+    EXPECT_EQ(problems[0].text, "Error loading light texture file!\nflare image data/7.zdf: file not found");
     EXPECT_EQ(problems[0].file, "data/7.zdf");
     ASSERT_EQ(vp.registered.size(), 1u);
     EXPECT_EQ(vp.registered[0], nullptr);

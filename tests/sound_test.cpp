@@ -272,3 +272,25 @@ TEST_F(SoundTest, ShuttingSdlDownEndsTheOutputAndAllowsANewStart) {
     EXPECT_TRUE(soundInit(44100, 32, 1)) << soundErrorText(soundGetError());
     musicFreeSong(song);
 }
+
+TEST_F(SoundTest, ADeviceThatDoesNotStartIsDescribedAndItsDriverSaysNothingOnTheTerminal) {
+    // ALSA prints "ALSA lib ..." lines of its own for a device it cannot open.
+    const char* savedDriver = std::getenv("SDL_AUDIODRIVER");
+    const std::string driver = savedDriver ? savedDriver : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "orvanel_no_such_device", 1);
+    ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_WAVE));
+    ::testing::internal::CaptureStderr();
+    const bool started = soundInit(44100, 32, 1);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    unsetenv("AUDIODEV");
+    if (savedDriver)
+        setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    if (started) soundClose();
+    EXPECT_FALSE(started);
+    EXPECT_EQ(soundGetError(), SOUND_ERR_INIT);
+    EXPECT_FALSE(std::string(soundDeviceError()).empty());
+    EXPECT_EQ(printed, "");
+}

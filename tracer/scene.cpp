@@ -46,7 +46,7 @@ void ORV_scene::build() {
     const std::string path = dataFile(FLARE_IMAGE);
     FileError error;
     if (!flareTexture->loadImage(path.c_str(), &error)) {
-        reportProblem(fileMessage("Error loading light texture file!", path.c_str(), error), path);
+        reportProblem(fileMessage("Error loading light texture file!", ROLE_FLARE_IMAGE, path.c_str(), error), path);
         delete flareTexture;
         flareTexture = nullptr;
     }
