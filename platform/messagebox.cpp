@@ -45,6 +45,7 @@ public:
 void closeBox(Fl_Widget*, void* window) { static_cast<Fl_Window*>(window)->hide(); }
 
 MessageHandler handler = nullptr;
+bool messagesHeld = false;
 std::vector<std::string> shownMessages;  // texts shown by showMessageOnce since the last forget
 
 // The box itself: shown, waited for, taken off the screen.
@@ -54,11 +55,12 @@ void showBox(const char* text, const char* caption, MessageIcon icon);
 
 void setMessageHandler(MessageHandler h) { handler = h; }
 
-MessageHandler messageHandler() { return handler; }
+void holdMessages(bool hold) { messagesHeld = hold; }
 
 void forgetShownMessages() { shownMessages.clear(); }
 
 void showMessageOnce(const char* text, const char* caption, MessageIcon icon) {
+    if (messagesHeld) return;
     const std::string key = std::string(caption ? caption : "") + '\n' + (text ? text : "");
     if (std::find(shownMessages.begin(), shownMessages.end(), key) != shownMessages.end()) return;
     shownMessages.push_back(key);
@@ -66,6 +68,7 @@ void showMessageOnce(const char* text, const char* caption, MessageIcon icon) {
 }
 
 void showMessageBox(const char* text, const char* caption, MessageIcon icon) {
+    if (messagesHeld) return;
     if (!text) text = "";
     if (!caption) caption = "";
     // The terminal hears it too: the box may be hidden behind other windows,

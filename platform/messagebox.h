@@ -21,5 +21,6 @@ void forgetShownMessages();
 // restores the box.
 using MessageHandler = void (*)(const char* text, const char* caption, MessageIcon icon);
 void setMessageHandler(MessageHandler handler);
-// The handler set now; null while the box shows the messages.
-MessageHandler messageHandler();
+// While held, messages are dropped: no box, no terminal line, no handler
+// (the calibration of the Auto size starts the show a first time unseen).
+void holdMessages(bool hold);

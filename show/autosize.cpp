@@ -52,8 +52,6 @@ private:
     bool hadValue = false;
 };
 
-void ignoreMessage(const char*, const char*, MessageIcon) {}
-
 }  // namespace
 
 double expectedFrameMs(double measuredMs, double measuredPixels, double pixels) {
@@ -172,8 +170,7 @@ bool calibrate(const DemoOptions& options, Size size, Calibration& out) {
     // and what the real start-up reports is reported there once.
     EnvironmentOverride video("SDL_VIDEODRIVER", "dummy");
     EnvironmentOverride audio("SDL_AUDIODRIVER", "dummy");
-    const MessageHandler heldHandler = messageHandler();
-    setMessageHandler(ignoreMessage);
+    holdMessages(true);
 
     DemoOptions o = options;
     o.resolution = std::to_string(size.width) + "x" + std::to_string(size.height);
@@ -211,7 +208,7 @@ bool calibrate(const DemoOptions& options, Size size, Calibration& out) {
         }
     }
     run.shutDown();
-    setMessageHandler(heldHandler);
+    holdMessages(false);
     out.elapsedMs = msSince(measureBegin);
     return started;
 }

@@ -35,6 +35,25 @@ TEST(Messages, EveryBoxIsWrittenToStandardErrorOnce) {
                                                "Error|Error loading texture\ntexture data/1.zdf: file is truncated"}));
 }
 
+// While messages are held nothing reaches the terminal or the handler; after
+// that they do again, and a held text is not counted as shown.
+TEST(Messages, HeldMessagesAreDropped) {
+    boxes.clear();
+    setMessageHandler(recordBox);
+    forgetShownMessages();
+    ::testing::internal::CaptureStderr();
+    holdMessages(true);
+    showMessageBox("Couldn't create font", "Error", MessageIcon::Error);
+    showMessageOnce("Error loading texture", "Error", MessageIcon::Error);
+    holdMessages(false);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "");
+    EXPECT_TRUE(boxes.empty());
+    showMessageOnce("Error loading texture", "Error", MessageIcon::Error);
+    setMessageHandler(nullptr);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Error|Error loading texture"}));
+}
+
 TEST(Messages, ADataFilesMessageNamesItsRoleAndPath) {
     const struct {
         const char* firstLine;
