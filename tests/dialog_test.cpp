@@ -176,9 +176,26 @@ TEST(ProgramIconImage, ShadedSphereOnTransparentCorners) {
     EXPECT_GT(icon.pixel(16, 16)[0], icon.pixel(16, 16)[2]);  // red
 }
 
+// The X keyboard focus reached the dialog with Start as FLTK's focus. Other
+// tests may open windows on the same X server meanwhile and take the focus
+// later, so the moment it arrives is what counts.
+RecordingDialog* focusWatched = nullptr;
+bool keyboardCameToStart = false;
+
+int watchFocus(int event, Fl_Window* window) {
+    const int handled = Fl::handle_(event, window);
+    if (event == FL_FOCUS && focusWatched != nullptr && window == focusWatched->window &&
+        Fl::focus() == focusWatched->startButton)
+        keyboardCameToStart = true;
+    return handled;
+}
+
 TEST(OptionsDialog, ModalDialogStartsTheShowOnAnXDisplay) {
     if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
     RecordingDialog dlg;
+    focusWatched = &dlg;
+    keyboardCameToStart = false;
+    Fl::event_dispatch(watchFocus);
     // Once the dialog is up, check it and press Start.
     Fl::add_timeout(
         0.3,
@@ -193,12 +210,13 @@ TEST(OptionsDialog, ModalDialogStartsTheShowOnAnXDisplay) {
             Fl::screen_work_area(x, y, w, h, 0);
             EXPECT_NEAR(dialog->window->x() + dialog->window->w() / 2, x + w / 2, 1);
             EXPECT_NEAR(dialog->window->y() + dialog->window->h() / 2, y + h / 2, 1);
-            EXPECT_EQ(Fl::focus(), dialog->startButton);
-            EXPECT_TRUE(testsupport::keyboardFocusIsOn(dialog->window));
+            EXPECT_TRUE(keyboardCameToStart);
             dialog->startButton->do_callback();
         },
         &dlg);
     EXPECT_EQ(dlg.doModal(), COrvanelIIDlg::RESULT_OK);
+    Fl::event_dispatch(nullptr);
+    focusWatched = nullptr;
     ASSERT_EQ(dlg.shows.size(), 1u);
     EXPECT_EQ(dlg.shows[0].resolution, "auto");
     EXPECT_TRUE(dlg.shows[0].music);

@@ -1,7 +1,5 @@
 // What another X client sees: kept apart from the tests because Xlib's
 // macros (None, Status, ...) clash with the project's names.
-#include <FL/Fl_Window.H>
-#include <FL/x.H>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
@@ -45,13 +43,6 @@ bool xServerShowsWindowTitled(const char* title) {
     }
     close(display);
     return shown;
-}
-
-bool keyboardFocusIsOn(const Fl_Window* window) {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(fl_display, &focus, &revert);
-    return focus != 0 && focus == fl_xid(window);
 }
 
 }  // namespace testsupport
