@@ -56,7 +56,11 @@ execute_process(COMMAND dpkg -x ${package} ${root} RESULT_VARIABLE status ERROR_
 if(NOT status EQUAL 0 OR NOT EXISTS ${root}/usr/bin/orvanel2)
   fail("dpkg -x ${package} (${status}): ${err}")
 endif()
+# The package strips the program, so in a sanitized build the leak check
+# could not tell the allocations it suppresses by name; the sanitized tests
+# check leaks on the program with its symbols.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+                        "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0"
                         ${root}/usr/bin/orvanel2 --screenshot 60000 shot.png
                 WORKING_DIRECTORY ${SCRATCH}/elsewhere RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0 OR NOT EXISTS ${SCRATCH}/elsewhere/shot.png)
