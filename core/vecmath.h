@@ -89,6 +89,12 @@ struct PixelSample {
     const ORV_material* material;        // its material
 };
 
+// The colour a sample stands for: surface colour times light, plus highlight.
+inline ColorRGB sampleColor(const PixelSample& s) {
+    return {s.surfaceColor.r * s.light.r + s.highlight.r, s.surfaceColor.g * s.light.g + s.highlight.g,
+            s.surfaceColor.b * s.light.b + s.highlight.b};
+}
+
 // Scales v in place to unit length (one reciprocal square root) and returns it.
 Vector3& normalize(Vector3& v);
 

@@ -99,14 +99,6 @@ std::string differenceRow(const char* name, const PictureDifference& d, double f
 
 const char* benchmarkName(const ShowScene& window) { return window.title != nullptr ? window.title : BACKDROP_NAME; }
 
-std::vector<int> benchmarkTimes(const ShowScene& window, int frames) {
-    std::vector<int> times;
-    if (frames <= 0) return times;
-    const double slice = static_cast<double>(window.end - window.start) / frames;
-    for (int i = 0; i < frames; ++i) times.push_back(window.start + static_cast<int>((i + 0.5) * slice));
-    return times;
-}
-
 void FrameFigures::add(const FrameFigures& other) {
     frameMs.insert(frameMs.end(), other.frameMs.begin(), other.frameMs.end());
     cpuMs.insert(cpuMs.end(), other.cpuMs.begin(), other.cpuMs.end());
@@ -201,7 +193,7 @@ int ShowBenchmark::run() {
     std::vector<uint32_t> picture, referencePicture;
     for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
         std::fprintf(stderr, "benchmark: %s\n", benchmarkName(SHOW_SCENES[i]));
-        for (int t : benchmarkTimes(SHOW_SCENES[i], options.benchmarkFrames)) {
+        for (int t : windowMoments(SHOW_SCENES[i], options.benchmarkFrames)) {
             measureFrame(demo, t, scenes[i].get(), adaptive[i]);
             if (!options.reference) continue;
 

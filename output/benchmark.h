@@ -21,10 +21,6 @@ constexpr int DIFFERENCE_THRESHOLD = 8;  // levels (0..255) beyond which a pixel
 // The name of a scene window in the report: its title, "Intro" for the backdrop.
 const char* benchmarkName(const ShowScene& window);
 
-// The elapsed times measured in a scene window: the middles of `frames` equal
-// slices, so every time lies inside the window whichever end is open.
-std::vector<int> benchmarkTimes(const ShowScene& window, int frames);
-
 // The first line of --format csv; one line per scene follows, then "Whole show".
 constexpr const char* CSV_HEADER =
     "scene,frames,threads,wall_median_ms,wall_p95_ms,fps,cpu_median_ms,primary,secondary,shadow";

@@ -25,6 +25,9 @@ double msSince(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// Width over height; 16:9 for a size without height.
+double aspectOf(Size size) { return size.height > 0 ? static_cast<double>(size.width) / size.height : 16.0 / 9.0; }
+
 int evenDown(int n) { return n - (n % 2); }
 int evenNearest(double n) { return 2 * static_cast<int>(std::lround(n / 2.0)); }
 
@@ -91,7 +94,7 @@ std::vector<Size> autoCandidates(Size display, bool windowed, int windowScale) {
     }
     maxWidth = std::min(evenDown(maxWidth), MAX_WIDTH);
     maxHeight = std::min(evenDown(maxHeight), MAX_HEIGHT);
-    const double aspect = display.height > 0 ? static_cast<double>(display.width) / display.height : 16.0 / 9.0;
+    const double aspect = aspectOf(display);
 
     std::vector<int> heights = {maxHeight, evenDown(static_cast<int>(maxWidth / aspect))};
     heights.insert(heights.end(), std::begin(COMMON_HEIGHTS), std::end(COMMON_HEIGHTS));
@@ -114,7 +117,7 @@ std::vector<Size> autoCandidates(Size display, bool windowed, int windowScale) {
 }
 
 Size calibrationSize(Size display) {
-    const double aspect = display.height > 0 ? static_cast<double>(display.width) / display.height : 16.0 / 9.0;
+    const double aspect = aspectOf(display);
     const int width = std::clamp(evenNearest(CALIBRATION_HEIGHT * aspect), MIN_WIDTH, MAX_WIDTH);
     return {width, CALIBRATION_HEIGHT};
 }
@@ -195,10 +198,9 @@ bool calibrate(const DemoOptions& options, Size size, Calibration& out) {
             const ShowScene& window = SHOW_SCENES[i];
             double sum = 0.0;
             int measured = 0;
-            for (int k = 0; k < MOMENTS_PER_SCENE && msSince(measureBegin) < CALIBRATION_BUDGET_MS; ++k) {
-                now =
-                    static_cast<uint32_t>(window.start + (static_cast<long>(window.end - window.start) * (2 * k + 1)) /
-                                                             (2 * MOMENTS_PER_SCENE));
+            for (int moment : windowMoments(window, MOMENTS_PER_SCENE)) {
+                if (msSince(measureBegin) >= CALIBRATION_BUDGET_MS) break;
+                now = static_cast<uint32_t>(moment);
                 const auto frameBegin = std::chrono::steady_clock::now();
                 run.drawFrame();
                 sum += msSince(frameBegin);

@@ -18,6 +18,14 @@ const ShowScene SHOW_SCENES[SHOW_SCENE_COUNT] = {
     {"cliche", "Cliche", 201000, SHOW_END_MS},
 };
 
+std::vector<int> windowMoments(const ShowScene& window, int count) {
+    std::vector<int> times;
+    if (count <= 0) return times;
+    const double slice = static_cast<double>(window.end - window.start) / count;
+    for (int i = 0; i < count; ++i) times.push_back(window.start + static_cast<int>((i + 0.5) * slice));
+    return times;
+}
+
 int findShowScene(const char* key) {
     for (int i = 0; i < SHOW_SCENE_COUNT; ++i)
         if (key != nullptr && std::strcmp(SHOW_SCENES[i].key, key) == 0) return i;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class ORV_scene;
 
@@ -20,6 +21,11 @@ struct ShowScene {
 
 constexpr int SHOW_SCENE_COUNT = 6;  // the intro backdrop and the five scenes
 extern const ShowScene SHOW_SCENES[SHOW_SCENE_COUNT];
+
+// Moments in a scene window, as the benchmark and the Auto size's
+// calibration measure them: the middles of `count` equal slices, so every
+// moment lies inside the window whichever end is open.
+std::vector<int> windowMoments(const ShowScene& window, int count);
 
 // Index of the table row with this key, -1 when there is none.
 int findShowScene(const char* key);

@@ -77,7 +77,7 @@ TEST(BenchmarkOptions, RefusesMisusedSwitches) {
 TEST(BenchmarkTimes, SpreadEvenlyInsideEveryWindow) {
     for (const ShowScene& w : SHOW_SCENES) {
         for (int frames : {1, 7, 20, 10000}) {
-            const std::vector<int> times = benchmarkTimes(w, frames);
+            const std::vector<int> times = windowMoments(w, frames);
             ASSERT_EQ(times.size(), static_cast<size_t>(frames)) << benchmarkName(w);
             const double slice = static_cast<double>(w.end - w.start) / frames;
             for (int i = 0; i < frames; ++i) {
@@ -90,7 +90,7 @@ TEST(BenchmarkTimes, SpreadEvenlyInsideEveryWindow) {
             }
         }
     }
-    EXPECT_TRUE(benchmarkTimes(SHOW_SCENES[0], 0).empty());
+    EXPECT_TRUE(windowMoments(SHOW_SCENES[0], 0).empty());
 }
 
 TEST(BenchmarkTimes, WindowsFollowTheTimeLine) {
@@ -101,7 +101,7 @@ TEST(BenchmarkTimes, WindowsFollowTheTimeLine) {
         EXPECT_EQ(SHOW_SCENES[i].end, ends[i]);
     }
     // With 20 frames the intro is measured at 950, 2850, ... 37050 ms.
-    const std::vector<int> intro = benchmarkTimes(SHOW_SCENES[0], 20);
+    const std::vector<int> intro = windowMoments(SHOW_SCENES[0], 20);
     EXPECT_EQ(intro.front(), 950);
     EXPECT_EQ(intro[1], 2850);
     EXPECT_EQ(intro.back(), 37050);

@@ -106,12 +106,7 @@ void drawSampleBlock(const Picture& picture, int x, int y, int n, const PixelSam
     const ORV_textureBitmap* texture =
         s0->primitive == &missMarker || material == nullptr ? nullptr : material->texture;
     if (texture == nullptr || !texture->hasPixels()) {
-        auto colorOf = [](const PixelSample* s) {
-            return ColorRGB{s->surfaceColor.r * s->light.r + s->highlight.r,
-                            s->surfaceColor.g * s->light.g + s->highlight.g,
-                            s->surfaceColor.b * s->light.b + s->highlight.b};
-        };
-        const ColorRGB c0 = colorOf(s0), c1 = colorOf(s1), c2 = colorOf(s2), c3 = colorOf(s3);
+        const ColorRGB c0 = sampleColor(*s0), c1 = sampleColor(*s1), c2 = sampleColor(*s2), c3 = sampleColor(*s3);
         fillGradientBlock(picture, x, y, n, c0, c1, c2, c3);
         return;
     }

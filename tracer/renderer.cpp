@@ -76,10 +76,7 @@ void ORV_blockRenderer::renderBlock(const ORV_scene& scene, TraceContext& contex
         if (scene.showSamples) {
             putPixel(picture, x0, y0, ColorRGB{1.0f, 0.0f, 0.0f});
         } else {
-            const ColorRGB colour = {b.surfaceColor.r * b.light.r + b.highlight.r,
-                                     b.surfaceColor.g * b.light.g + b.highlight.g,
-                                     b.surfaceColor.b * b.light.b + b.highlight.b};
-            putPixel(picture, x0, y0, colour);
+            putPixel(picture, x0, y0, sampleColor(b));
         }
         return;
     }
@@ -142,25 +139,29 @@ void ORV_blockRenderer::renderScreen(ORV_scene& scene, const Ray& eyeRay) {
         const int last = std::min(rows, (c + 1) * chunkBands);
         for (int row = c * chunkBands; row < last; ++row) renderBlockRow(walked, context, ray, row * blockSize);
     };
-    fills = FillCounters();
-    if (pool == nullptr) {
-        TraceContext& context = serialContext;
-        context.rays = RayCounters();
-        context.fills = FillCounters();
-        for (int c = 0; c < chunks; ++c) chunk(c, context);
-        scene.rayCounters.add(context.rays);
-        fills.add(context.fills);
-    } else {
-        pool->run(chunks, chunk, scene.rayCounters, &fills);
-    }
+    runWalk(scene, chunks, chunk);
     scene.endBlockWalk();
+}
+
+void ORV_blockRenderer::runWalk(ORV_scene& scene, int count, const std::function<void(int, TraceContext&)>& job) {
+    fills = FillCounters();
+    if (pool != nullptr) {
+        pool->run(count, job, scene.rayCounters, &fills);
+        return;
+    }
+    TraceContext& context = serialContext;
+    context.rays = RayCounters();
+    context.fills = FillCounters();
+    for (int i = 0; i < count; ++i) job(i, context);
+    scene.rayCounters.add(context.rays);
+    fills.add(context.fills);
 }
 
 // One eye ray's colour as a pixel shows it: each channel clamped to 0..1.
 static inline ColorRGB clampedColour(const PixelSample& s) {
     const auto unit = [](float k) { return k >= 1.0f ? 1.0f : (k > 0.0f ? k : 0.0f); };
-    return {unit(s.surfaceColor.r * s.light.r + s.highlight.r), unit(s.surfaceColor.g * s.light.g + s.highlight.g),
-            unit(s.surfaceColor.b * s.light.b + s.highlight.b)};
+    const ColorRGB c = sampleColor(s);
+    return {unit(c.r), unit(c.g), unit(c.b)};
 }
 
 void ORV_blockRenderer::renderSupersampledRow(const ORV_scene& scene, TraceContext& context, Ray& eyeRay, int y) {
@@ -197,16 +198,6 @@ void ORV_blockRenderer::renderSupersampled(ORV_scene& scene, const Ray& eyeRay) 
         Ray ray = eyeRay;
         renderSupersampledRow(traced, context, ray, y);
     };
-    fills = FillCounters();
-    if (pool == nullptr) {
-        TraceContext& context = serialContext;
-        context.rays = RayCounters();
-        context.fills = FillCounters();
-        for (int y = 0; y < rows; ++y) row(y, context);
-        scene.rayCounters.add(context.rays);
-        fills.add(context.fills);
-    } else {
-        pool->run(rows, row, scene.rayCounters, &fills);
-    }
+    runWalk(scene, rows, row);
     scene.endBlockWalk();
 }

@@ -6,6 +6,8 @@
 // window.
 #pragma once
 
+#include <functional>
+
 #include "core/vecmath.h"
 #include "geometry/cameraview.h"
 #include "tracer/picture.h"
@@ -68,6 +70,11 @@ public:
     int supersample = 0;
 
 private:
+    // Calls job(i, context) for i in 0 .. count - 1 on the pool's threads, or
+    // in order on the calling thread without a pool; the walk's rays go to
+    // the scene and its fills to fills.
+    void runWalk(ORV_scene& scene, int count, const std::function<void(int, TraceContext&)>& job);
+
     static constexpr int DEFAULT_BLOCK_SIZE = 4;  // the show's blocks, until a frame says otherwise
     int gridBlockSize = 0;                        // the block size the sample cache's grid was made for
     TraceContext serialContext;                   // the calling thread's without a pool
