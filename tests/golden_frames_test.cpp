@@ -108,7 +108,9 @@ TEST_P(GoldenFrames, EveryFrameOfTheTableHasItsHash) {
     run.shutDown();
 }
 
-// One thread is the serial renderer; two and three share the rows of blocks.
-INSTANTIATE_TEST_SUITE_P(Golden, GoldenFrames, testing::Values(1, 2, 3), [](const testing::TestParamInfo<int>& info) {
-    return "Threads" + std::to_string(info.param);
-});
+// One thread is the serial renderer; two and three share the rows of blocks;
+// eight cut the screen into chunks of a single row of blocks.
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenFrames, testing::Values(1, 2, 3, 8),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Threads" + std::to_string(info.param);
+                         });

@@ -332,3 +332,44 @@ TEST(RendererSupersample, ThePictureIsTheSameForAnyNumberOfThreads) {
     const std::vector<uint32_t> alone = supersampledBall(3, 0);
     for (int threads : {1, 2, 3}) EXPECT_TRUE(supersampledBall(3, threads) == alone) << threads << " threads";
 }
+
+// A walk shared by many threads is cut into smaller chunks, so that the rows
+// of blocks that cost most cannot leave most threads idle at the end of a
+// frame; the picture stays the same.
+TEST(RendererChunks, MoreThreadsCutTheScreenFiner) {
+    EXPECT_EQ(SampleCache::chunksFor(1), SampleCache::TARGET_CHUNKS);
+    EXPECT_EQ(SampleCache::chunksFor(4), SampleCache::TARGET_CHUNKS);
+    EXPECT_EQ(SampleCache::chunksFor(8), 64);
+    EXPECT_EQ(SampleCache::chunksFor(32), 256);
+
+    // 240 lines in blocks of 4: 60 rows of blocks.
+    struct Case {
+        int threads, chunks;
+    } cases[] = {{0, 30}, {2, 30}, {8, 60}, {16, 60}};
+    std::vector<uint32_t> alone;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.threads);
+        RecordingScreen vp(320, 240);
+        ORV_scene scene;
+        vp.attach(scene);
+        scene.flaresEnabled = false;
+        std::vector<std::unique_ptr<ORV_primitiveSphere>> balls;
+        for (int i = 0; i < 5; ++i) {
+            balls.emplace_back(makeSphere({-2.0f + i, (i % 2) * 0.5f, 6}, 0.45f, plainMaterial({1, 0.5f, 0.2f})));
+            scene.addSphere(balls.back().get());
+        }
+        scene.addLight(testsupport::makeLight({0, -5, 0}));
+        std::unique_ptr<RenderPool> pool;
+        if (c.threads > 0) {
+            pool = std::make_unique<RenderPool>(c.threads);
+            vp.renderer.pool = pool.get();
+        }
+        scene.renderFrame(0);
+        EXPECT_EQ(vp.renderer.samples.chunkCount(), c.chunks);
+        if (alone.empty())
+            alone = vp.pixels;
+        else
+            EXPECT_TRUE(vp.pixels == alone);
+        vp.renderer.pool = nullptr;
+    }
+}

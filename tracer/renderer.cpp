@@ -129,6 +129,7 @@ void ORV_blockRenderer::renderScreen(ORV_scene& scene, const Ray& eyeRay) {
     // (tracer/samplecache.h).
     const int blockSize = scene.blockSize;
     if (gridBlockSize != blockSize) startFrame(blockSize);
+    samples.setTargetChunks(SampleCache::chunksFor(pool != nullptr ? pool->threads() : 1));
     const int rows = (view.height + blockSize - 1) / blockSize;
     const int chunkBands = samples.chunkRows() / blockSize;
     const int chunks = (rows + chunkBands - 1) / chunkBands;

@@ -18,10 +18,17 @@ void SampleCache::startFrame(int blockSize) {
     forget();
 }
 
+void SampleCache::setTargetChunks(int chunks) {
+    const int wanted = std::max(1, chunks);
+    if (wanted == targetChunks) return;
+    targetChunks = wanted;
+    if (layoutBlockSize > 0) layOut(layoutBlockSize);
+}
+
 void SampleCache::layOut(int blockSize) {
     layoutBlockSize = blockSize;
     const int blockRows = height > 0 ? (height + blockSize - 1) / blockSize : 1;
-    rowsPerChunk = std::max(1, (blockRows + TARGET_CHUNKS - 1) / TARGET_CHUNKS) * blockSize;
+    rowsPerChunk = std::max(1, (blockRows + targetChunks - 1) / targetChunks) * blockSize;
     windowRows = blockSize + 1;
     for (std::unique_ptr<Window>& w : windows) w.reset();
     shared.reset();

@@ -1,6 +1,7 @@
 // The block renderer's cache of traced grid points, kept only as large as the
-// renderer needs. The screen is cut into about TARGET_CHUNKS chunks of whole
-// rows of blocks, each traced by one thread from top to bottom. Grid rows inside a chunk are
+// renderer needs. The screen is cut into chunks of whole rows of blocks
+// (about TARGET_CHUNKS, or CHUNKS_PER_THREAD per tracing thread when that is
+// more), each traced by one thread from top to bottom. Grid rows inside a chunk are
 // seen by that thread alone: it keeps them in a window of its own of one row
 // of blocks (blockSize + 1 grid rows), each grid row taking over the window
 // row of the one blockSize + 1 rows above it, which no later block needs.
@@ -9,6 +10,7 @@
 // meanwhile waits for it. Either way a point is traced at most once per frame.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,14 +19,24 @@
 
 class SampleCache {
 public:
-    static constexpr int TARGET_CHUNKS = 32;  // enough to share out among the threads, few edges to keep
-    static constexpr int MAX_LANES = 64;      // windows: the calling thread and the pool's workers
+    static constexpr int TARGET_CHUNKS = 32;  // enough to share out among a few threads, few edges to keep
+    // Rows of blocks differ greatly in cost; with this many chunks per thread
+    // the last ones taken are small enough to keep every thread busy to the
+    // end of the frame.
+    static constexpr int CHUNKS_PER_THREAD = 8;
+    static constexpr int MAX_LANES = 64;  // windows: the calling thread and the pool's workers
+
+    // The chunks wanted for a walk shared by this many threads.
+    static int chunksFor(int threads) { return std::max(TARGET_CHUNKS, CHUNKS_PER_THREAD * threads); }
 
     // Forgets everything; grid of (width + 1) x (height + 1) points.
     void configure(int width, int height);
     // Before the samples of a frame drawn with blocks of blockSize pixels:
     // lays the chunks out for that size and forgets every sample.
     void startFrame(int blockSize);
+    // Lays the chunks out for about `chunks` chunks from now on (forgetting
+    // every sample when that changes the layout); before a frame's walk.
+    void setTargetChunks(int chunks);
     // No sample traced so far counts from now on.
     void forget() { ++frame; }
 
@@ -76,6 +88,7 @@ private:
     int width = 0, height = 0;
     int rowsPerChunk = 0;
     int layoutBlockSize = 0;
+    int targetChunks = TARGET_CHUNKS;
     int windowRows = 0;  // blockSize + 1
     int sharedRowCount = 0;
     int frame = 1;                          // shared stamps: frame ready, -frame claimed
