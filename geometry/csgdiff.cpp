@@ -31,12 +31,7 @@ template <class Ask>
 bool ORV_primitiveCSGDiff::combine(const Ask& ask, HitList& hits, QueryContext& context) const {
     // operandA answers straight into hits: when operandB reports nothing,
     // that is the answer.
-    reset(hits);
-    if (!ask(operandA, hits)) {
-        reset(hits);
-        return false;
-    }
-    return mergeOperandB<ORV_primitiveCSGDiff>(ask, hits, context);
+    return combineChain(*this, ask, hits, context);
 }
 
 template class ORV_primitiveCSGSet<ORV_primitiveCSGDiff>;

@@ -31,4 +31,14 @@ public:
     // pass unchanged when operandB misses.
     template <class Ask>
     bool combine(const Ask& ask, HitList& hits, QueryContext& context) const;
+    // The rest of combine once operandA has answered into hits (found: it
+    // reported intervals).
+    template <class Ask>
+    bool afterOperandA(bool found, const Ask& ask, HitList& hits, QueryContext& context) const {
+        if (!found) {
+            reset(hits);
+            return false;
+        }
+        return mergeOperandB<ORV_primitiveCSGDiff>(ask, hits, context);
+    }
 };

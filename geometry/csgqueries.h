@@ -5,6 +5,50 @@
 #include "geometry/csgbase.h"
 #include "geometry/operandquery.h"
 
+// The union or difference p when its queries hand the ray on as they got it
+// to its operands' combine: no frame of its own, no bounds tested this frame,
+// no bounding sphere, no screen rectangle. Else null.
+inline const ORV_primitiveCSGBase* passingOn(const ORV_primitiveBase* p) {
+    if (p->kind != PrimitiveKind::Union && p->kind != PrimitiveKind::Difference) return nullptr;
+    const auto* c = static_cast<const ORV_primitiveCSGBase*>(p);
+    if (c->orientationApplied || c->boundingSphere != nullptr || c->bound.valid || c->bound.box.valid ||
+        c->bound.screenRectValid)
+        return nullptr;
+    return c;
+}
+
+// afterOperandA of a union or difference.
+template <class Ask>
+bool afterOperandA(const ORV_primitiveCSGBase* level, bool found, const Ask& ask, HitList& hits,
+                   QueryContext& context) {
+    if (level->kind == PrimitiveKind::Union)
+        return static_cast<const ORV_primitiveCSGUnion*>(level)->afterOperandA(found, ask, hits, context);
+    return static_cast<const ORV_primitiveCSGDiff*>(level)->afterOperandA(found, ask, hits, context);
+}
+
+// combine of the union or difference top. The combinations down its chain of
+// operandA that only hand the ray on would each answer with their combine
+// with that same ray and ask: instead of a call each, the first operandA
+// below them answers into hits, then every level does the rest of its
+// combine, from the lowest up. Chains of unions and of differences are
+// common (parts joined one by one, solids cut plane by plane).
+template <class Ask>
+bool combineChain(const ORV_primitiveCSGBase& top, const Ask& ask, HitList& hits, QueryContext& context) {
+    constexpr int MAX_LEVELS = 32;  // a longer chain goes on below, in the lowest level's operandA
+    const ORV_primitiveCSGBase* levels[MAX_LEVELS];
+    int count = 0;
+    levels[count++] = &top;
+    while (count < MAX_LEVELS) {
+        const ORV_primitiveCSGBase* below = passingOn(levels[count - 1]->operandA);
+        if (below == nullptr) break;
+        levels[count++] = below;
+    }
+    reset(hits);
+    bool found = ask(levels[count - 1]->operandA, hits);
+    for (int i = count - 1; i >= 0; --i) found = afterOperandA(levels[i], found, ask, hits, context);
+    return found;
+}
+
 template <class Op>
 bool ORV_primitiveCSGSet<Op>::intersect(const Ray& ray, HitList& hits, QueryContext& context) const {
     const Ray local = localRay(ray);

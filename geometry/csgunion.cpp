@@ -32,17 +32,7 @@ template <class Ask>
 bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits, QueryContext& context) const {
     // operandA answers straight into hits: when operandB reports nothing,
     // that is the answer, and when operandA reports nothing, operandB's is.
-    reset(hits);
-    if (!ask(operandA, hits)) {
-        reset(hits);
-        if (ask(operandB, hits)) {
-            recordActive(hits, hits, operandB);
-            return true;
-        }
-        reset(hits);
-        return false;
-    }
-    return mergeOperandB<ORV_primitiveCSGUnion>(ask, hits, context);
+    return combineChain(*this, ask, hits, context);
 }
 
 template class ORV_primitiveCSGSet<ORV_primitiveCSGUnion>;

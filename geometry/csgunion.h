@@ -29,4 +29,18 @@ public:
     // combines their answers.
     template <class Ask>
     bool combine(const Ask& ask, HitList& hits, QueryContext& context) const;
+    // The rest of combine once operandA has answered into hits (found: it
+    // reported intervals): operandB's answer alone when operandA has none,
+    // else both merged.
+    template <class Ask>
+    bool afterOperandA(bool found, const Ask& ask, HitList& hits, QueryContext& context) const {
+        if (found) return mergeOperandB<ORV_primitiveCSGUnion>(ask, hits, context);
+        reset(hits);
+        if (ask(operandB, hits)) {
+            recordActive(hits, hits, operandB);
+            return true;
+        }
+        reset(hits);
+        return false;
+    }
 };

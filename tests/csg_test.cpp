@@ -485,3 +485,73 @@ TEST(CsgOwnership, DeletingTheRootDeletesTheWholeTree) {
 }
 
 }  // namespace
+
+// How many levels down the leaf that a hit's operand path names lies, and
+// whether it is the last level's operandB (as a number: depth * 2 + b).
+int leafDepth(const ORV_primitiveBase* p, uint64_t path) {
+    int depth = 0;
+    bool tookB = false;
+    while (const auto* c = dynamic_cast<const ORV_primitiveCSGBase*>(p)) {
+        tookB = (path & 1u) != 0;
+        p = tookB ? c->operandB : c->operandA;
+        path >>= 1;
+        ++depth;
+    }
+    return depth * 2 + (tookB ? 1 : 0);
+}
+
+// Unions and differences down a chain of operandA that hand the ray on as
+// they got it are answered in one loop, lowest level first. The same tree
+// with every level placed (an identity frame, so each level answers on its
+// own, one call each) must answer every query with the same list and record.
+TEST(CsgQueries, AChainOfLevelsAnswersAsItsLevelsOneByOne) {
+    const std::vector<std::vector<Interval>> answers = {
+        {{2, 4}}, {{1, 5}}, {}, {{-3, -1}, {1, 3}}, {{3.5f, 8}}, {{-1, 2}, {3, 7}, {9, 12}}, {{0.5f, 2.5f}},
+    };
+    // Level k joins (even k) or removes (odd k) leaf k + 1.
+    const auto build = [&](bool placed, size_t first) {
+        ORV_primitiveBase* chain = new Scripted(answers[first % answers.size()]);
+        for (size_t k = 0; k < 6; ++k) {
+            ORV_primitiveBase* leaf = new Scripted(answers[(first + k + 1) % answers.size()]);
+            ORV_primitiveCSGBase* level;
+            if (k % 2 == 0)
+                level = makeCombination<ORV_primitiveCSGUnion>(chain, leaf);
+            else
+                level = makeCombination<ORV_primitiveCSGDiff>(chain, leaf);
+            // Level 3 is placed in both trees: the loop stops there and goes on below it.
+            if (placed || k == 3) level->applyOrientation();
+            chain = level;
+        }
+        return chain;
+    };
+    const Ray ray = {{0, 0, 0}, {0, 0, 1}};
+    for (size_t first = 0; first < answers.size(); ++first) {
+        ORV_primitiveBase* chained = build(false, first);
+        ORV_primitiveBase* oneByOne = build(true, first);
+        chained->prepareOrigin(ray.origin, 0);
+        oneByOne->prepareOrigin(ray.origin, 0);
+        QueryContext context;
+        for (int query = 0; query < 3; ++query) {
+            SCOPED_TRACE("answers from #" + std::to_string(first) + ", query " + std::to_string(query));
+            HitList got, want;
+            const auto ask = [&](const ORV_primitiveBase* p, HitList& hits) {
+                reset(hits);
+                hits.surface = {0, {0.0f, 0.0f}};
+                return query == 0   ? p->intersect(ray, hits, context)
+                       : query == 1 ? p->intersectFromOrigin(ray, hits, 0, context)
+                                    : p->intersectEye(ray, 0, 0, hits, context);
+            };
+            ASSERT_EQ(ask(chained, got), ask(oneByOne, want));
+            ASSERT_EQ(got.count, want.count);
+            for (int i = 0; i < got.count; ++i) {
+                EXPECT_EQ(got.entries[i].entry, want.entries[i].entry) << i;
+                EXPECT_EQ(got.entries[i].exit, want.entries[i].exit) << i;
+            }
+            // The record names the same leaf in both trees (the bits below a
+            // leaf are not read).
+            EXPECT_EQ(leafDepth(chained, got.surface.operandPath), leafDepth(oneByOne, want.surface.operandPath));
+        }
+        delete chained;
+        delete oneByOne;
+    }
+}
