@@ -1,7 +1,5 @@
 #include "app/datasearch.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -19,7 +17,6 @@ namespace {
 #endif
 
 constexpr const char* LOCAL_DATA = "data";  // under the current folder and next to the program
-constexpr size_t PATH_BUFFER = 4096;
 
 // The same folder written two ways counts once.
 bool sameFolder(const std::string& a, const std::string& b) {
@@ -33,14 +30,6 @@ bool sameFolder(const std::string& a, const std::string& b) {
 bool holdsShowData(const std::string& folder) {
     std::error_code ignored;
     return fs::is_regular_file(fs::path(folder) / DATA_MARK_FILE, ignored);
-}
-
-std::string programFolder() {
-    char path[PATH_BUFFER];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0) return std::string();
-    path[length] = '\0';
-    return fs::path(path).parent_path().string();
 }
 
 std::vector<std::string> dataSearchOrder(const std::string& programDir) {

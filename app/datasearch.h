@@ -12,8 +12,6 @@ constexpr const char* DATA_MARK_FILE = "8.zdf";
 
 // True when folder holds the show's data.
 bool holdsShowData(const std::string& folder);
-// The folder of the running program; empty when it cannot be known.
-std::string programFolder();
 // The folders looked at when none is chosen, in order, without repeats:
 // data under the current folder, data next to the program (programDir), the
 // installed data folder relative to the program, then its configured place.

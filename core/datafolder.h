@@ -11,3 +11,6 @@ void setDataFolder(const std::string& folder);
 const std::string& dataFolder();
 // The path of a data file: the data folder, '/', then name ("8.zdf").
 std::string dataFile(const char* name);
+// The folder of the running program (where its data and modules are looked
+// for); empty when it cannot be known.
+std::string programFolder();

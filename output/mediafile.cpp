@@ -1,11 +1,12 @@
 #include "output/mediafile.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+
+#include "core/datafolder.h"
 
 namespace fs = std::filesystem;
 
@@ -22,15 +23,6 @@ namespace {
 
 constexpr const char* BUILD_MODULE_FOLDER = "lib/orvanel2";  // under the build folder, where the program is built
 constexpr const char* MODULE_FOLDER_VARIABLE = "ORVANEL2_MODULE_DIR";
-constexpr size_t PATH_BUFFER = 4096;
-
-std::string runningProgramFolder() {
-    char path[PATH_BUFFER];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0) return std::string();
-    path[length] = '\0';
-    return fs::path(path).parent_path().string();
-}
 
 // The loaded module's table, or null with the reason why not; loaded once.
 struct LoadedModule {
@@ -42,7 +34,7 @@ const LoadedModule& loadedModule() {
     static LoadedModule module;
     static std::once_flag once;
     std::call_once(once, [] {
-        const std::vector<std::string> folders = mediaModuleFolders(runningProgramFolder());
+        const std::vector<std::string> folders = mediaModuleFolders(programFolder());
         std::string looked;
         for (const std::string& folder : folders) {
             const std::string path = (fs::path(folder) / MEDIA_MODULE_FILE).string();
