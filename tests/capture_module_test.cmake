@@ -8,9 +8,7 @@
 #   cmake -DPROGRAM=build/orvanel2 -DSCRATCH=build/module_test -DSOURCE=. -P capture_module_test.cmake
 cmake_minimum_required(VERSION 3.16)
 
-function(fail text)
-  message(FATAL_ERROR "${text}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/support/script_checks.cmake)
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/empty ${SCRATCH}/broken)

@@ -6,17 +6,11 @@
 #         -DMAKE_ICONS=build/tools/make_icons -P desktop_test.cmake
 cmake_minimum_required(VERSION 3.16)
 
-function(fail text)
-  message(FATAL_ERROR "${text}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/support/script_checks.cmake)
 
 set(prefix ${SCRATCH}/prefix)
 file(REMOVE_RECURSE ${SCRATCH})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  fail("cmake --install failed (${status}): ${out}${err}")
-endif()
+install_build(${prefix})
 
 # The menu entry: valid, starting the installed program with its options dialog.
 set(entry ${prefix}/share/applications/${APP_ID}.desktop)

@@ -7,9 +7,7 @@
 #   cmake -DBUILD=build -DSCRATCH=build/install_test -DSOURCE=. -P install_test.cmake
 cmake_minimum_required(VERSION 3.16)
 
-function(fail text)
-  message(FATAL_ERROR "${text}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/support/script_checks.cmake)
 
 # True in out when text contains part (plain text, not a pattern).
 function(contains out text part)
@@ -26,11 +24,7 @@ set(elsewhere ${SCRATCH}/elsewhere)
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${elsewhere})
 
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  fail("cmake --install failed (${status}): ${out}${err}")
-endif()
+install_build(${prefix})
 
 # Everything where it belongs: the program, every data file, the manual page.
 set(program ${prefix}/bin/orvanel2)

@@ -5,9 +5,7 @@
 #   cmake -DBUILD=build -DSCRATCH=build/package_test -DSOURCE=. -DAPP_ID=id -P package_test.cmake
 cmake_minimum_required(VERSION 3.16)
 
-function(fail text)
-  message(FATAL_ERROR "${text}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/support/script_checks.cmake)
 
 foreach(tool dpkg-deb dpkg-shlibdeps)
   find_program(found_${tool} ${tool})
