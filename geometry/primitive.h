@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/vecmath.h"
+#include "geometry/hitlist.h"
 #include "geometry/material.h"
 #include "geometry/querycontext.h"
 

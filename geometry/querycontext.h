@@ -3,7 +3,7 @@
 // geometry stays read-only while rays are traced.
 #pragma once
 
-#include "core/vecmath.h"
+#include "geometry/hitlist.h"
 
 struct QueryContext {
     // The list a combination merges from: its first operand's answer, copied

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/vecmath.h"
+#include "geometry/hitlist.h"
 
 static uint32_t bitsOf(float f) {
     uint32_t u;

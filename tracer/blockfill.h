@@ -5,6 +5,7 @@
 
 #include "core/vecmath.h"
 #include "tracer/picture.h"
+#include "tracer/pixelsample.h"
 
 // Largest block side (in grid points) the square fills accept.
 constexpr int MAX_FILL_SIZE = 257;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/vecmath.h"
+#include "tracer/pixelsample.h"
 
 class SampleCache {
 public:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/vecmath.h"
+#include "tracer/pixelsample.h"
 #include "tracer/tracecontext.h"
 
 class ORV_scene;
