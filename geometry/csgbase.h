@@ -6,7 +6,7 @@
 // left to the subclasses.
 //
 // Each frame the engine also finds bounds of the combination (records in
-// geometry/csgbounds.h, found in geometry/csgbounds.cpp); rays whose line
+// geometry/csgbounds.h, found in geometry/csgboundfinder.cpp); rays whose line
 // misses them are answered "no interval" at once, as the operands would have
 // answered.
 #pragma once

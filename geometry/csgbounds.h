@@ -7,7 +7,7 @@
 // at once; the answer is the one the operands would have given, so the
 // pictures do not change. Each combination tests only the bounds that are
 // much tighter than those already passed on the way to it. These are the
-// records the combinations keep; geometry/csgbounds.cpp finds them.
+// records the combinations keep; geometry/csgboundfinder.cpp finds them.
 #pragma once
 
 #include <vector>

@@ -1,7 +1,5 @@
 #include "geometry/csgdiff.h"
 
-#include "geometry/csgqueries.h"
-
 void ORV_primitiveCSGDiff::mergeInterval(float a0, float a1, const HitList& b, const ORV_primitiveBase* A,
                                          const ORV_primitiveBase* B, HitList& out) {
     for (int j = 0; j < b.count; ++j) {
@@ -26,12 +24,3 @@ void ORV_primitiveCSGDiff::mergeInterval(float a0, float a1, const HitList& b, c
         }
     }
 }
-
-template <class Ask>
-bool ORV_primitiveCSGDiff::combine(const Ask& ask, HitList& hits, QueryContext& context) const {
-    // operandA answers straight into hits: when operandB reports nothing,
-    // that is the answer.
-    return combineChain(*this, ask, hits, context);
-}
-
-template class ORV_primitiveCSGSet<ORV_primitiveCSGDiff>;

@@ -1,7 +1,5 @@
 #include "geometry/csginter.h"
 
-#include "geometry/csgqueries.h"
-
 void ORV_primitiveCSGInter::mergeInterval(float a0, float a1, const HitList& b, const ORV_primitiveBase* A,
                                           const ORV_primitiveBase* B, HitList& out) {
     for (int j = 0; j < b.count; ++j) {
@@ -21,18 +19,3 @@ void ORV_primitiveCSGInter::mergeInterval(float a0, float a1, const HitList& b, 
         }
     }
 }
-
-template <class Ask>
-bool ORV_primitiveCSGInter::combine(const Ask& ask, HitList& hits, QueryContext& context) const {
-    // operandA answers straight into hits; the merge reads it from there.
-    reset(hits);
-    HitList hitsB;
-    reset(hitsB);
-    if (!ask(operandA, hits) || !ask(operandB, hitsB)) {
-        reset(hits);
-        return false;
-    }
-    return mergeAnswers<ORV_primitiveCSGInter>(hits, hitsB, context);
-}
-
-template class ORV_primitiveCSGSet<ORV_primitiveCSGInter>;

@@ -1,5 +1,5 @@
-// The query entry points of ORV_primitiveCSGSet, for the files of the set
-// operations (each instantiates them for its own class).
+// The query entry points of ORV_primitiveCSGSet and how each set operation
+// combines its operands' answers; geometry/csgqueries.cpp makes them.
 #pragma once
 
 #include "geometry/csgbase.h"
@@ -101,8 +101,37 @@ bool ORV_primitiveCSGSet<Op>::intersectEye(const Ray& ray, int x, int y, HitList
     }
 }
 
-// Each set operation's file instantiates its entry points; elsewhere they are
-// called, not made again.
+// How each set operation combines its operands' answers.
+
+template <class Ask>
+bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits, QueryContext& context) const {
+    // operandA answers straight into hits: when operandB reports nothing,
+    // that is the answer, and when operandA reports nothing, operandB's is.
+    return combineChain(*this, ask, hits, context);
+}
+
+template <class Ask>
+bool ORV_primitiveCSGDiff::combine(const Ask& ask, HitList& hits, QueryContext& context) const {
+    // operandA answers straight into hits: when operandB reports nothing,
+    // that is the answer.
+    return combineChain(*this, ask, hits, context);
+}
+
+template <class Ask>
+bool ORV_primitiveCSGInter::combine(const Ask& ask, HitList& hits, QueryContext& context) const {
+    // operandA answers straight into hits; the merge reads it from there.
+    reset(hits);
+    HitList hitsB;
+    reset(hitsB);
+    if (!ask(operandA, hits) || !ask(operandB, hitsB)) {
+        reset(hits);
+        return false;
+    }
+    return mergeAnswers<ORV_primitiveCSGInter>(hits, hitsB, context);
+}
+
+// geometry/csgqueries.cpp makes the entry points of the three set
+// operations; elsewhere they are called, not made again.
 extern template class ORV_primitiveCSGSet<ORV_primitiveCSGUnion>;
 extern template class ORV_primitiveCSGSet<ORV_primitiveCSGInter>;
 extern template class ORV_primitiveCSGSet<ORV_primitiveCSGDiff>;

@@ -1,7 +1,5 @@
 #include "geometry/csgunion.h"
 
-#include "geometry/csgqueries.h"
-
 void ORV_primitiveCSGUnion::mergeInterval(float a0, float a1, const HitList& b, const ORV_primitiveBase* A,
                                           const ORV_primitiveBase* B, HitList& out) {
     for (int j = 0; j < b.count; ++j) {
@@ -27,12 +25,3 @@ void ORV_primitiveCSGUnion::mergeInterval(float a0, float a1, const HitList& b, 
         }
     }
 }
-
-template <class Ask>
-bool ORV_primitiveCSGUnion::combine(const Ask& ask, HitList& hits, QueryContext& context) const {
-    // operandA answers straight into hits: when operandB reports nothing,
-    // that is the answer, and when operandA reports nothing, operandB's is.
-    return combineChain(*this, ask, hits, context);
-}
-
-template class ORV_primitiveCSGSet<ORV_primitiveCSGUnion>;

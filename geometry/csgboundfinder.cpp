@@ -1,5 +1,3 @@
-#include "geometry/csgbounds.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
