@@ -7,6 +7,7 @@
 #include "surface/texture.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/scene_parts.h"
+#include "tracer/flares.h"
 #include "tracer/scene.h"
 
 using testsupport::makeLight;

@@ -1,7 +1,6 @@
 // Point light with colour, intensity, optional distance attenuation and a
 // range (the last primitive that shadowed a point for it is kept by each
-// thread's TraceContext). Also the lens-flare pass drawn over each finished
-// frame.
+// thread's TraceContext). Its lens flare is drawn by tracer/flares.h.
 #pragma once
 
 #include <vector>
@@ -9,10 +8,7 @@
 #include "core/vecmath.h"
 #include "tracer/tracecontext.h"
 
-class CameraView;
-class ORV_blockRenderer;
 class ORV_primitiveBase;
-class ORV_scene;
 
 constexpr float DEFAULT_LIGHT_RANGE = 9000000.0f;
 
@@ -58,18 +54,3 @@ public:
     // One per entry of the scene's walk.shadowCasters, made when the block walk starts.
     std::vector<CasterCone> casterCones;
 };
-
-// One lens flare of a frame: the flare image scaled to a size x size square
-// at (x, y) on the screen, tinted with its light's colour.
-struct FlareBlit {
-    int x, y, size;
-    ColorRGB tint;
-};
-
-// The scene's lens flares, in light order: one for every light that is in
-// front of the eye, on screen and not hidden by any primitive. None without
-// a flare image.
-std::vector<FlareBlit> flareBlits(const ORV_scene& scene, const CameraView& view, const Vector3& eye,
-                                  TraceContext& context);
-// Draws the flares additively into the renderer's picture over the frame.
-void drawFlares(const ORV_scene& scene, ORV_blockRenderer& renderer, const Vector3& eye);

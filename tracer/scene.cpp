@@ -12,6 +12,7 @@
 #include "geometry/sphere.h"
 #include "surface/bumpmap.h"
 #include "surface/texture.h"
+#include "tracer/flares.h"
 #include "tracer/light.h"
 #include "tracer/renderer.h"
 #include "tracer/shading.h"
