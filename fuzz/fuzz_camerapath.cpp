@@ -16,6 +16,7 @@
 #include "tracer/light.h"
 #include "tracer/renderer.h"
 #include "tracer/scene.h"
+#include "tracer/sceneframe.h"
 
 namespace {
 
@@ -39,12 +40,11 @@ struct World {
         viewport.configure(VIEW_WIDTH, VIEW_HEIGHT, 0.8f, 32, false);
         renderer.configure(VIEW_WIDTH, VIEW_HEIGHT, 0.8f);
         pixels.assign(static_cast<size_t>(VIEW_WIDTH) * VIEW_HEIGHT, 0u);
-        Picture picture;
-        picture.pixels = pixels.data();
-        picture.width = VIEW_WIDTH;
-        picture.height = VIEW_HEIGHT;
-        picture.pitch = VIEW_WIDTH * static_cast<int>(sizeof(uint32_t));
-        renderer.setPicture(picture);
+        frame.renderer = &renderer;
+        frame.picture.pixels = pixels.data();
+        frame.picture.width = VIEW_WIDTH;
+        frame.picture.height = VIEW_HEIGHT;
+        frame.picture.pitch = VIEW_WIDTH * static_cast<int>(sizeof(uint32_t));
         sphere.setRadius(1.0f);
         sphere.position = {0.0f, 0.0f, 5.0f};
         sphere.applyOrientation();
@@ -58,6 +58,7 @@ struct World {
     testsupport::NullViewport viewport;
     ORV_blockRenderer renderer;
     std::vector<uint32_t> pixels;  // the renderer's picture
+    FrameTarget frame;             // the renderer drawing into it
     ORV_primitiveSphere sphere;
     ORV_primitivePlane plane;
     ORV_textureBitmap flare;
@@ -72,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     PathScene scene;
     scene.setViewport(&world.viewport);
-    scene.renderer = &world.renderer;
     scene.addSphere(&world.sphere);
     scene.addPlane(&world.plane);
     ORV_pointLight* light = new ORV_pointLight();
@@ -87,11 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The light rides on the first key, so that it may sit on a surface.
         if (scene.path.count > 0) light->setPosition(scene.path.keys[0]->position);
         const int times[] = {0, 1, -1, INT_MAX, INT_MIN, 180000};
-        for (int t : times) scene.renderFrame(t);
+        for (int t : times) renderFrame(scene, t, world.frame);
         for (int i = 0; i < scene.path.count && i < 4; ++i) {
             const int t = scene.path.keys[i]->time;
-            scene.renderFrame(t);
-            if (t > INT_MIN) scene.renderFrame(t - 1);
+            renderFrame(scene, t, world.frame);
+            if (t > INT_MIN) renderFrame(scene, t - 1, world.frame);
         }
     }
     scene.flareTexture = nullptr;  // the world's

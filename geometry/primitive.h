@@ -15,12 +15,10 @@
 #include "core/vecmath.h"
 #include "geometry/hitlist.h"
 #include "geometry/material.h"
+#include "geometry/originslots.h"
 #include "geometry/querycontext.h"
 
 class CameraView;
-
-// Ray origins cached per frame: the eye plus at most 63 lights.
-constexpr int kMaxOrigins = 64;
 
 // See ORV_primitiveBase::worldBall.
 constexpr double WORLD_BALL_UNIT = 1.0e-6;
@@ -135,9 +133,6 @@ public:
     bool orientationApplied = false;
     // Set by the constructors of the engine's own (final) classes.
     PrimitiveKind kind = PrimitiveKind::Other;
-    // Where the block walk of the last frame found it in its scene's
-    // shadowCasters (readers check that the entry is still this primitive).
-    int shadowCasterSlot = -1;
 };
 
 // The primitive that marks a sample whose eye ray hit nothing. Never

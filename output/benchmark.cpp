@@ -13,6 +13,7 @@
 #include "show/demo.h"
 #include "show/frame_times.h"
 #include "show/show.h"
+#include "tracer/renderer.h"
 #include "tracer/renderpool.h"
 #include "tracer/scene.h"
 
@@ -153,9 +154,10 @@ void ShowBenchmark::measureFrame(DemoRun& demo, int elapsed, ORV_scene* scene, F
     figures.frameMs.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     // The frame set-up resets the counters, so they hold this frame's rays.
     if (scene != nullptr) {
-        figures.primary += static_cast<double>(scene->rayCounters.primary);
-        figures.secondary += static_cast<double>(scene->rayCounters.secondary);
-        figures.shadow += static_cast<double>(scene->rayCounters.shadow);
+        const RayCounters& rays = demo.renderer->lastFrame().rays;
+        figures.primary += static_cast<double>(rays.primary);
+        figures.secondary += static_cast<double>(rays.secondary);
+        figures.shadow += static_cast<double>(rays.shadow);
     }
 }
 
@@ -199,9 +201,9 @@ int ShowBenchmark::run() {
 
             // The same moment again with every pixel traced, then compared.
             readScreen(demo, picture);
-            for (std::unique_ptr<ORV_scene>& s : scenes) s->referenceMode = true;
+            demo.referenceFrames = true;
             measureFrame(demo, t, scenes[i].get(), reference[i]);
-            for (std::unique_ptr<ORV_scene>& s : scenes) s->referenceMode = false;
+            demo.referenceFrames = false;
             readScreen(demo, referencePicture);
             difference[i].add(picture.data(), referencePicture.data(), picture.size());
         }

@@ -99,11 +99,8 @@ bool DemoRun::startUp() {
         return false;
     }
     // The renderer draws the frames into the viewport's picture.
-    renderer = std::make_unique<ORV_blockRenderer>();
+    renderer = std::make_unique<ORV_blockRenderer>(pool.get());
     renderer->configure(width, height, VIEW_SCALE, horizontalViewSpan(width, height));
-    renderer->pool = pool.get();
-    // Offline runs (capture, screenshot) may trace every pixel several times.
-    renderer->supersample = options.supersample;
     // Starting the video system shows the cursor again.
     hideCursor();
     viewport->lock();
@@ -136,9 +133,9 @@ void DemoRun::drawFrame() {
     const auto begin = std::chrono::steady_clock::now();
     viewport->lock();
     viewport->clear(BLACK);
-    renderer->setPicture(viewport->picture());
-    // No grid sample of an earlier frame or another scene may pass for one of this frame.
-    renderer->samples.forget();
+    // The scenes are drawn into the screen; offline runs (capture,
+    // screenshot) may trace every pixel several times.
+    if (show != nullptr) show->script.frame = {renderer.get(), viewport->picture(), referenceFrames, options.supersample};
     elapsed = showClock.elapsed(clock());
     applyTimeline(elapsed);
     if (options.fpsCounter) drawFpsCounter();
@@ -267,10 +264,9 @@ bool DemoRun::buildShow() {
         show->scenes[i] = makeShowScene(i);
         ORV_scene& scene = *show->scenes[i];
         scene.viewport = viewport.get();
-        scene.renderer = renderer.get();
         scene.blockSize = SCENE_BLOCK_SIZE;
         scene.flaresEnabled = true;
-        scene.control = &show->keyboard;
+        scene.setControl(&show->keyboard);
     }
 
     // The credits.
@@ -288,7 +284,7 @@ bool DemoRun::buildShow() {
     for (std::unique_ptr<ORV_scene>& scene : show->scenes) {
         if (stopSignalled()) return false;
         scene->build();
-        for (const SceneProblem& problem : scene->problems)
+        for (const SceneProblem& problem : scene->problems())
             showMessageOnce(problem.text.c_str(), "Error", MessageIcon::Error);
     }
     if (stopSignalled()) return false;

@@ -83,6 +83,7 @@ public:
     FrameTimes frameTimes;           // drawing times of the frames shown
     FramePacer pacer;                // the frame loop's frame rate (the show's alone)
     int exitStatus = 0;              // what run returns
+    bool referenceFrames = false;    // every pixel of the scenes traced (the benchmark's reference frames)
 
     // The frames per second the show is held to: --max-fps, else none when
     // flip waits for the display itself, else the display's refresh rate

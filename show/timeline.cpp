@@ -47,7 +47,8 @@ void drawCaption(const ShowScript& show, float alpha) {
 }
 
 void render(const ShowScript& show, int index, int sceneTime) {
-    if (show.scenes[index] != nullptr) show.scenes[index]->renderFrame(sceneTime);
+    if (show.scenes[index] != nullptr && show.frame.renderer != nullptr)
+        renderFrame(*show.scenes[index], sceneTime, show.frame);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "show/show_table.h"
+#include "tracer/sceneframe.h"
 
 class ORV_scene;
 class ORV_viewportBase;
@@ -13,6 +14,7 @@ class DemoMusic;
 struct ShowScript {
     ORV_viewportBase* viewport = nullptr;
     ORV_scene* scenes[SHOW_SCENE_COUNT] = {};  // the rows of SHOW_SCENES: backdrop, then the five scenes
+    FrameTarget frame;                         // where the scenes are drawn this frame
     creditScroller* credits = nullptr;
     int textFont = 0;  // intro texts and scene titles
     int textSize = 0;

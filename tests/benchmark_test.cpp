@@ -173,18 +173,16 @@ TEST(BenchmarkReference, ReferenceModeTracesEveryGridPointAndWritesEveryPixelOnc
     scene.addLight(testsupport::makeLight({0.0f, -5.0f, 0.0f}));
 
     // The adaptive walk fills the empty surroundings from block corners.
-    scene.renderFrame(0);
-    EXPECT_GT(vp.renderer.fills.interpolatedBlocks, 0);
-    EXPECT_LT(scene.rayCounters.primary, 33L * 25L);
+    renderFrame(scene, 0, vp.target());
+    EXPECT_GT(vp.renderer.lastFrame().fills.interpolatedBlocks, 0);
+    EXPECT_LT(vp.renderer.lastFrame().rays.primary, 33L * 25L);
     const std::vector<uint32_t> adaptive = vp.pixels;
 
     // The reference walk traces every grid point and leaves nothing to interpolation.
-    vp.renderer.samples.forget();
-    scene.referenceMode = true;
-    scene.renderFrame(0);
-    EXPECT_EQ(vp.renderer.fills.interpolatedBlocks, 0);
-    EXPECT_EQ(scene.rayCounters.primary, 33L * 25L);
-    EXPECT_EQ(vp.renderer.fills.leafPixels, 32 * 24);
+    renderFrame(scene, 0, vp.target(true));
+    EXPECT_EQ(vp.renderer.lastFrame().fills.interpolatedBlocks, 0);
+    EXPECT_EQ(vp.renderer.lastFrame().rays.primary, 33L * 25L);
+    EXPECT_EQ(vp.renderer.lastFrame().fills.leafPixels, 32 * 24);
 
     // Both pictures show the ball on black in the same place.
     const size_t centre = 12 * 32 + 16;

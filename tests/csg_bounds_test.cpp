@@ -21,6 +21,7 @@
 #include "geometry/sphere.h"
 #include "tracer/light.h"
 #include "tracer/scene.h"
+#include "tracer/searchtables.h"
 #include "tracer/shading.h"
 
 namespace {
@@ -247,24 +248,25 @@ ShadowRay shadowRay(Vector3 point, Vector3 light) {
     return s;
 }
 
-// A scene that only holds the casters and the light for prepareCasterCones.
+// The search tables of a scene holding only the casters and one light.
 struct ConeScene {
-    explicit ConeScene(std::vector<ORV_primitiveBase*> casters) {
-        scene.walk.shadowCasters = std::move(casters);
-        scene.lights.append(&light);
+    explicit ConeScene(const std::vector<ORV_primitiveBase*>& casters) {
+        for (ORV_primitiveBase* p : casters) objects.append(p);
+        lights.append(&light);
     }
-    ~ConeScene() { scene.lights.count = 0; }  // the light is not the scene's
-    // Cones for a light at p.
+    // Cones for a light at p (the casters' frames stay as they were prepared).
     void lightAt(Vector3 p) {
         light.position = p;
-        prepareCasterCones(scene);
+        tables.make(PointerList<ORV_primitivePlane>(), PointerList<ORV_primitiveSphere>(), objects, lights, 0);
     }
     bool skips(size_t caster, const ShadowRay& s) const {
-        return casterMissed(scene, light, caster, s.toLight,
-                            static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(s.distanceSquared));
+        return tables.casterMissed(0, caster, s.toLight,
+                                   static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(s.distanceSquared));
     }
-    ORV_scene scene;
+    PointerList<ORV_primitiveBase> objects;  // the casters, as general objects
     ORV_pointLight light;
+    PointerList<ORV_pointLight> lights;
+    SearchTables tables;
 };
 
 }  // namespace
@@ -352,11 +354,17 @@ TEST_P(CSGBounds, MirrorRaysFindWhatTheyFindWithoutTheBalls) {
     Matrix3 view;
     setIdentity(view);
     shape->prepareFrame({0.0f, 0.0f, -6.0f}, view, nullptr);
-    ORV_scene scene;
+    // The same object in a scene whose search tables hold its ball, and in one that has none.
+    std::vector<WorldCut> cuts;
+    double centre[3], radius;
+    EXPECT_EQ(shape->worldBall(centre, radius, cuts), GetParam().bounded);
+    ORV_scene scene, unculled;
     scene.addObject(shape.get());
-    prepareObjectBalls(scene);
-    ASSERT_EQ(scene.walk.objectBalls.size(), 1u);
-    EXPECT_EQ(std::isfinite(scene.walk.objectBalls[0].reach2), GetParam().bounded);
+    unculled.addObject(shape.get());
+    scene.camera.setPosition({0.0f, 0.0f, -6.0f});
+    scene.prepareFrameSetup(0, nullptr);
+    ASSERT_TRUE(scene.searchTables().hasObjectBalls(1));
+    ASSERT_FALSE(unculled.searchTables().made());
 
     std::mt19937 random(2468);
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
@@ -375,10 +383,8 @@ TEST_P(CSGBounds, MirrorRaysFindWhatTheyFindWithoutTheBalls) {
         ray.direction = d;
         SurfaceHit withBalls, without;
         float tWith = 0.0f, tWithout = 0.0f;
-        scene.walk.running = true;
         const bool hitWith = findNearest(scene, trace, ray, withBalls, tWith);
-        scene.walk.running = false;
-        const bool hitWithout = findNearest(scene, trace, ray, without, tWithout);
+        const bool hitWithout = findNearest(unculled, trace, ray, without, tWithout);
         SCOPED_TRACE(testing::Message() << "ray " << i);
         EXPECT_EQ(hitWith, hitWithout);
         EXPECT_EQ(withBalls.primitive, without.primitive);

@@ -139,7 +139,7 @@ TEST(DemoControls, EverySceneIsUnderTheViewersKeys) {
     ASSERT_TRUE(run.startUp());
     for (const std::unique_ptr<ORV_scene>& scene : run.show->scenes) {
         ASSERT_NE(scene, nullptr);
-        EXPECT_EQ(scene->control, &run.show->keyboard);
+        EXPECT_EQ(scene->sceneControl(), &run.show->keyboard);
     }
     run.shutDown();
 }

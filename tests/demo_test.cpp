@@ -96,7 +96,9 @@ TEST(DemoRun, EscapeReleaseEndsTheRunAfterTheCurrentPass) {
     EXPECT_FALSE(peekMessage(m)) << "the quit message was taken by the loop";
 }
 
-TEST(DemoRun, EachFrameStartsClearedWithNoGridStamps) {
+// (The renderer forgets the samples of the last frame when it starts a new
+// one: tests/scene_test.cpp.)
+TEST(DemoRun, EachFrameStartsCleared) {
     DemoOptions o = headlessOptions();
     o.startMs = 239990;
     DemoRun run(o);
@@ -105,12 +107,10 @@ TEST(DemoRun, EachFrameStartsClearedWithNoGridStamps) {
     run.clock = [&] {
         ++readings;
         if (readings >= 2) {
-            // Called inside the frame, after clear and stamp reset.
+            // Called inside the frame, after the clear.
             ORV_viewportSDL& v = *run.viewport;
             const uint32_t* pixels = static_cast<const uint32_t*>(v.screen->pixels);
             bool clean = true;
-            for (int y = 0; y <= v.height; ++y)
-                for (int x = 0; x <= v.width; ++x) clean = clean && run.renderer->samples.find(x, y) == nullptr;
             for (int y = 0; y < v.height; ++y)
                 for (int x = 0; x < v.width; ++x) clean = clean && pixels[y * v.screen->pitch / 4 + x] == 0;
             dirtyFrames += !clean;

@@ -29,11 +29,11 @@ protected:
     }
     // The flares of a frame set up for the scene's camera.
     void frame() {
-        scene.renderPixel(0, 0, 0);
+        scene.prepareFrameSetup(0, &vp.renderer.view());
         Vector3 eye;
         scene.camera.getEyePosition(eye);
         TraceContext context;
-        blits = flareBlits(scene, vp.renderer.view, eye, context);
+        blits = flareBlits(scene, vp.renderer.view(), eye, context);
     }
 
     RecordingScreen vp;
@@ -141,22 +141,19 @@ TEST_F(FlareTest, RenderFrameAddsFlaresOverThePictureOnlyWhenEnabled) {
     // A grey half-white flare over the empty (black) scene: the square it
     // covers shows its tint, the rest stays black.
     scene.addLight(makeLight({0, 0, 10}, {0.5f, 0.25f, 1.0f}));
-    scene.renderFrame(0);
+    renderFrame(scene, 0, vp.target());
     EXPECT_EQ(vp.pixel(320, 240), toPixelValue({0.5f, 0.25f, 1.0f}));
     EXPECT_EQ(vp.pixel(192, 112), toPixelValue({0.5f, 0.25f, 1.0f}));
     EXPECT_EQ(vp.pixel(191, 112), 0u);
     EXPECT_EQ(vp.pixel(448, 368), 0u);
     // Added to what is there, saturating when packed.
     vp.pixels.assign(vp.pixels.size(), toPixelValue({0.5f, 0.5f, 0.5f}));
-    Vector3 eye;
-    scene.camera.getEyePosition(eye);
-    drawFlares(scene, vp.renderer, eye);
+    drawFlares(scene, vp.renderer.view(), vp.picture(), vp.renderer.callerContext());
     const uint32_t sum = vp.pixel(320, 240);
     EXPECT_EQ(testsupport::red(sum), 255);
     EXPECT_NEAR(testsupport::green(sum), 0.75 * 255, 1.0);
     EXPECT_EQ(testsupport::blue(sum), 255);
-    vp.renderer.samples.forget();
     scene.flaresEnabled = false;
-    scene.renderFrame(0);
+    renderFrame(scene, 0, vp.target());
     EXPECT_EQ(vp.pixel(320, 240), 0u);
 }

@@ -41,10 +41,15 @@ protected:
         s.material = &primitive->material;
         return s;
     }
+    // A frame set-up, and the renderer ready to draw that frame into the screen.
+    void beginFrame() {
+        scene.prepareFrameSetup(0, &vp.renderer.view());
+        vp.renderer.beginFrame(vp.picture(), frameSettings(scene, vp.target()));
+    }
     // Renders one 4 x 4 block at the origin from the given corners after a
     // frame set-up; context.fills tells how it was drawn.
     void renderCorners(const PixelSample& a, const PixelSample& b, const PixelSample& c, const PixelSample& d) {
-        scene.renderPixel(0, 63, 47);
+        beginFrame();
         context.fills = FillCounters();
         Ray eye = {{0, 0, 0}, {0, 0, 1}};
         vp.renderer.renderBlock(scene, context, 0, 0, eye, 4, 4, a, b, c, d);
@@ -63,11 +68,11 @@ long gridPoints(int w, int h, int step) { return static_cast<long>(w / step + 1)
 }  // namespace
 
 TEST_F(RendererTest, EmptyFrameIsInterpolatedEverywhereFromBlockCorners) {
-    scene.renderFrame(0);
-    EXPECT_EQ(vp.renderer.fills.interpolatedBlocks, 16 * 12);
-    EXPECT_EQ(vp.renderer.fills.fullBlocks, 16 * 12);
-    EXPECT_EQ(vp.renderer.fills.leafPixels, 0);
-    EXPECT_EQ(scene.rayCounters.primary, gridPoints(64, 48, 4));
+    renderFrame(scene, 0, vp.target());
+    EXPECT_EQ(vp.renderer.lastFrame().fills.interpolatedBlocks, 16 * 12);
+    EXPECT_EQ(vp.renderer.lastFrame().fills.fullBlocks, 16 * 12);
+    EXPECT_EQ(vp.renderer.lastFrame().fills.leafPixels, 0);
+    EXPECT_EQ(vp.renderer.lastFrame().rays.primary, gridPoints(64, 48, 4));
     for (uint32_t p : vp.pixels) EXPECT_EQ(p, 0u);
 }
 
@@ -78,21 +83,21 @@ TEST_F(RendererTest, EachGridPointIsTracedAtMostOncePerFrame) {
     scene.addLight(testsupport::makeLight({0, -5, 0}));
     constexpr uint32_t UNDRAWN = 0xFF000000u;  // no colour the renderer packs
     vp.pixels.assign(vp.pixels.size(), UNDRAWN);
-    scene.renderFrame(0);
-    EXPECT_GT(scene.rayCounters.primary, gridPoints(64, 48, 4));
-    EXPECT_LE(scene.rayCounters.primary, gridPoints(64, 48, 1));
+    renderFrame(scene, 0, vp.target());
+    EXPECT_GT(vp.renderer.lastFrame().rays.primary, gridPoints(64, 48, 4));
+    EXPECT_LE(vp.renderer.lastFrame().rays.primary, gridPoints(64, 48, 1));
     // Every pixel written exactly once, by a block fill or a leaf: all are
     // drawn, and the fills and leaves add up to the picture.
     for (size_t i = 0; i < vp.pixels.size(); ++i) ASSERT_NE(vp.pixels[i], UNDRAWN) << "pixel " << i;
-    EXPECT_EQ(vp.renderer.fills.blockPixels + vp.renderer.fills.leafPixels, 64 * 48);
+    EXPECT_EQ(vp.renderer.lastFrame().fills.blockPixels + vp.renderer.lastFrame().fills.leafPixels, 64 * 48);
 }
 
 TEST_F(RendererTest, SmoothSurfaceCostsAboutOneRayPerSixteenPixels) {
     ORV_primitiveSphere* big = sphere({0, 0, 0}, 50.0f, plainMaterial({0.3f, 0.6f, 0.9f}));
     big->shaded = false;   // uniform light: every block interpolates
-    scene.renderFrame(0);  // the eye is inside the sphere and sees its far wall
-    EXPECT_EQ(scene.rayCounters.primary, gridPoints(64, 48, 4));
-    EXPECT_EQ(vp.renderer.fills.leafPixels, 0);
+    renderFrame(scene, 0, vp.target());  // the eye is inside the sphere and sees its far wall
+    EXPECT_EQ(vp.renderer.lastFrame().rays.primary, gridPoints(64, 48, 4));
+    EXPECT_EQ(vp.renderer.lastFrame().fills.leafPixels, 0);
     const uint32_t expected = toPixelValue({0.3f, 0.6f, 0.9f});
     for (uint32_t p : vp.pixels) ASSERT_EQ(p, expected);
 }
@@ -154,7 +159,7 @@ TEST_F(RendererTest, LeafTakesTheTopRightSampleOrRedInSampleView) {
     PixelSample b = sampleOn(s, {0.5f, 0.25f, 1.0f}, {0.5f, 1.0f, 0.2f});
     b.highlight = {0.1f, 0.0f, 0.3f};
     const PixelSample other = sampleOn(s, {0, 0, 0});
-    scene.renderPixel(0, 0, 0);
+    beginFrame();
     Ray eye = {{0, 0, 0}, {0, 0, 1}};
     const std::vector<uint32_t> before = vp.pixels;
     vp.renderer.renderBlock(scene, context, 10, 20, eye, 11, 21, other, b, other, other);
@@ -164,6 +169,7 @@ TEST_F(RendererTest, LeafTakesTheTopRightSampleOrRedInSampleView) {
     for (size_t i = 0; i < before.size(); ++i) changed += before[i] != vp.pixels[i];
     EXPECT_EQ(changed, 1);  // that pixel alone
     scene.showSamples = true;
+    beginFrame();
     vp.renderer.renderBlock(scene, context, 10, 20, eye, 11, 21, other, b, other, other);
     EXPECT_EQ(vp.pixel(10, 20), 0x00FF0000u);
 }
@@ -172,30 +178,30 @@ TEST_F(RendererTest, BoundaryBetweenTwoSurfacesIsResolvedPerPixel) {
     // Left half of the screen: a red sphere wall; right half: nothing.
     ORV_primitiveSphere* s = sphere({-1000.0f, 0, 0}, 1000.0f, plainMaterial({1, 0, 0}));
     s->shaded = false;
-    scene.renderFrame(0);
+    renderFrame(scene, 0, vp.target());
     // Pixel columns left of the centre line are red, right of it black; no smearing.
     const int mid = 32;
     for (int y = 0; y < 48; ++y) {
         EXPECT_EQ(vp.pixel(mid - 2, y), 0x00FF0000u) << y;
         EXPECT_EQ(vp.pixel(mid + 1, y), 0u) << y;
     }
-    EXPECT_GT(vp.renderer.fills.leafPixels, 0);
-    EXPECT_LT(scene.rayCounters.primary, gridPoints(64, 48, 1));
+    EXPECT_GT(vp.renderer.lastFrame().fills.leafPixels, 0);
+    EXPECT_LT(vp.renderer.lastFrame().rays.primary, gridPoints(64, 48, 1));
 }
 
 TEST_F(RendererTest, SampleViewShowsWhiteDotsOnSmoothAreasAndRedLeavesOnEdges) {
     ORV_primitiveSphere* s = sphere({0, 0, 20}, 3.0f, plainMaterial({1, 1, 1}));
     s->shaded = false;
     scene.showSamples = true;
-    scene.renderFrame(0);
+    renderFrame(scene, 0, vp.target());
     int red = 0, white = 0;
     for (uint32_t p : vp.pixels) {
         red += (p == 0x00FF0000u);
         white += (p == 0x00FFFFFFu);
     }
     EXPECT_GT(red, 0);
-    EXPECT_EQ(red, vp.renderer.fills.leafPixels);
-    EXPECT_EQ(white, vp.renderer.fills.interpolatedBlocks);
+    EXPECT_EQ(red, vp.renderer.lastFrame().fills.leafPixels);
+    EXPECT_EQ(white, vp.renderer.lastFrame().fills.interpolatedBlocks);
 }
 
 // Sides that are not a multiple of the block size: the last column and row
@@ -219,9 +225,9 @@ TEST(RendererEdges, PartialBlocksAreDrawnUpToThePicturesEdge) {
         scene.addSphere(ball.get());
         constexpr uint32_t UNDRAWN = 0xFF000000u;
         screen.pixels.assign(screen.pixels.size(), UNDRAWN);
-        scene.renderFrame(0);
+        renderFrame(scene, 0, screen.target());
         for (size_t i = 0; i < screen.pixels.size(); ++i) ASSERT_NE(screen.pixels[i], UNDRAWN) << "pixel " << i;
-        EXPECT_EQ(screen.renderer.fills.blockPixels + screen.renderer.fills.leafPixels, c.width * c.height);
+        EXPECT_EQ(screen.renderer.lastFrame().fills.blockPixels + screen.renderer.lastFrame().fills.leafPixels, c.width * c.height);
         // The wall's colour reaches the last column and row, like their neighbours'.
         const uint32_t wallColour = toPixelValue({0.3f, 0.6f, 0.9f});
         EXPECT_EQ(screen.pixel(c.width - 1, 0), wallColour);
@@ -243,7 +249,7 @@ TEST(RendererEdges, ABallIsRoundOnAWideScreen) {
     std::unique_ptr<ORV_primitiveSphere> ball(makeSphere({0, 0, 5.0f}, 1.0f, plainMaterial({1, 1, 1})));
     ball->shaded = false;
     scene.addSphere(ball.get());
-    scene.renderFrame(0);
+    renderFrame(scene, 0, screen.target());
     int minX = width, maxX = -1, minY = height, maxY = -1;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -272,18 +278,17 @@ std::vector<uint32_t> supersampledBall(int n, int threads, float r = 1.0f, float
     std::unique_ptr<RenderPool> pool;
     if (threads > 0) {
         pool = std::make_unique<RenderPool>(threads);
-        screen.renderer.pool = pool.get();
+        screen.renderer.setPool(pool.get());
     }
-    screen.renderer.supersample = n;
     ORV_scene scene;
     screen.attach(scene);
     scene.flaresEnabled = false;
     std::unique_ptr<ORV_primitiveSphere> ball(makeSphere({0.05f, 0.03f, z}, r, plainMaterial({1, 1, 1})));
     ball->shaded = false;
     scene.addSphere(ball.get());
-    scene.renderFrame(0);
-    EXPECT_EQ(scene.rayCounters.primary, 96L * 72 * n * n);
-    EXPECT_EQ(screen.renderer.fills.leafPixels, 96L * 72);
+    renderFrame(scene, 0, screen.target(false, n));
+    EXPECT_EQ(screen.renderer.lastFrame().rays.primary, 96L * 72 * n * n);
+    EXPECT_EQ(screen.renderer.lastFrame().fills.leafPixels, 96L * 72);
     return screen.pixels;
 }
 
@@ -362,14 +367,14 @@ TEST(RendererChunks, MoreThreadsCutTheScreenFiner) {
         std::unique_ptr<RenderPool> pool;
         if (c.threads > 0) {
             pool = std::make_unique<RenderPool>(c.threads);
-            vp.renderer.pool = pool.get();
+            vp.renderer.setPool(pool.get());
         }
-        scene.renderFrame(0);
-        EXPECT_EQ(vp.renderer.samples.chunkCount(), c.chunks);
+        renderFrame(scene, 0, vp.target());
+        EXPECT_EQ(vp.renderer.sampleCache().chunkCount(), c.chunks);
         if (alone.empty())
             alone = vp.pixels;
         else
             EXPECT_TRUE(vp.pixels == alone);
-        vp.renderer.pool = nullptr;
+        vp.renderer.setPool(nullptr);
     }
 }

@@ -119,7 +119,7 @@ TEST(RenderPool, EachThreadTracesWithAContextOfItsOwn) {
         auto* context = const_cast<TraceContext*>(used.first);
         EXPECT_EQ(context->primaryDepth, 0);
         EXPECT_EQ(context->secondaryDepth, 0);
-        remembered += context->occluder(&scene, 0) == blocker.get();
+        remembered += context->occluder(&scene, 0).primitive == blocker.get();
     }
     EXPECT_GE(remembered, 1);
     // The rays of every context count in the job's counters.

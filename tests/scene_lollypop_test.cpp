@@ -33,7 +33,7 @@ protected:
         scene = std::make_unique<sceneLollypop>();
         prepare(*scene);
         // The viewer's keys, as the run installs them.
-        scene->control = &keys;
+        scene->setControl(&keys);
     }
     // Every material of the two ball pieces, their operands included.
     std::vector<ORV_material*> candyMaterials() {
@@ -97,7 +97,7 @@ TEST_F(LollypopTest, BallPiecesShareTheCandyBumpMap) {
         EXPECT_FLOAT_EQ(m->reflection, 0.3f);
         EXPECT_FLOAT_EQ(m->specularPower, 128.0f);
     }
-    EXPECT_TRUE(scene->problems.empty());
+    EXPECT_TRUE(scene->problems().empty());
 }
 
 // Runs a build in a copy of data/ that lacks the candy's height map.
@@ -118,10 +118,10 @@ TEST_F(LollypopTest, MissingHeightMapLeavesTheBallSmoothWithOneMessage) {
     fs::current_path(home);
     fs::remove_all(dir);
 
-    ASSERT_EQ(scene->problems.size(), 1u);
+    ASSERT_EQ(scene->problems().size(), 1u);
     // The message's first line, then the file and the cause; the file it is about.
-    EXPECT_EQ(scene->problems[0].text, "Error loading bumpmap\nheight map data/4.zdf: file not found");
-    EXPECT_EQ(scene->problems[0].file, "data/4.zdf");
+    EXPECT_EQ(scene->problems()[0].text, "Error loading bumpmap\nheight map data/4.zdf: file not found");
+    EXPECT_EQ(scene->problems()[0].file, "data/4.zdf");
     EXPECT_NE(scene->candyBumpmap, nullptr);
     for (ORV_material* m : candyMaterials()) EXPECT_EQ(m->bumpmap, nullptr);
 }
@@ -174,7 +174,7 @@ TEST_F(LollypopTest, PressedKeysToggleSampleViewAndPauseWhichThisSceneIgnores) {
 }
 
 TEST_F(LollypopTest, WithoutAControlTheKeysDoNothing) {
-    scene->control = nullptr;
+    scene->setControl(nullptr);
     keyDown[KEY_Z] = 1;
     keyPressCount[KEY_F1] = 1;
     scene->animate(5000);

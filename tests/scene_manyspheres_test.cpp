@@ -44,7 +44,7 @@ TEST_F(ManySpheresTest, BuildRegistersTheRingThenTheFigureAndOneLight) {
     EXPECT_FLOAT_EQ(scene.pointLight->range, 80.0f);
     EXPECT_FLOAT_EQ(scene.pointLight->attenuation, 0.002f);
     EXPECT_FALSE(scene.fogEnabled);
-    EXPECT_TRUE(scene.problems.empty());
+    EXPECT_TRUE(scene.problems().empty());
 }
 
 TEST_F(ManySpheresTest, RingColoursRunThroughTheSpectrum) {
@@ -177,7 +177,7 @@ TEST_F(ManySpheresTest, CameraFollowsItsPathFromTheFirstCamera) {
 TEST_F(ManySpheresTest, NoKeyboardControlsInTheIntro) {
     // The run installs the viewer's keys on every scene; the intro never calls them.
     ORV_keyboardControl keys;
-    scene.control = &keys;
+    scene.setControl(&keys);
     keyDown[KEY_Z] = 1;  // forward
     keyPressCount[KEY_F1] = 1;
     scene.animate(500);

@@ -130,9 +130,9 @@ TEST_F(RainbowTest, LightCirclesHighAbove) {
 TEST_F(RainbowTest, FrameSetUpMovesTheWaves) {
     auto* waves = dynamic_cast<ORV_bumpmapMovingWater*>(scene->planes[0]->material.bumpmap);
     ASSERT_NE(waves, nullptr);
-    scene->prepareFrameSetup(0);
+    scene->prepareFrameSetup(0, nullptr);
     EXPECT_NEAR(waves->waveOffset[1], 100.0f, 1e-4f);
-    scene->prepareFrameSetup(5000);
+    scene->prepareFrameSetup(5000, nullptr);
     EXPECT_NEAR(waves->waveOffset[0], 100.0f * std::sin(0.7f * 10.0f), 1e-3f);
 }
 

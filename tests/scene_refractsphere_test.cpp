@@ -27,7 +27,7 @@ protected:
         scene = std::make_unique<sceneRefractSphere>();
         prepare(*scene);
         // The viewer's keys, as the run installs them.
-        scene->control = &keys;
+        scene->setControl(&keys);
     }
     // World direction of the bird's beak (its local -x).
     Vector3 heading() const { return transform(scene->birdBody->orientation, {-1.0f, 0.0f, 0.0f}); }
@@ -174,7 +174,7 @@ TEST_F(RefractSphereTest, RenderedOpeningShowsWhiteAndGreenSquares) {
     big.attach(view);
     view.flaresEnabled = false;
     view.build();
-    view.renderFrame(1000);
+    renderFrame(view, 1000, big.target());
     int whiteish = 0, greenish = 0;
     for (int y = 62; y < 72; ++y) {
         for (int x = 0; x < 96; ++x) {

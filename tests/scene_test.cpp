@@ -87,7 +87,7 @@ TEST_F(SceneTest, ConstructionDefaults) {
     EXPECT_FALSE(scene.showSamples);
     EXPECT_TRUE(scene.flaresEnabled);
     EXPECT_EQ(scene.frameCounter, 0);
-    EXPECT_EQ(scene.control, nullptr);
+    EXPECT_EQ(scene.sceneControl(), nullptr);
     ORV_keyboardControl keys;
     EXPECT_EQ(keys.recordedPath(scene).count, 0);
     EXPECT_FALSE(keys.recordedPath(scene).closed);
@@ -132,12 +132,12 @@ TEST_F(SceneTest, SixtyThirdLightIsAcceptedSixtyFourthRefusedWithMessage) {
         ORV_scene scene;
         for (int i = 0; i < 63; ++i) scene.addLight(new CountingLight(&deaths));
         EXPECT_EQ(scene.lights.count, 63);
-        EXPECT_TRUE(scene.problems.empty());
+        EXPECT_TRUE(scene.problems().empty());
         scene.addLight(extra);
         EXPECT_EQ(scene.lights.count, 63);
-        ASSERT_EQ(scene.problems.size(), 1u);
-        EXPECT_EQ(scene.problems[0].text, "Attempted to add too many lights!");
-        EXPECT_EQ(scene.problems[0].file, "");
+        ASSERT_EQ(scene.problems().size(), 1u);
+        EXPECT_EQ(scene.problems()[0].text, "Attempted to add too many lights!");
+        EXPECT_EQ(scene.problems()[0].file, "");
     }
     // The scene destroyed its 63 lights, not the refused one.
     EXPECT_EQ(deaths, 63);
@@ -147,8 +147,8 @@ TEST_F(SceneTest, SixtyThirdLightIsAcceptedSixtyFourthRefusedWithMessage) {
 TEST_F(SceneTest, BuildWithoutViewportReportsAndLoadsNothing) {
     ORV_scene scene;
     scene.build();
-    ASSERT_EQ(scene.problems.size(), 1u);
-    EXPECT_EQ(scene.problems[0].text, "Can't load and register light/flare texture because viewport not set yet!");
+    ASSERT_EQ(scene.problems().size(), 1u);
+    EXPECT_EQ(scene.problems()[0].text, "Can't load and register light/flare texture because viewport not set yet!");
     EXPECT_EQ(scene.flareTexture, nullptr);
 }
 
@@ -165,7 +165,7 @@ TEST_F(SceneTest, MissingFlareImageReportsAndRegistersNull) {
         vp.attach(scene);
         scene.build();
         EXPECT_EQ(scene.flareTexture, nullptr);
-        problems = scene.problems;
+        problems = scene.problems();
     }
     EXPECT_EQ(chdir(previous), 0);
     std::free(previous);
@@ -200,14 +200,14 @@ TEST_F(SceneTest, FrameSetupPreparesEveryPrimitiveForEyeAndEachLight) {
         scene.camera.setPosition({7, 0, 0});
         scene.addObject(&a);
         scene.addObject(&b);
-        scene.renderFrame(0);
+        renderFrame(scene, 0, vp.target());
         const std::vector<std::string> noLights = {"a.frame", "a.origin0@7", "b.frame", "b.origin0@7"};
         EXPECT_EQ(log, noLights);
 
         log.clear();
         scene.addLight(makeLight({3, 0, 0}));
         scene.addLight(makeLight({5, 0, 0}));
-        scene.renderPixel(0, 1, 1);
+        renderPixel(scene, 0, 1, 1, vp.renderer);
         const std::vector<std::string> twoLights = {"a.frame", "a.origin0@7", "a.origin1@3", "a.origin2@5",
                                                     "b.frame", "b.origin0@7", "b.origin1@3", "b.origin2@5"};
         EXPECT_EQ(log, twoLights);
@@ -221,12 +221,12 @@ TEST_F(SceneTest, FrameCounterFogInverseAndShowSamplesFollowTheFrameOrder) {
     scene.fogDistance = 10.0f;
     scene.newFogDistance = 4.0f;  // changed inside animate
     scene.showSamples = true;
-    scene.renderFrame(123);
+    renderFrame(scene, 123, vp.target());
     EXPECT_EQ(scene.animateTimes, std::vector<int>{123});
     // animate runs before the counter is incremented; the frame itself is number 1.
     EXPECT_EQ(scene.framesSeen[0], 0);
     EXPECT_EQ(scene.frameCounter, 1);
-    EXPECT_NE(vp.renderer.samples.find(0, 0), nullptr);  // the first frame's samples are cached
+    EXPECT_NE(vp.renderer.sampleCache().find(0, 0), nullptr);  // the first frame's samples are cached
     EXPECT_FLOAT_EQ(scene.inverseSeen[0], 0.1f);
     EXPECT_FLOAT_EQ(scene.fogInverse, 0.1f);  // the new distance counts from the next frame
     // The sample view: a white dot where each (empty, interpolated) block starts.
@@ -236,13 +236,13 @@ TEST_F(SceneTest, FrameCounterFogInverseAndShowSamplesFollowTheFrameOrder) {
     // renderPixel does the same set-up but draws nothing.
     scene.showSamples = false;
     vp.clear({0, 0, 0});
-    scene.renderPixel(456, 3, 3);
+    renderPixel(scene, 456, 3, 3, vp.renderer);
     EXPECT_FLOAT_EQ(scene.fogInverse, 0.25f);
     EXPECT_EQ(scene.frameCounter, 2);
     for (uint32_t p : vp.pixels) ASSERT_EQ(p, 0u);
-    EXPECT_NE(vp.renderer.samples.find(3, 3), nullptr);
-    EXPECT_EQ(vp.renderer.samples.find(4, 3), nullptr);
-    EXPECT_EQ(vp.renderer.samples.find(0, 0), nullptr);  // the first frame's samples no longer count
+    EXPECT_NE(vp.renderer.sampleCache().find(3, 3), nullptr);
+    EXPECT_EQ(vp.renderer.sampleCache().find(4, 3), nullptr);
+    EXPECT_EQ(vp.renderer.sampleCache().find(0, 0), nullptr);  // the first frame's samples no longer count
 }
 
 TEST_F(SceneTest, ViewMatrixComesFromACopyOfTheCameraOrientation) {
@@ -250,7 +250,7 @@ TEST_F(SceneTest, ViewMatrixComesFromACopyOfTheCameraOrientation) {
     ORV_scene scene;
     vp.attach(scene);
     scene.camera.setOrientation({2, 0, 0, 0});
-    scene.renderPixel(0, 0, 0);
+    renderPixel(scene, 0, 0, 0, vp.renderer);
     EXPECT_FLOAT_EQ(scene.viewMatrix.m[0], 1.0f);
     EXPECT_FLOAT_EQ(scene.viewMatrix.m[4], 1.0f);
     Quaternion q;

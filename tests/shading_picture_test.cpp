@@ -98,7 +98,7 @@ TEST_F(PictureTest, LitSpheresShadowsMirrorGlassAndTexture) {
     TraceContext context;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const Ray ray = {eye, transform(scene.viewMatrix, renderer.view.rayDirectionAt(x, y))};
+            const Ray ray = {eye, transform(scene.viewMatrix, renderer.view().rayDirectionAt(x, y))};
             SurfaceHit nearest;
             float t;
             if (!findNearestPrimary(scene, context, ray, x, y, nearest, t) || nearest.primitive != scene.ballMirror)
@@ -127,8 +127,8 @@ TEST_F(PictureTest, LitSpheresShadowsMirrorGlassAndTexture) {
     EXPECT_GT(brightness(glass), 120);
 
     // The adaptive renderer traced far fewer rays than pixels.
-    EXPECT_LT(scene.rayCounters.primary, static_cast<long>(W * H) / 3);
-    EXPECT_GT(scene.rayCounters.secondary, 0);
+    EXPECT_LT(renderer.lastFrame().rays.primary, static_cast<long>(W * H) / 3);
+    EXPECT_GT(renderer.lastFrame().rays.secondary, 0);
 }
 
 TEST_F(PictureTest, SampleViewMarksLeavesRedAndBlocksWhite) {

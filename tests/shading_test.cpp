@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -11,6 +12,7 @@
 #include "tests/support/recording_screen.h"
 #include "tests/support/scene_parts.h"
 #include "tracer/scene.h"
+#include "tracer/sceneframe.h"
 #include "tracer/shading.h"
 
 using testsupport::makeLight;
@@ -68,15 +70,18 @@ protected:
         return p;
     }
     // Frame set-up for the eye at `eye` looking along +z.
-    void prepare(Vector3 eye) {
+    void prepare(Vector3 eye) { prepareOn(eye, &vp.renderer.view()); }
+    // The same without a screen: nothing is culled by it, so that any
+    // direction may be used for an eye ray.
+    void prepareWithoutScreen(Vector3 eye) { prepareOn(eye, nullptr); }
+    void prepareOn(Vector3 eye, CameraView* view) {
         scene.camera.setPosition(eye);
-        scene.renderPixel(0, 0, 0);
+        scene.prepareFrameSetup(0, view);
         context.rays = RayCounters();
     }
     // Traces an eye ray; screen culling is switched off so that any direction may be used.
     PixelSample traceEye(Vector3 eye, Vector3 dir) {
-        prepare(eye);
-        for (int i = 0; i < scene.spheres.count; ++i) scene.spheres[i]->screenRectValid = false;
+        prepareWithoutScreen(eye);
         return tracePrimary(scene, context, vp.width / 2, vp.height / 2, Ray{eye, dir});
     }
 
@@ -172,8 +177,7 @@ TEST_F(ShadingTest, TiesGoToAGeneralObjectOverAPlaneOverASphere) {
     sphere({0, 1, 0}, 1.0f, plainMaterial({1, 0, 0}));
     ORV_primitivePlane* p = plane(0.0f);
     const Ray up = {{0, -4, 0}, {0, 1, 0}};
-    prepare({0, -4, 0});
-    scene.spheres[0]->screenRectValid = false;
+    prepareWithoutScreen({0, -4, 0});
     SurfaceHit nearest;
     float t;
     ASSERT_TRUE(findNearestPrimary(scene, context, up, 0, 0, nearest, t));
@@ -193,11 +197,11 @@ TEST_F(ShadingTest, ShadowTestAsksPlanesBeforeSpheres) {
     ORV_primitivePlane* p = plane(5.0f);  // both lie between (0, 0, 0) and a light at (0, 10, 0)
     scene.addLight(makeLight({0, 10, 0}));
     EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, {0, 1, 0}, 100.0f));
-    EXPECT_EQ(context.occluder(&scene, 0), p);
+    EXPECT_EQ(context.occluder(&scene, 0).primitive, p);
     p->castsShadows = false;
-    context.occluder(&scene, 0) = nullptr;
+    context.occluder(&scene, 0) = OccluderCache();
     EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, {0, 1, 0}, 100.0f));
-    EXPECT_EQ(context.occluder(&scene, 0), s);
+    EXPECT_EQ(context.occluder(&scene, 0).primitive, s);
 }
 
 TEST_F(ShadingTest, EyeRaysAreCulledByScreenRectanglesOtherRaysAreNot) {
@@ -371,23 +375,23 @@ TEST_F(ShadingTest, ShadowCacheIsTriedFirstAndSurvivesMisses) {
     const Vector3 l = {0, 0, 1};
     // The first occluder in list order (spheres before general objects) is cached.
     EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, l, 100.0f));
-    EXPECT_EQ(context.occluder(&scene, 0), blocker);
+    EXPECT_EQ(context.occluder(&scene, 0).primitive, blocker);
     EXPECT_EQ(general->queries, 0);  // castsShadows false: never asked
     // A cached primitive is tested even when it no longer casts shadows, and alone.
     general->castsShadows = true;
-    context.occluder(&scene, 0) = general;
+    context.occluder(&scene, 0) = {general, -1};
     blocker->castsShadows = false;
     EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, l, 100.0f));
     EXPECT_EQ(general->queries, 1);
-    EXPECT_EQ(context.occluder(&scene, 0), general);
+    EXPECT_EQ(context.occluder(&scene, 0).primitive, general);
     // An occluder beyond the light does not shadow; the miss keeps the cache.
     EXPECT_FALSE(isShadowed(scene, context, {0, 0, 0}, 0, l, 1.0f));
-    EXPECT_EQ(context.occluder(&scene, 0), general);
+    EXPECT_EQ(context.occluder(&scene, 0).primitive, general);
     // A new occluder replaces the cache.
     general->castsShadows = false;
-    context.occluder(&scene, 0) = nullptr;
+    context.occluder(&scene, 0) = OccluderCache();
     EXPECT_TRUE(isShadowed(scene, context, {0, 0, 0}, 0, {0, 0.6f, 0.8f}, 100.0f));
-    EXPECT_EQ(context.occluder(&scene, 0), other);
+    EXPECT_EQ(context.occluder(&scene, 0).primitive, other);
 }
 
 TEST_F(ShadingTest, ShadowRayStartsOffTheSurface) {
@@ -396,10 +400,10 @@ TEST_F(ShadingTest, ShadowRayStartsOffTheSurface) {
     ORV_primitiveSphere* s = sphere({0, 0, 0}, 1.0f, plainMaterial({1, 1, 1}));
     scene.addLight(makeLight({0, 0, 4}));  // light 0
     EXPECT_FALSE(isShadowed(scene, context, {0, 0, -1}, 0, {0, 0, -1}, 25.0f));
-    EXPECT_EQ(context.occluder(&scene, 0), nullptr);
+    EXPECT_EQ(context.occluder(&scene, 0).primitive, nullptr);
     // Light on the far side: the sphere itself is the occluder.
     EXPECT_TRUE(isShadowed(scene, context, {0, 0, -1}, 0, {0, 0, 1}, 25.0f));
-    EXPECT_EQ(context.occluder(&scene, 0), s);
+    EXPECT_EQ(context.occluder(&scene, 0).primitive, s);
 }
 
 TEST_F(ShadingTest, ShadowedPointGetsAmbientOnly) {
@@ -591,8 +595,7 @@ TEST_F(ShadingTest, GlassFarFromTheEyeIsEnteredAndLeftOnce) {
     ORV_primitiveSphere* target = sphere({40, 20, 0}, 30.0f, plainMaterial({0, 1, 0}, 1.0f));
     target->shaded = false;
     const Vector3 eye = {-9.27f, -7.5f, 11.79f};
-    prepare(eye);
-    for (int i = 0; i < scene.spheres.count; ++i) scene.spheres[i]->screenRectValid = false;
+    prepareWithoutScreen(eye);
 
     // Aim points over the ball's disc as the eye sees it, off its rim.
     Vector3 view = {centre.x - eye.x, centre.y - eye.y, centre.z - eye.z};
@@ -663,34 +666,41 @@ TEST_F(ShadingTest, ShadowRaysOfTheBlockWalkAnswerAsTheListsDo) {
     ORV_pointLight* light = makeLight({1.0f, -8.0f, 2.0f});
     scene.addLight(light);
     // A frame gathers the casters and their balls as seen from the light.
-    scene.renderFrame(0);
-    ASSERT_EQ(light->casterCones.size(), scene.walk.shadowCasters.size());
+    renderFrame(scene, 0, vp.target());
+    const SearchTables& tables = scene.searchTables();
+    ASSERT_TRUE(tables.hasCones(0));
+    // The same primitives and light in a scene that was never set up: its
+    // shadow rays walk the lists.
+    ORV_scene lists;
+    for (int i = 0; i < scene.planes.count; ++i) lists.addPlane(scene.planes[i]);
+    for (int i = 0; i < scene.spheres.count; ++i) lists.addSphere(scene.spheres[i]);
+    for (int i = 0; i < scene.generalObjects.count; ++i) lists.addObject(scene.generalObjects[i]);
+    lists.addLight(makeLight(light->position));
+    ASSERT_FALSE(lists.searchTables().made());
 
     std::mt19937 random(99);
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
     int cachedSkipped = 0, shadowed = 0;
+    TraceContext listContext;
     for (int i = 0; i < 3000; ++i) {
         const Vector3 p = {6.0f * spread(random), 2.0f + 3.0f * spread(random), 4.0f + 4.0f * spread(random)};
         const Vector3 d = {light->position.x - p.x, light->position.y - p.y, light->position.z - p.z};
         const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
         const float len = std::sqrt(d2);
         const Vector3 l = {d.x / len, d.y / len, d.z / len};
+        // Both caches start from the same occluder, the walk's with its place among the casters.
         const ORV_primitiveBase* const start = candidates[static_cast<size_t>(i) % candidates.size()];
-        const ORV_primitiveBase*& cache = context.occluder(&scene, 0);
-        cache = start;
-        scene.walk.running = true;
+        const std::vector<const ORV_primitiveBase*>& casters = tables.shadowCasters();
+        const auto at = std::find(casters.begin(), casters.end(), start);
+        const int slot = start != nullptr && at != casters.end() ? static_cast<int>(at - casters.begin()) : -1;
+        context.occluder(&scene, 0) = {start, slot};
+        listContext.occluder(&lists, 0) = {start, -1};
         const bool walk = isShadowed(scene, context, p, 0, l, d2);
-        const ORV_primitiveBase* const walkCache = cache;
-        cache = start;
-        scene.walk.running = false;
-        const bool lists = isShadowed(scene, context, p, 0, l, d2);
-        EXPECT_EQ(walk, lists) << "point " << i;
-        EXPECT_EQ(walkCache, cache) << "point " << i;
-        shadowed += lists;
-        if (start != nullptr && start->castsShadows) {
-            const auto slot = static_cast<size_t>(start->shadowCasterSlot);
-            cachedSkipped += casterMissed(scene, *light, slot, l, 0.01f * len);
-        }
+        const bool walked = isShadowed(lists, listContext, p, 0, l, d2);
+        EXPECT_EQ(walk, walked) << "point " << i;
+        EXPECT_EQ(context.occluder(&scene, 0).primitive, listContext.occluder(&lists, 0).primitive) << "point " << i;
+        shadowed += walked;
+        if (slot >= 0) cachedSkipped += tables.casterMissed(0, static_cast<size_t>(slot), l, 0.01f * len);
     }
     EXPECT_GT(shadowed, 100);
     EXPECT_GT(cachedSkipped, 100);  // the cached occluder was skipped too

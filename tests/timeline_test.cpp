@@ -14,16 +14,18 @@
 #include "show/timeline.h"
 #include "tests/support/square_wave_module.h"
 #include "tests/support/text_recording_viewport.h"
+#include "tracer/renderer.h"
 #include "tracer/scene.h"
 
 namespace {
 
 using testsupport::TextRecordingViewport;
 
-// A scene that only notes the scene times it is rendered with.
+// A scene that only notes the scene times it is rendered with (the frame
+// set-up animates it with that time).
 class RecordingScene : public ORV_scene {
 public:
-    void renderFrame(int timeMs) override { times.push_back(timeMs); }
+    void animate(int timeMs) override { times.push_back(timeMs); }
     std::vector<int> times;
 };
 
@@ -31,8 +33,12 @@ constexpr int TEXT_FONT = 0, CREDITS_FONT = 1, TITLE_FONT = 2;
 
 class ShowScriptTest : public ::testing::Test {
 protected:
-    ShowScriptTest() : vp(640, 480) {
+    ShowScriptTest() : vp(640, 480), scenePixels(SCENE_WIDTH * SCENE_HEIGHT) {
         for (int i = 0; i < 6; ++i) script.scenes[i] = &scenes[i];
+        // The scenes are empty: drawn small, off the recorded screen.
+        renderer.configure(SCENE_WIDTH, SCENE_HEIGHT, 0.8f);
+        script.frame.renderer = &renderer;
+        script.frame.picture = {scenePixels.data(), SCENE_WIDTH, SCENE_HEIGHT, SCENE_WIDTH * 4};
         credits.font = CREDITS_FONT;
         credits.lineHeight = 28;
         credits.build();
@@ -69,7 +75,10 @@ protected:
         return out;
     }
 
+    static constexpr int SCENE_WIDTH = 16, SCENE_HEIGHT = 12;
     TextRecordingViewport vp;
+    ORV_blockRenderer renderer;
+    std::vector<uint32_t> scenePixels;
     RecordingScene scenes[6];
     creditScroller credits;
     ShowScript script;

@@ -46,12 +46,12 @@ TEST(ViewportConfigure, StoresTheSettings) {
 TEST(RendererConfigure, GridDirectionsSpanTheViewPlaneAndNoSampleIsCached) {
     ORV_blockRenderer renderer;
     renderer.configure(320, 240, 0.8f);
-    const CameraView& v = renderer.view;
+    const CameraView& v = renderer.view();
     EXPECT_EQ(v.width, 320);
     EXPECT_EQ(v.height, 240);
     EXPECT_FLOAT_EQ(v.viewScale, 0.8f);
     for (int y = 0; y <= 240; ++y)
-        for (int x = 0; x <= 320; ++x) ASSERT_EQ(renderer.samples.find(x, y), nullptr) << x << "," << y;
+        for (int x = 0; x <= 320; ++x) ASSERT_EQ(renderer.sampleCache().find(x, y), nullptr) << x << "," << y;
 
     // Corner (0, 0): normalised (-0.5, -0.4, 1).
     const float n = 1.0f / std::sqrt(0.25f + 0.16f + 1.0f);

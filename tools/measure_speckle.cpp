@@ -28,6 +28,7 @@
 #include "show/show_table.h"
 #include "tracer/renderer.h"
 #include "tracer/scene.h"
+#include "tracer/sceneframe.h"
 #include "tracer/shading.h"
 
 namespace {
@@ -58,12 +59,11 @@ int luma(uint32_t p) {
 
 // One frame drawn the way the run loop draws it (cleared screen, fresh grid
 // stamps); returns its pixels row by row, without the pitch.
-std::vector<uint32_t> drawFrame(ORV_viewportSDL& viewport, ORV_blockRenderer& renderer, ORV_scene& scene, int sceneMs) {
+std::vector<uint32_t> drawFrame(ORV_viewportSDL& viewport, ORV_blockRenderer& renderer, ORV_scene& scene, int sceneMs,
+                                bool everyPixel) {
     viewport.lock();
     viewport.clear({0.0f, 0.0f, 0.0f});
-    renderer.setPicture(viewport.picture());
-    renderer.samples.forget();
-    scene.renderFrame(sceneMs);
+    renderFrame(scene, sceneMs, FrameTarget{&renderer, viewport.picture(), everyPixel});
     std::vector<uint32_t> pixels(static_cast<size_t>(viewport.width) * static_cast<size_t>(viewport.height));
     const auto* base = static_cast<const uint8_t*>(viewport.screen->pixels);
     for (int y = 0; y < viewport.height; ++y)
@@ -154,7 +154,6 @@ int main(int argc, char** argv) {
     {
         sceneRefractSphere scene;
         scene.setViewport(&viewport);
-        scene.renderer = &renderer;
         scene.blockSize = BLOCK_SIZE;
         scene.flaresEnabled = false;
         scene.build();
@@ -163,14 +162,12 @@ int main(int argc, char** argv) {
         Count shownTotal, tracedTotal;
         for (int ms = from; ms <= to; ms += step) {
             const int sceneMs = ms - window.start;
-            scene.referenceMode = false;
-            const std::vector<uint32_t> shown = drawFrame(viewport, renderer, scene, sceneMs);
+            const std::vector<uint32_t> shown = drawFrame(viewport, renderer, scene, sceneMs, false);
 
             // Every pixel traced: the picture, and from its samples the surface
             // each pixel of the bird shows (a one-pixel leaf shows its top-right
             // grid point; every part of the bird has its own material).
-            scene.referenceMode = true;
-            const std::vector<uint32_t> traced = drawFrame(viewport, renderer, scene, sceneMs);
+            const std::vector<uint32_t> traced = drawFrame(viewport, renderer, scene, sceneMs, true);
             // The renderer keeps only a few rows of samples, so the grid points
             // are traced once more here, with the frame's eye and view.
             std::vector<const ORV_material*> surface(shown.size(), nullptr);
@@ -179,7 +176,7 @@ int main(int argc, char** argv) {
             TraceContext context;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
-                    eye.direction = transform(scene.viewMatrix, renderer.view.rayDirectionAt(x + 1, y));
+                    eye.direction = transform(scene.viewMatrix, renderer.view().rayDirectionAt(x + 1, y));
                     const PixelSample g = tracePrimary(scene, context, x + 1, y, eye);
                     if (g.primitive == scene.birdBody || g.primitive == scene.birdWings)
                         surface[static_cast<size_t>(y * width + x)] = g.material;

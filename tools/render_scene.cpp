@@ -21,6 +21,7 @@
 #include "tracer/renderer.h"
 #include "tracer/renderpool.h"
 #include "tracer/scene.h"
+#include "tracer/sceneframe.h"
 
 namespace {
 
@@ -71,11 +72,9 @@ int renderToPng(std::unique_ptr<ORV_scene> scene, const char* label, int width, 
     }
     // One tracing thread per processor, as the show has by default.
     RenderPool pool(onlineProcessors());
-    ORV_blockRenderer renderer;
+    ORV_blockRenderer renderer(&pool);
     renderer.configure(width, height, VIEW_SCALE, horizontalViewSpan(width, height));
-    renderer.pool = &pool;
     scene->setViewport(&viewport);
-    scene->renderer = &renderer;
     scene->blockSize = BLOCK_SIZE;
     scene->flaresEnabled = true;
     scene->build();
@@ -83,10 +82,8 @@ int renderToPng(std::unique_ptr<ORV_scene> scene, const char* label, int width, 
     // One frame as the run loop draws it: cleared screen, no samples kept.
     viewport.lock();
     viewport.clear({0.0f, 0.0f, 0.0f});
-    renderer.setPicture(viewport.picture());
-    renderer.samples.forget();
     const Uint32 start = SDL_GetTicks();
-    scene->renderFrame(timeMs);
+    renderFrame(*scene, timeMs, FrameTarget{&renderer, viewport.picture()});
     const Uint32 spent = SDL_GetTicks() - start;
     const bool written =
         writePng(path, static_cast<const uint32_t*>(viewport.screen->pixels), width, height, viewport.screen->pitch);

@@ -11,14 +11,14 @@ public:
 
     virtual void setPosition(const Vector3& p);
     // Copies the position to out; used for eye rays.
-    virtual Vector3& getEyePosition(Vector3& out);
+    virtual Vector3& getEyePosition(Vector3& out) const;
     // Copies the position to out; used when recording keys.
-    virtual Vector3& getPosition(Vector3& out);
+    virtual Vector3& getPosition(Vector3& out) const;
     virtual void setOrientation(const Quaternion& q);
     // Copies the orientation to out; used to build the frame's view matrix.
-    virtual Quaternion& getRotation(Quaternion& out);
+    virtual Quaternion& getRotation(Quaternion& out) const;
     // Copies the orientation to out; used when recording keys.
-    virtual Quaternion& getOrientation(Quaternion& out);
+    virtual Quaternion& getOrientation(Quaternion& out) const;
 
     // Turns about the camera's own y, x and z axes (degrees).
     void yaw(float degrees);

@@ -8,7 +8,6 @@
 #include "surface/texture.h"
 #include "tracer/light.h"
 #include "tracer/picture.h"
-#include "tracer/renderer.h"
 #include "tracer/scene.h"
 
 constexpr float FLARE_SIZE_DEPTH = 0.25f;  // a light at depth 4 gets a flare as wide as the screen
@@ -64,7 +63,9 @@ std::vector<FlareBlit> flareBlits(const ORV_scene& scene, const CameraView& view
     return blits;
 }
 
-void drawFlares(const ORV_scene& scene, ORV_blockRenderer& renderer, const Vector3& eye) {
-    for (const FlareBlit& f : flareBlits(scene, renderer.view, eye, renderer.callerContext()))
-        drawImage(renderer.picture, f.x, f.y, f.size, f.size, scene.flareTexture, &f.tint, true);
+void drawFlares(const ORV_scene& scene, const CameraView& view, const Picture& picture, TraceContext& context) {
+    Vector3 eye;
+    scene.camera.getEyePosition(eye);
+    for (const FlareBlit& f : flareBlits(scene, view, eye, context))
+        drawImage(picture, f.x, f.y, f.size, f.size, scene.flareTexture, &f.tint, true);
 }

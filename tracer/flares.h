@@ -9,8 +9,8 @@
 #include "tracer/tracecontext.h"
 
 class CameraView;
-class ORV_blockRenderer;
 class ORV_scene;
+struct Picture;
 
 // One lens flare of a frame: the flare image scaled to a size x size square
 // at (x, y) on the screen, tinted with its light's colour.
@@ -24,5 +24,6 @@ struct FlareBlit {
 // a flare image.
 std::vector<FlareBlit> flareBlits(const ORV_scene& scene, const CameraView& view, const Vector3& eye,
                                   TraceContext& context);
-// Draws the flares additively into the renderer's picture over the frame.
-void drawFlares(const ORV_scene& scene, ORV_blockRenderer& renderer, const Vector3& eye);
+// Adds the flares of the scene's frame to picture (drawn for view), their
+// queries made with context.
+void drawFlares(const ORV_scene& scene, const CameraView& view, const Picture& picture, TraceContext& context);

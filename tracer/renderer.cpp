@@ -37,27 +37,33 @@ static inline bool canInterpolate(const PixelSample& a, const PixelSample& b, co
 // value rounded up to a multiple of step.
 static int roundUp(int value, int step) { return (value + step - 1) / step * step; }
 
+static constexpr int DEFAULT_BLOCK_SIZE = 4;  // the show's blocks, until a frame says otherwise
+
 void ORV_blockRenderer::configure(int width, int height, float viewScale, float horizontalSpan) {
-    view.configure(width, height, viewScale, horizontalSpan);
+    screen.configure(width, height, viewScale, horizontalSpan);
     gridBlockSize = 0;
-    startFrame(DEFAULT_BLOCK_SIZE);
+    beginFrame(picture, settings);
 }
 
-void ORV_blockRenderer::startFrame(int blockSize) {
-    const int size = std::clamp(blockSize > 0 ? blockSize : DEFAULT_BLOCK_SIZE, 1, GRID_OVERHANG);
+void ORV_blockRenderer::beginFrame(const Picture& target, const RenderSettings& how) {
+    picture = target;
+    settings = how;
+    const int size = std::clamp(how.blockSize > 0 ? how.blockSize : DEFAULT_BLOCK_SIZE, 1, GRID_OVERHANG);
     if (size != gridBlockSize) {
-        samples.configure(roundUp(view.width, size), roundUp(view.height, size));
+        samples.configure(roundUp(screen.width, size), roundUp(screen.height, size));
         gridBlockSize = size;
     }
     samples.startFrame(size);
 }
+
+int ORV_blockRenderer::threads() const { return pool != nullptr ? pool->threads() : 1; }
 
 TraceContext& ORV_blockRenderer::callerContext() { return pool != nullptr ? pool->callerContext() : serialContext; }
 
 PixelSample ORV_blockRenderer::sampleGridPoint(const ORV_scene& scene, TraceContext& context, Ray& eyeRay, int x,
                                                int y) {
     return samples.sample(x, y, context.lane, [&] {
-        eyeRay.direction = transform(scene.viewMatrix, view.rayDirectionAt(x, y));
+        eyeRay.direction = transform(scene.viewMatrix, screen.rayDirectionAt(x, y));
         return tracePrimary(scene, context, x, y, eyeRay);
     });
 }
@@ -73,7 +79,7 @@ void ORV_blockRenderer::renderBlock(const ORV_scene& scene, TraceContext& contex
     // One pixel wide: the pixel takes the colour of the top-right corner.
     if (n <= 2) {
         context.fills.leafPixels++;
-        if (scene.showSamples) {
+        if (settings.showSamples) {
             putPixel(picture, x0, y0, ColorRGB{1.0f, 0.0f, 0.0f});
         } else {
             putPixel(picture, x0, y0, sampleColor(b));
@@ -82,12 +88,12 @@ void ORV_blockRenderer::renderBlock(const ORV_scene& scene, TraceContext& contex
     }
 
     // The reference picture splits every block down to one-pixel leaves.
-    if (!scene.referenceMode && canInterpolate(a, b, c, d)) {
+    if (!settings.referenceMode && canInterpolate(a, b, c, d)) {
         context.fills.interpolatedBlocks++;
         context.fills.blockPixels +=
             static_cast<long>(std::min(n - 1, picture.width - x0)) * std::min(n - 1, picture.height - y0);
-        if (n == scene.blockSize + 1) context.fills.fullBlocks++;
-        drawSampleBlock(picture, x0, y0, n, a, b, c, d, scene.showSamples);
+        if (n == settings.blockSize + 1) context.fills.fullBlocks++;
+        drawSampleBlock(picture, x0, y0, n, a, b, c, d, settings.showSamples);
         return;
     }
 
@@ -106,9 +112,9 @@ void ORV_blockRenderer::renderBlock(const ORV_scene& scene, TraceContext& contex
 }
 
 void ORV_blockRenderer::renderBlockRow(const ORV_scene& scene, TraceContext& context, Ray& eyeRay, int y) {
-    const int blockSize = scene.blockSize;
+    const int blockSize = settings.blockSize;
     const int y1 = y + blockSize;
-    for (int x = 0; x < view.width; x += blockSize) {
+    for (int x = 0; x < screen.width; x += blockSize) {
         const int x1 = x + blockSize;
         const PixelSample a = sampleGridPoint(scene, context, eyeRay, x, y);
         const PixelSample b = sampleGridPoint(scene, context, eyeRay, x1, y);
@@ -118,44 +124,47 @@ void ORV_blockRenderer::renderBlockRow(const ORV_scene& scene, TraceContext& con
     }
 }
 
-void ORV_blockRenderer::renderScreen(ORV_scene& scene, const Ray& eyeRay) {
-    if (supersample > 0) {
+void ORV_blockRenderer::render(const ORV_scene& scene, const Picture& target, const RenderSettings& how) {
+    beginFrame(target, how);
+    Ray eyeRay;
+    scene.camera.getEyePosition(eyeRay.origin);
+    eyeRay.direction = {0.0f, 0.0f, 1.0f};
+    if (settings.supersample > 0)
         renderSupersampled(scene, eyeRay);
-        return;
-    }
+    else
+        renderBlocks(scene, eyeRay);
+}
+
+void ORV_blockRenderer::renderBlocks(const ORV_scene& scene, const Ray& eyeRay) {
     // Rows outer, columns inner; the last row and column of blocks may reach
     // beyond the picture. A chunk of rows of blocks is traced top to bottom by
     // one thread, which keeps the grid rows inside it to itself
     // (tracer/samplecache.h).
-    const int blockSize = scene.blockSize;
-    if (gridBlockSize != blockSize) startFrame(blockSize);
-    samples.setTargetChunks(SampleCache::chunksFor(pool != nullptr ? pool->threads() : 1));
-    const int rows = (view.height + blockSize - 1) / blockSize;
+    const int blockSize = settings.blockSize;
+    samples.setTargetChunks(SampleCache::chunksFor(threads()));
+    const int rows = (screen.height + blockSize - 1) / blockSize;
     const int chunkBands = samples.chunkRows() / blockSize;
     const int chunks = (rows + chunkBands - 1) / chunkBands;
-    scene.beginBlockWalk(rows * blockSize + 1);
-    const ORV_scene& walked = scene;
-    const auto chunk = [this, &walked, &eyeRay, rows, chunkBands, blockSize](int c, TraceContext& context) {
+    const auto chunk = [this, &scene, &eyeRay, rows, chunkBands, blockSize](int c, TraceContext& context) {
         Ray ray = eyeRay;
         const int last = std::min(rows, (c + 1) * chunkBands);
-        for (int row = c * chunkBands; row < last; ++row) renderBlockRow(walked, context, ray, row * blockSize);
+        for (int row = c * chunkBands; row < last; ++row) renderBlockRow(scene, context, ray, row * blockSize);
     };
-    runWalk(scene, chunks, chunk);
-    scene.endBlockWalk();
+    runWalk(chunks, chunk);
 }
 
-void ORV_blockRenderer::runWalk(ORV_scene& scene, int count, const std::function<void(int, TraceContext&)>& job) {
-    fills = FillCounters();
+void ORV_blockRenderer::runWalk(int count, const std::function<void(int, TraceContext&)>& job) {
+    counts = FrameCounts();
     if (pool != nullptr) {
-        pool->run(count, job, scene.rayCounters, &fills);
+        pool->run(count, job, counts.rays, &counts.fills);
         return;
     }
     TraceContext& context = serialContext;
     context.rays = RayCounters();
     context.fills = FillCounters();
     for (int i = 0; i < count; ++i) job(i, context);
-    scene.rayCounters.add(context.rays);
-    fills.add(context.fills);
+    counts.rays.add(context.rays);
+    counts.fills.add(context.fills);
 }
 
 // One eye ray's colour as a pixel shows it: each channel clamped to 0..1.
@@ -166,7 +175,7 @@ static inline ColorRGB clampedColour(const PixelSample& s) {
 }
 
 void ORV_blockRenderer::renderSupersampledRow(const ORV_scene& scene, TraceContext& context, Ray& eyeRay, int y) {
-    const int n = supersample;
+    const int n = settings.supersample;
     const double step = 1.0 / n;
     const float weight = 1.0f / static_cast<float>(n * n);
     for (int x = 0; x < picture.width; ++x) {
@@ -176,7 +185,7 @@ void ORV_blockRenderer::renderSupersampledRow(const ORV_scene& scene, TraceConte
             const double v = y + (j + 0.5) * step;
             for (int i = 0; i < n; ++i) {
                 const double u = x + (i + 0.5) * step;
-                eyeRay.direction = transform(scene.viewMatrix, view.rayDirectionThrough(u, v));
+                eyeRay.direction = transform(scene.viewMatrix, screen.rayDirectionThrough(u, v));
                 // Every ray of the pixel lies in the grid cell whose top-left
                 // corner is (x, y): the screen rectangles that cull eye rays
                 // by grid point hold for it.
@@ -191,14 +200,10 @@ void ORV_blockRenderer::renderSupersampledRow(const ORV_scene& scene, TraceConte
     context.fills.leafPixels += picture.width;
 }
 
-void ORV_blockRenderer::renderSupersampled(ORV_scene& scene, const Ray& eyeRay) {
-    const int rows = picture.height;
-    scene.beginBlockWalk(rows + 1);
-    const ORV_scene& traced = scene;
-    const auto row = [this, &traced, &eyeRay](int y, TraceContext& context) {
+void ORV_blockRenderer::renderSupersampled(const ORV_scene& scene, const Ray& eyeRay) {
+    const auto row = [this, &scene, &eyeRay](int y, TraceContext& context) {
         Ray ray = eyeRay;
-        renderSupersampledRow(traced, context, ray, y);
+        renderSupersampledRow(scene, context, ray, y);
     };
-    runWalk(scene, rows, row);
-    scene.endBlockWalk();
+    runWalk(picture.height, row);
 }

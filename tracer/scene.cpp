@@ -1,21 +1,16 @@
-// ORV_scene: lists, lights, the flare image, the frame set-up and the frame
-// entry points.
+// ORV_scene: lists, lights, the flare image and the frame set-up.
 #include "tracer/scene.h"
-
-#include <algorithm>
 
 #include "core/datafolder.h"
 #include "core/fileerror.h"
+#include "geometry/cameraview.h"
 #include "geometry/material.h"
 #include "geometry/plane.h"
 #include "geometry/primitive.h"
 #include "geometry/sphere.h"
 #include "surface/bumpmap.h"
 #include "surface/texture.h"
-#include "tracer/flares.h"
 #include "tracer/light.h"
-#include "tracer/renderer.h"
-#include "tracer/shading.h"
 
 static const char* const FLARE_IMAGE = "7.zdf";  // in the data folder
 
@@ -36,7 +31,7 @@ ORV_scene::~ORV_scene() {
 
 void ORV_scene::setViewport(ORV_textureRegistry* registry) { viewport = registry; }
 
-void ORV_scene::reportProblem(const std::string& text, const std::string& file) { problems.push_back({text, file}); }
+void ORV_scene::reportProblem(const std::string& text, const std::string& file) { reported.push_back({text, file}); }
 
 void ORV_scene::build() {
     if (viewport == nullptr) {
@@ -55,30 +50,9 @@ void ORV_scene::build() {
     viewport->registerTexture(flareTexture);
 }
 
-void ORV_scene::renderFrame(int timeMs) {
-    prepareFrameSetup(timeMs);
-    if (renderer == nullptr) return;
-    Vector3 eye;
-    camera.getEyePosition(eye);
-    Ray eyeRay;
-    eyeRay.origin = eye;
-    eyeRay.direction = {0.0f, 0.0f, 1.0f};
-    renderer->renderScreen(*this, eyeRay);
-    if (flaresEnabled) drawFlares(*this, *renderer, eye);
-}
-
 void ORV_scene::reserved() {}
 
 void ORV_scene::animate(int /*timeMs*/) {}
-
-void ORV_scene::renderPixel(int timeMs, int x, int y) {
-    prepareFrameSetup(timeMs);
-    if (renderer == nullptr) return;
-    Ray eyeRay;
-    camera.getEyePosition(eyeRay.origin);
-    eyeRay.direction = {0.0f, 0.0f, 1.0f};
-    renderer->sampleGridPoint(*this, renderer->callerContext(), eyeRay, x, y);
-}
 
 void ORV_scene::addSphere(ORV_primitiveSphere* sphere) {
     objects.append(sphere);
@@ -103,22 +77,18 @@ void ORV_scene::addLight(ORV_pointLight* light) {
     reportProblem("Attempted to add too many lights!");
 }
 
-void ORV_scene::prepareFrameSetup(int timeMs) {
-    rayCounters = RayCounters();
+void ORV_scene::prepareFrameSetup(int timeMs, CameraView* view) {
     // Fog reciprocal before animate: a change made there counts from the next frame.
     fogInverse = fogDistance > 0.0f ? 1.0f / fogDistance : 0.0f;
     animate(timeMs);
     animateBumpmaps(timeMs);
     frameCounter++;
-    // No sample of an earlier frame or another scene counts in this one.
-    if (renderer != nullptr) renderer->startFrame(blockSize);
     // Camera matrix from a copy of the orientation (toMatrix normalises its argument).
     Quaternion q;
     camera.getRotation(q);
     toMatrix(q, viewMatrix);
     Vector3 eye;
     camera.getEyePosition(eye);
-    CameraView* view = renderer != nullptr ? &renderer->view : nullptr;
     if (view != nullptr) view->setCamera(eye, viewMatrix);
     // Per-frame caches: origin 0 is the eye, origin j + 1 light j.
     for (int i = 0; i < objects.count; ++i) {
@@ -127,49 +97,9 @@ void ORV_scene::prepareFrameSetup(int timeMs) {
         object->prepareOrigin(eye, 0);
         for (int j = 0; j < lights.count; ++j) object->prepareOrigin(lights[j]->position, j + 1);
     }
-}
-
-void ORV_scene::beginBlockWalk(int gridRows) {
-    // The shadow casters of this frame, gathered once for every shadow ray.
-    walk.shadowCasters.clear();
-    for (int i = 0; i < planes.count; ++i)
-        if (planes[i]->castsShadows) walk.shadowCasters.push_back(planes[i]);
-    for (int i = 0; i < spheres.count; ++i)
-        if (spheres[i]->castsShadows) walk.shadowCasters.push_back(spheres[i]);
-    for (int i = 0; i < generalObjects.count; ++i)
-        if (generalObjects[i]->castsShadows) walk.shadowCasters.push_back(generalObjects[i]);
-    prepareCasterCones(*this);
-    prepareObjectBalls(*this);
-    sortSpheresIntoRows(gridRows);
-    walk.running = true;
-}
-
-void ORV_scene::sortSpheresIntoRows(int gridRows) {
-    walk.sphereRowStart.clear();  // no rows: the searches walk the whole list
-    if (gridRows <= 1) return;
-    const int rows = gridRows;
-    walk.sphereRowStart.assign(static_cast<size_t>(rows) + 1, 0);
-    // The rows of each sphere: its rectangle's, or all without one.
-    const auto span = [&](const ORV_primitiveSphere* s, int& first, int& last) {
-        first = 0;
-        last = rows - 1;
-        if (!s->screenRectValid) return;
-        first = std::max(first, s->screenRect.minY);
-        last = std::min(last, s->screenRect.maxY);
-    };
-    int first, last;
-    for (int i = 0; i < spheres.count; ++i) {
-        span(spheres[i], first, last);
-        for (int y = first; y <= last; ++y) walk.sphereRowStart[static_cast<size_t>(y) + 1]++;
-    }
-    for (int y = 0; y < rows; ++y)
-        walk.sphereRowStart[static_cast<size_t>(y) + 1] += walk.sphereRowStart[static_cast<size_t>(y)];
-    walk.sphereRowList.resize(static_cast<size_t>(walk.sphereRowStart[static_cast<size_t>(rows)]));
-    std::vector<int> fill(walk.sphereRowStart.begin(), walk.sphereRowStart.end() - 1);
-    for (int i = 0; i < spheres.count; ++i) {
-        span(spheres[i], first, last);
-        for (int y = first; y <= last; ++y) walk.sphereRowList[static_cast<size_t>(fill[static_cast<size_t>(y)]++)] = i;
-    }
+    // The sphere rows cover every grid row the view's eye rays reach.
+    const int gridRows = view != nullptr ? view->height + GRID_OVERHANG + 1 : 0;
+    tables.make(planes, spheres, generalObjects, lights, gridRows);
 }
 
 void ORV_scene::animateBumpmaps(int timeMs) {

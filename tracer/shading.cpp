@@ -38,11 +38,11 @@ bool findNearestPrimary(const ORV_scene& scene, TraceContext& context, const Ray
     hits.surface = {0, {0.0f, 0.0f}};
     // Spheres, culled by their screen rectangles (no virtual call): only
     // those whose rectangle spans row y, still in list order.
-    if (scene.walk.running && y >= 0 && static_cast<size_t>(y) + 1 < scene.walk.sphereRowStart.size()) {
-        const int* list = scene.walk.sphereRowList.data();
-        const int end = scene.walk.sphereRowStart[static_cast<size_t>(y) + 1];
-        for (int k = scene.walk.sphereRowStart[static_cast<size_t>(y)]; k < end; ++k) {
-            const ORV_primitiveSphere* sphere = scene.spheres[list[k]];
+    const int* first;
+    const int* end;
+    if (scene.searchTables().sphereRow(y, first, end)) {
+        for (const int* k = first; k < end; ++k) {
+            const ORV_primitiveSphere* sphere = scene.spheres[*k];
             reset(hits);
             if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits, query))
                 consider(hits, sphere, found, best, nearest);
@@ -69,27 +69,6 @@ bool findNearestPrimary(const ORV_scene& scene, TraceContext& context, const Ray
     return found;
 }
 
-// What ballMissed keeps of |l|^2 (see there): 1 - s (1 + 2 s) less room for rounding.
-constexpr float OBJECT_BALL_KEEP = 0.9895f;
-
-// True when the line of a ray of unit length surely misses the ball (and
-// runs near parallel to none of the planes it relies on). With l the offset
-// of the centre, the contract of worldBall asks for a distance beyond
-// r + s (|l| + r), s = WORLD_BALL_SLACK; squared, that is at most
-// (1 + s)^2 r^2 + 2 s (1 + s) r |l| + s^2 |l|^2
-//   <= (1 + s)(1 + 2 s) r^2 + s (1 + 2 s) |l|^2     (2 r |l| <= r^2 + |l|^2),
-// which reach2 and the factor below hold with room for the rounding of this
-// test and for directions up to WORLD_BALL_UNIT off unit length.
-static inline bool ballMissed(const ObjectBall& ball, const std::vector<WorldCut>& cuts, const Ray& ray) {
-    const float lx = ball.centre[0] - ray.origin.x, ly = ball.centre[1] - ray.origin.y,
-                lz = ball.centre[2] - ray.origin.z;
-    const Vector3& d = ray.direction;
-    const float along = lx * d.x + ly * d.y + lz * d.z;
-    const float ll = lx * lx + ly * ly + lz * lz;
-    return OBJECT_BALL_KEEP * ll - along * along > ball.reach2 &&
-           !nearParallelToCut(cuts, ball.firstCut, ball.cutCount, d);
-}
-
 bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, SurfaceHit& nearest, float& t) {
     float best = SEARCH_LIMIT;
     bool found = false;
@@ -112,11 +91,11 @@ bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, 
     // their queries would find nothing.
     const size_t count = static_cast<size_t>(scene.generalObjects.count);
     const float unit = dot(ray.direction, ray.direction) - 1.0f;
-    const bool cull = scene.walk.running && scene.walk.objectBalls.size() == count &&
-                      std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
+    const SearchTables& tables = scene.searchTables();
+    const bool cull = tables.hasObjectBalls(count) && std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
     for (size_t i = 0; i < count; ++i) {
         const ORV_primitiveBase* object = scene.generalObjects[static_cast<int>(i)];
-        if (cull && ballMissed(scene.walk.objectBalls[i], scene.walk.objectBallCuts, ray)) continue;
+        if (cull && tables.objectMissed(i, ray)) continue;
         reset(hits);
         if (object->intersect(ray, hits, query)) consider(hits, object, found, best, nearest);
     }
@@ -137,25 +116,18 @@ static inline bool blocks(const ORV_primitiveBase* primitive, const Ray& ray, fl
 // Searches one list for a shadow caster other than the cached occluder that
 // blocks the ray before the light; the first one found is remembered.
 template <class T>
-static inline bool listBlocks(const PointerList<T>& list, const ORV_primitiveBase*& cached, const Ray& ray,
+static inline bool listBlocks(const PointerList<T>& list, OccluderCache& cached, const Ray& ray,
                               float distanceSquared, QueryContext& query) {
-    const ORV_primitiveBase* const skipped = cached;
+    const ORV_primitiveBase* const skipped = cached.primitive;
     for (int i = 0; i < list.count; ++i) {
         const ORV_primitiveBase* p = list[i];
         if (!p->castsShadows || p == skipped) continue;
         if (blocks(p, ray, distanceSquared, query)) {
-            cached = p;
+            cached = {p, -1};
             return true;
         }
     }
     return false;
-}
-
-bool casterMissed(const ORV_scene& scene, const ORV_pointLight& light, size_t caster, const Vector3& toLight,
-                  float pointShare) {
-    const CasterCone& cone = light.casterCones[caster];
-    return cone.missesBall(toLight, pointShare) &&
-           !nearParallelToCut(scene.walk.casterCuts, cone.firstCut, cone.cutCount, toLight);
 }
 
 bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& point, int lightIndex,
@@ -166,129 +138,41 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
     ray.origin = {point.x + REFLECT_OFFSET * toLight.x, point.y + REFLECT_OFFSET * toLight.y,
                   point.z + REFLECT_OFFSET * toLight.z};
     ray.direction = toLight;
-    const ORV_primitiveBase*& cached = context.occluder(&scene, lightIndex);
-    if (scene.walk.running) {
+    OccluderCache& cached = context.occluder(&scene, lightIndex);
+    const SearchTables& tables = scene.searchTables();
+    if (tables.hasCones(lightIndex)) {
         // The last occluder of this light first, whatever its castsShadows
         // flag; then the same primitives as below in the same order, without
         // the ones that cast no shadow. Casters whose ball the ray's line
         // surely misses are not asked: their queries would find nothing.
-        const ORV_pointLight& light = *scene.lights[lightIndex];
-        const std::vector<CasterCone>& cones = light.casterCones;
-        const size_t count = scene.walk.shadowCasters.size();
+        const std::vector<const ORV_primitiveBase*>& casters = tables.shadowCasters();
+        const size_t count = casters.size();
         const float unit = dot(toLight, toLight) - 1.0f;
-        const bool cull = cones.size() == count && std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
+        const bool cull = std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
         const float pointShare = static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(distanceSquared);
-        if (cached != nullptr) {
-            const size_t slot = static_cast<size_t>(cached->shadowCasterSlot);
-            const bool missed = cull && slot < count && scene.walk.shadowCasters[slot] == cached &&
-                                casterMissed(scene, light, slot, toLight, pointShare);
-            if (!missed && blocks(cached, ray, distanceSquared, query)) return true;
+        if (cached.primitive != nullptr) {
+            const size_t slot = static_cast<size_t>(cached.casterSlot);
+            const bool missed = cull && slot < count && casters[slot] == cached.primitive &&
+                                tables.casterMissed(lightIndex, slot, toLight, pointShare);
+            if (!missed && blocks(cached.primitive, ray, distanceSquared, query)) return true;
         }
-        const ORV_primitiveBase* const skipped = cached;
+        const ORV_primitiveBase* const skipped = cached.primitive;
         for (size_t i = 0; i < count; ++i) {
-            const ORV_primitiveBase* p = scene.walk.shadowCasters[i];
+            const ORV_primitiveBase* p = casters[i];
             if (p == skipped) continue;
-            if (cull && casterMissed(scene, light, i, toLight, pointShare)) continue;
+            if (cull && tables.casterMissed(lightIndex, i, toLight, pointShare)) continue;
             if (blocks(p, ray, distanceSquared, query)) {
-                cached = p;
+                cached = {p, static_cast<int>(i)};
                 return true;
             }
         }
         return false;
     }
     // The last occluder of this light first, then planes, spheres and general objects.
-    if (cached != nullptr && blocks(cached, ray, distanceSquared, query)) return true;
+    if (cached.primitive != nullptr && blocks(cached.primitive, ray, distanceSquared, query)) return true;
     return listBlocks(scene.planes, cached, ray, distanceSquared, query) ||
            listBlocks(scene.spheres, cached, ray, distanceSquared, query) ||
            listBlocks(scene.generalObjects, cached, ray, distanceSquared, query);
-}
-
-namespace {
-
-// A primitive's world ball, its planes appended to cuts at firstCut.
-struct GatheredBall {
-    bool valid;
-    double centre[3];
-    double radius;
-    int firstCut, cutCount;
-};
-
-GatheredBall gatherBall(const ORV_primitiveBase& p, std::vector<WorldCut>& cuts) {
-    GatheredBall b;
-    const size_t first = cuts.size();
-    b.valid = p.worldBall(b.centre, b.radius, cuts);
-    if (!b.valid) cuts.resize(first);
-    b.firstCut = static_cast<int>(first);
-    b.cutCount = static_cast<int>(cuts.size() - first);
-    return b;
-}
-
-}  // namespace
-
-void prepareObjectBalls(ORV_scene& scene) {
-    const size_t count = static_cast<size_t>(scene.generalObjects.count);
-    scene.walk.objectBalls.resize(count);
-    scene.walk.objectBallCuts.clear();
-    for (size_t i = 0; i < count; ++i) {
-        ObjectBall& ball = scene.walk.objectBalls[i];
-        const GatheredBall b = gatherBall(*scene.generalObjects[static_cast<int>(i)], scene.walk.objectBallCuts);
-        if (!b.valid) {
-            ball = {{0.0f, 0.0f, 0.0f}, HUGE_VALF, 0, 0};
-            continue;
-        }
-        const double* centre = b.centre;
-        const double radius = b.radius;
-        for (int k = 0; k < 3; ++k) ball.centre[k] = static_cast<float>(centre[k]);
-        // The centre's single precision rounding, and that of the ray's
-        // origin far from the world's origin, count as radius.
-        const double far = std::fabs(centre[0]) + std::fabs(centre[1]) + std::fabs(centre[2]);
-        const double r = radius + 1.0e-5 * far + 1.0e-4;
-        ball.reach2 = static_cast<float>((1.0 + WORLD_BALL_SLACK) * (1.0 + 2.0 * WORLD_BALL_SLACK) * r * r * 1.001);
-        ball.firstCut = b.firstCut;
-        ball.cutCount = b.cutCount;
-    }
-}
-
-void prepareCasterCones(ORV_scene& scene) {
-    // The casters' balls, the same for every light.
-    const size_t count = scene.walk.shadowCasters.size();
-    std::vector<GatheredBall> balls(count);
-    scene.walk.casterCuts.clear();
-    for (size_t i = 0; i < count; ++i) {
-        scene.walk.shadowCasters[i]->shadowCasterSlot = static_cast<int>(i);
-        balls[i] = gatherBall(*scene.walk.shadowCasters[i], scene.walk.casterCuts);
-    }
-    for (int j = 0; j < scene.lights.count; ++j) {
-        ORV_pointLight& light = *scene.lights[j];
-        light.casterCones.resize(count);
-        const double at[3] = {light.position.x, light.position.y, light.position.z};
-        const double atLength = std::sqrt(at[0] * at[0] + at[1] * at[1] + at[2] * at[2]);
-        for (size_t i = 0; i < count; ++i) {
-            CasterCone& cone = light.casterCones[i];
-            const GatheredBall& b = balls[i];
-            if (!b.valid) {
-                cone = {{0.0f, 0.0f, 0.0f}, 0.0f, HUGE_VALF, 0, 0};
-                continue;
-            }
-            const double* centre = b.centre;
-            const double radius = b.radius;
-            cone.firstCut = b.firstCut;
-            cone.cutCount = b.cutCount;
-            const double w[3] = {centre[0] - at[0], centre[1] - at[1], centre[2] - at[2]};
-            const double d = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-            cone.toCentre[0] = static_cast<float>(w[0]);
-            cone.toCentre[1] = static_cast<float>(w[1]);
-            cone.toCentre[2] = static_cast<float>(w[2]);
-            cone.distance2 = cone.toCentre[0] * cone.toCentre[0] + cone.toCentre[1] * cone.toCentre[1] +
-                             cone.toCentre[2] * cone.toCentre[2];
-            // The ray starts up to REFLECT_OFFSET beyond the point, within
-            // D + |point - light| of the centre; its line passes the light
-            // within single precision rounding of the coordinates, which the
-            // last term covers together with the rounding of this test.
-            cone.reach = static_cast<float>(radius + WORLD_BALL_SLACK * (d + radius + REFLECT_OFFSET) +
-                                            1.0e-5 * (atLength + d + radius) + 1.0e-4);
-        }
-    }
 }
 
 // Specular factor max(0, N.H)^power * intensity with H = normalize(L + V).

@@ -4,6 +4,7 @@
 
 #include "core/vecmath.h"
 #include "tracer/pixelsample.h"
+#include "tracer/rayoffsets.h"
 #include "tracer/tracecontext.h"
 
 class ORV_scene;
@@ -12,8 +13,6 @@ class ORV_material;
 class ORV_primitiveBase;
 struct SurfaceHit;
 
-constexpr float REFLECT_OFFSET = 0.001f;    // start of reflected and shadow rays off the surface
-constexpr float TRANSMIT_OFFSET = 0.0001f;  // start of transmitted rays
 // A transmitted ray starts from its hit point found again from this far back
 // along the incoming ray (hits farther away than this); a surface met more
 // than REFIND_TOLERANCE from there is another one and is not taken.
@@ -29,21 +28,9 @@ constexpr int MAX_TRANSMIT_DEPTH = 10;
 // nearest gets the primitive and its query's surface record.
 bool findNearestPrimary(const ORV_scene& scene, TraceContext& context, const Ray& ray, int x, int y,
                         SurfaceHit& nearest, float& t);
-// Nearest visible hit of any ray, without culling.
+// Nearest visible hit of any ray; general objects whose world ball the ray's
+// line surely misses are not asked.
 bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, SurfaceHit& nearest, float& t);
-// Each light's view of the scene's walk.shadowCasters for this frame (after
-// prepareFrame, before the block walk); isShadowed skips the casters whose
-// ball a shadow ray's line surely misses.
-void prepareCasterCones(ORV_scene& scene);
-// The world balls of the scene's general objects for this frame (after
-// prepareFrame, before the block walk); findNearest skips the objects whose
-// ball a ray's line surely misses.
-void prepareObjectBalls(ORV_scene& scene);
-// True when a shadow ray of the block walk along toLight (of unit length),
-// from a point pointShare / WORLD_BALL_SLACK away from the light, surely
-// finds nothing on caster i of the scene's walk.shadowCasters.
-bool casterMissed(const ORV_scene& scene, const ORV_pointLight& light, size_t caster, const Vector3& toLight,
-                  float pointShare);
 // True when a shadow-casting primitive lies between point and light
 // lightIndex of the scene. toLight is the unit vector towards the light,
 // distanceSquared its squared distance.

@@ -8,12 +8,10 @@
 #include <cstddef>
 
 #include "core/vecmath.h"
+#include "geometry/originslots.h"
 #include "geometry/querycontext.h"
 
 class ORV_primitiveBase;
-
-// A scene accepts this many lights: the per-origin caches hold the eye plus one slot per light.
-constexpr int MAX_LIGHTS = 63;
 
 // The size of a cache line: each thread's context starts on a line of its
 // own, so that what one thread writes shares no line with what another reads.
@@ -47,6 +45,13 @@ struct FillCounters {
     }
 };
 
+// The last primitive that shadowed a point for a light: asked first by the
+// next shadow ray towards that light.
+struct OccluderCache {
+    const ORV_primitiveBase* primitive = nullptr;
+    int casterSlot = -1;  // its place among the frame's shadow casters (SearchTables); -1 unknown
+};
+
 struct alignas(CACHE_LINE) TraceContext {
     int lane = 0;  // the sample cache's window: 0 for the calling thread, 1, 2, ... for a pool's workers
     int primaryDepth = 0;
@@ -55,18 +60,17 @@ struct alignas(CACHE_LINE) TraceContext {
     FillCounters fills;  // what the block walk drew with it, likewise
     QueryContext query;  // scratch of the intersection queries
 
-    // The last primitive that shadowed a point for light `light` (0 ..
-    // MAX_LIGHTS - 1) of `scene` (a shortcut: the answer does not depend on
-    // it). Another scene starts with none.
-    const ORV_primitiveBase*& occluder(const void* scene, int light) {
+    // The last occluder for light `light` (0 .. MAX_LIGHTS - 1) of `scene` (a
+    // shortcut: the answer does not depend on it). Another scene starts with none.
+    OccluderCache& occluder(const void* scene, int light) {
         if (scene != occluderScene) {
-            for (const ORV_primitiveBase*& o : occluders) o = nullptr;
+            for (OccluderCache& o : occluders) o = OccluderCache();
             occluderScene = scene;
         }
         return occluders[light];
     }
 
 private:
-    const ORV_primitiveBase* occluders[MAX_LIGHTS] = {};
+    OccluderCache occluders[MAX_LIGHTS];
     const void* occluderScene = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "tests/support/recording_screen.h"
 #include "tracer/renderer.h"
 #include "tracer/scene.h"
+#include "tracer/sceneframe.h"
 
 namespace testsupport {
 
@@ -29,7 +30,6 @@ protected:
         ASSERT_TRUE(vp.open());
         renderer.configure(W, H, VIEW_SCALE);
         scene.setViewport(&vp);
-        scene.renderer = &renderer;
     }
     void TearDown() override { vp.close(); }
 
@@ -37,9 +37,7 @@ protected:
     void renderFrame() {
         vp.lock();
         vp.clear({0, 0, 0});
-        renderer.setPicture(vp.picture());
-        renderer.samples.forget();
-        scene.renderFrame(0);
+        ::renderFrame(scene, 0, FrameTarget{&renderer, vp.picture()});
         vp.unlock();
     }
     uint32_t pixel(int x, int y) const {
@@ -48,9 +46,9 @@ protected:
     // Screen pixel of a world point for the camera of the last frame; a point
     // off screen fails the test and gives (0, 0).
     void project(Vector3 p, int& x, int& y) const {
-        const Vector3 c = renderer.view.toCamera(p);
-        x = static_cast<int>(renderer.view.gridX(c.x / c.z));
-        y = static_cast<int>(renderer.view.gridY(c.y / c.z));
+        const Vector3 c = renderer.view().toCamera(p);
+        x = static_cast<int>(renderer.view().gridX(c.x / c.z));
+        y = static_cast<int>(renderer.view().gridY(c.y / c.z));
         EXPECT_TRUE(x >= 0 && x < W && y >= 0 && y < H) << "off screen: " << p.x << "," << p.y << "," << p.z;
         if (x < 0 || x >= W) x = 0;
         if (y < 0 || y >= H) y = 0;

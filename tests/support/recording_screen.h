@@ -10,6 +10,7 @@
 #include "tracer/picture.h"
 #include "tracer/renderer.h"
 #include "tracer/scene.h"
+#include "tracer/sceneframe.h"
 #include "tracer/textureregistry.h"
 
 namespace testsupport {
@@ -19,16 +20,16 @@ public:
     RecordingScreen(int w, int h, float scale = 0.8f, float horizontalSpan = 1.0f) : width(w), height(h) {
         pixels.assign(static_cast<size_t>(w) * h, 0u);
         renderer.configure(w, h, scale, horizontalSpan);
-        renderer.setPicture(picture());
     }
     RecordingScreen(const RecordingScreen&) = delete;
     RecordingScreen& operator=(const RecordingScreen&) = delete;
 
-    // The scene registers its textures here and draws through the renderer
-    // into the pixels, as the run loop sets it up.
-    void attach(ORV_scene& scene) {
-        scene.setViewport(this);
-        scene.renderer = &renderer;
+    // The scene registers its textures here, as the run loop sets it up.
+    void attach(ORV_scene& scene) { scene.setViewport(this); }
+    // Frames drawn by the renderer into the pixels (every pixel traced with
+    // referenceMode; supersample rays per pixel side for offline pictures).
+    FrameTarget target(bool referenceMode = false, int supersample = 0) {
+        return FrameTarget{&renderer, picture(), referenceMode, supersample};
     }
     Picture picture() {
         Picture p;

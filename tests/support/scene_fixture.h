@@ -25,7 +25,7 @@ namespace testsupport {
 // The texts of the problems a scene reported, in order.
 inline std::vector<std::string> problemTexts(const ORV_scene& scene) {
     std::vector<std::string> texts;
-    for (const SceneProblem& p : scene.problems) texts.push_back(p.text);
+    for (const SceneProblem& p : scene.problems()) texts.push_back(p.text);
     return texts;
 }
 
@@ -65,11 +65,8 @@ inline int sceneWindowMs(const char* key) {
 }
 
 // Renders one frame of the scene at scene time t into its viewport, as the
-// run loop does (cached grid samples forgotten first).
-inline void renderAt(ORV_scene& scene, RecordingScreen& viewport, int t) {
-    viewport.renderer.samples.forget();
-    scene.renderFrame(t);
-}
+// run loop does.
+inline void renderAt(ORV_scene& scene, RecordingScreen& viewport, int t) { renderFrame(scene, t, viewport.target()); }
 
 // Mean channel values of a row range of the recorded picture.
 inline ColorRGB meanOfRows(const RecordingScreen& viewport, int firstRow, int lastRow) {

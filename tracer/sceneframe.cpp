@@ -1,0 +1,32 @@
+#include "tracer/sceneframe.h"
+
+#include "tracer/flares.h"
+#include "tracer/renderer.h"
+#include "tracer/scene.h"
+
+RenderSettings frameSettings(const ORV_scene& scene, const FrameTarget& target) {
+    RenderSettings settings;
+    settings.blockSize = scene.blockSize;
+    settings.showSamples = scene.showSamples;
+    settings.referenceMode = target.referenceMode;
+    settings.supersample = target.supersample;
+    return settings;
+}
+
+void renderFrame(ORV_scene& scene, int timeMs, const FrameTarget& target) {
+    ORV_blockRenderer& renderer = *target.renderer;
+    scene.prepareFrameSetup(timeMs, &renderer.view());
+    renderer.render(scene, target.picture, frameSettings(scene, target));
+    if (scene.flaresEnabled) drawFlares(scene, renderer.view(), target.picture, renderer.callerContext());
+}
+
+void renderPixel(ORV_scene& scene, int timeMs, int x, int y, ORV_blockRenderer& renderer) {
+    scene.prepareFrameSetup(timeMs, &renderer.view());
+    RenderSettings settings;
+    settings.blockSize = scene.blockSize;
+    renderer.beginFrame(Picture(), settings);
+    Ray eyeRay;
+    scene.camera.getEyePosition(eyeRay.origin);
+    eyeRay.direction = {0.0f, 0.0f, 1.0f};
+    renderer.sampleGridPoint(scene, renderer.callerContext(), eyeRay, x, y);
+}

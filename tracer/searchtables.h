@@ -1,0 +1,108 @@
+// What the nearest-hit searches and the shadow test read to skip work in a
+// frame, made by the scene's frame set-up after its primitives are prepared:
+// the spheres each row of the screen may show, the shadow casters with their
+// world balls as each light sees them, and the world balls of the general
+// objects. Every skip is exact: a skipped query would have found nothing.
+// A scene that was never set up has no tables, and its searches walk the
+// lists instead.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "core/pointerlist.h"
+#include "core/vecmath.h"
+#include "geometry/primitive.h"
+
+class ORV_pointLight;
+class ORV_primitivePlane;
+class ORV_primitiveSphere;
+
+// A general object's world ball (ORV_primitiveBase::worldBall) in the form
+// the nearest-hit search of mirror and glass rays tests it.
+struct ObjectBall {
+    float centre[3];
+    float reach2;  // the squared radius with the slack for rays from afar; infinite: always asked
+    int firstCut;  // the planes the ball relies on: objectBallCuts[firstCut .. firstCut + cutCount - 1]
+    int cutCount;
+};
+
+// A shadow caster's world ball as seen from a light in this frame. A shadow
+// ray runs from a point straight at the light, so its line passes the ball's
+// centre at the distance the line through the light does: farther than
+// reach plus WORLD_BALL_SLACK times the point's distance from the light, and
+// the caster has nothing on it.
+struct CasterCone {
+    float toCentre[3];  // the ball's centre minus the light's position
+    float distance2;    // |toCentre|^2
+    float reach;        // the ball's radius with all slack but the point's share; infinite: always asked
+    int firstCut;       // the planes the ball relies on: casterCuts[firstCut .. firstCut + cutCount - 1]
+    int cutCount;
+
+    // True when the line from a point at distance `pointShare / WORLD_BALL_SLACK`
+    // along unit direction toLight surely misses the ball. NaN never misses.
+    bool missesBall(const Vector3& toLight, float pointShare) const {
+        const float along = toCentre[0] * toLight.x + toCentre[1] * toLight.y + toCentre[2] * toLight.z;
+        const float r = reach + pointShare;
+        return distance2 - along * along > r * r;
+    }
+};
+
+class SearchTables {
+public:
+    // The tables of this frame for the scene's lists, after every primitive's
+    // prepareFrame; the sphere rows for an eye-ray grid of gridRows rows (0:
+    // none, the eye search then asks every sphere).
+    void make(const PointerList<ORV_primitivePlane>& planes, const PointerList<ORV_primitiveSphere>& spheres,
+              const PointerList<ORV_primitiveBase>& generalObjects, const PointerList<ORV_pointLight>& lights,
+              int gridRows);
+    // True once made.
+    bool made() const { return isMade; }
+
+    // The spheres an eye ray through grid row y may meet: indices into the
+    // scene's spheres in list order, [*first, *end). False when the tables
+    // have no such row: every sphere must be asked.
+    bool sphereRow(int y, const int*& first, const int*& end) const {
+        if (y < 0 || static_cast<size_t>(y) + 1 >= sphereRowStart.size()) return false;
+        first = sphereRowList.data() + sphereRowStart[static_cast<size_t>(y)];
+        end = sphereRowList.data() + sphereRowStart[static_cast<size_t>(y) + 1];
+        return true;
+    }
+
+    // The primitives with castsShadows set: planes, then spheres, then
+    // general objects, each in list order.
+    const std::vector<const ORV_primitiveBase*>& shadowCasters() const { return casters; }
+    // True when the cones of light `light` (its index in the scene) were made.
+    bool hasCones(int light) const { return isMade && light >= 0 && static_cast<size_t>(light) < lightCount; }
+    // True when a shadow ray along toLight (of unit length), from a point
+    // pointShare / WORLD_BALL_SLACK away from light `light`, surely finds
+    // nothing on caster i of shadowCasters (hasCones(light) must hold).
+    bool casterMissed(int light, size_t i, const Vector3& toLight, float pointShare) const {
+        const CasterCone& cone = cones[static_cast<size_t>(light) * casters.size() + i];
+        return cone.missesBall(toLight, pointShare) &&
+               !nearParallelToCut(casterCuts, cone.firstCut, cone.cutCount, toLight);
+    }
+
+    // True when the balls of the general objects were made for `count` objects.
+    bool hasObjectBalls(size_t count) const { return isMade && objectBalls.size() == count; }
+    // True when the line of a ray of unit length surely misses the ball of
+    // general object i (and runs near parallel to none of the planes it
+    // relies on): its query would find nothing.
+    bool objectMissed(size_t i, const Ray& ray) const;
+
+private:
+    void sortSpheresIntoRows(const PointerList<ORV_primitiveSphere>& spheres, int gridRows);
+    void makeObjectBalls(const PointerList<ORV_primitiveBase>& generalObjects);
+    void makeCasterCones(const PointerList<ORV_pointLight>& lights);
+
+    bool isMade = false;
+    std::vector<int> sphereRowStart;  // row y's spheres: sphereRowList[sphereRowStart[y] .. sphereRowStart[y + 1] - 1]
+    std::vector<int> sphereRowList;
+    std::vector<const ORV_primitiveBase*> casters;
+    size_t lightCount = 0;
+    std::vector<CasterCone> cones;  // light j's cone of caster i at [j * casters.size() + i]
+    std::vector<WorldCut> casterCuts;
+    std::vector<ObjectBall> objectBalls;  // of the general objects, in list order
+    std::vector<WorldCut> objectBallCuts;
+};
