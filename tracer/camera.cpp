@@ -9,10 +9,8 @@ Vector3& ORV_camera::getEyePosition(Vector3& out) const {
     return out;
 }
 
-Vector3& ORV_camera::getPosition(Vector3& out) const {
-    out = position;
-    return out;
-}
+// The eye and the recorded key take the same position.
+Vector3& ORV_camera::getPosition(Vector3& out) const { return ORV_camera::getEyePosition(out); }
 
 void ORV_camera::setOrientation(const Quaternion& q) { orientation = q; }
 
@@ -21,10 +19,8 @@ Quaternion& ORV_camera::getRotation(Quaternion& out) const {
     return out;
 }
 
-Quaternion& ORV_camera::getOrientation(Quaternion& out) const {
-    out = orientation;
-    return out;
-}
+// The view matrix and the recorded key take the same orientation.
+Quaternion& ORV_camera::getOrientation(Quaternion& out) const { return ORV_camera::getRotation(out); }
 
 // The rotation is multiplied on the left, so its matrix lands on the right of
 // the old one: every turn is about the camera's current axes.

@@ -12,95 +12,113 @@
 
 static inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-// Keeps (t, primitive) when t is at least as near as the best so far. Only a
-// kept hit counts as found: a distance beyond the search limit (infinity, for
-// instance) is never recorded, so it must not leave a hit without a primitive.
-static inline void consider(const HitList& hits, const ORV_primitiveBase* primitive, bool& found, float& best,
-                            SurfaceHit& nearest) {
-    float t;
-    if (!firstPositiveHit(hits, t)) return;
-    if (t <= best) {
-        found = true;
-        best = t;
-        nearest.primitive = primitive;
-        nearest.record = hits.surface;
-    }
-}
+namespace {
 
-bool findNearestPrimary(const ORV_scene& scene, TraceContext& context, const Ray& ray, int x, int y,
-                        SurfaceHit& nearest, float& t) {
+// The nearest-hit search over the scene's lists, in the order that decides
+// ties (spheres, planes, general objects; a later primitive wins a tie), for
+// a Query that says how each primitive is asked: eachSphere(f) calls f for
+// the spheres the ray may meet, sphere(s, hits) and other(p, hits) ask, and
+// skipsObject(i) tells that general object i would find nothing.
+template <class Query>
+bool searchNearest(const ORV_scene& scene, const Query& ask, SurfaceHit& nearest, float& t) {
     float best = SEARCH_LIMIT;
     bool found = false;
     nearest.primitive = nullptr;
-    QueryContext& query = context.query;
     // The record is copied with the nearest hit whatever kind of query wrote the list last.
     HitList hits;
     hits.surface = {0, {0.0f, 0.0f}};
-    // Spheres, culled by their screen rectangles (no virtual call): only
-    // those whose rectangle spans row y, still in list order.
-    const int* first;
-    const int* end;
-    if (scene.searchTables().sphereRow(y, first, end)) {
-        for (const int* k = first; k < end; ++k) {
-            const ORV_primitiveSphere* sphere = scene.spheres[*k];
-            reset(hits);
-            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits, query))
-                consider(hits, sphere, found, best, nearest);
+    // Keeps (t, primitive) when t is at least as near as the best so far. Only a
+    // kept hit counts as found: a distance beyond the search limit (infinity, for
+    // instance) is never recorded, so it must not leave a hit without a primitive.
+    const auto consider = [&](const ORV_primitiveBase* primitive) {
+        float at;
+        if (!firstPositiveHit(hits, at)) return;
+        if (at <= best) {
+            found = true;
+            best = at;
+            nearest.primitive = primitive;
+            nearest.record = hits.surface;
         }
-    } else {
-        for (int i = 0; i < scene.spheres.count; ++i) {
-            const ORV_primitiveSphere* sphere = scene.spheres[i];
-            reset(hits);
-            if (sphere->ORV_primitiveSphere::intersectEye(ray, x, y, hits, query))
-                consider(hits, sphere, found, best, nearest);
-        }
-    }
+    };
+    ask.eachSphere(scene, [&](const ORV_primitiveSphere* sphere) {
+        reset(hits);
+        if (ask.sphere(*sphere, hits)) consider(sphere);
+    });
     for (int i = 0; i < scene.planes.count; ++i) {
         const ORV_primitiveBase* plane = scene.planes[i];
         reset(hits);
-        if (plane->intersectEye(ray, x, y, hits, query)) consider(hits, plane, found, best, nearest);
+        if (ask.other(*plane, hits)) consider(plane);
     }
     for (int i = 0; i < scene.generalObjects.count; ++i) {
         const ORV_primitiveBase* object = scene.generalObjects[i];
+        if (ask.skipsObject(static_cast<size_t>(i))) continue;
         reset(hits);
-        if (object->intersectEye(ray, x, y, hits, query)) consider(hits, object, found, best, nearest);
+        if (ask.other(*object, hits)) consider(object);
     }
     t = best;
     return found;
 }
 
+// An eye ray through grid point (x, y): spheres culled by their screen
+// rectangles (only those whose rectangle spans row y, still in list order;
+// no virtual call), every primitive asked for that grid point.
+struct EyeQuery {
+    const Ray& ray;
+    int x, y;
+    QueryContext& query;
+
+    template <class F>
+    void eachSphere(const ORV_scene& scene, const F& f) const {
+        const int* first;
+        const int* end;
+        if (scene.searchTables().sphereRow(y, first, end)) {
+            for (const int* k = first; k < end; ++k) f(scene.spheres[*k]);
+        } else {
+            for (int i = 0; i < scene.spheres.count; ++i) f(scene.spheres[i]);
+        }
+    }
+    bool sphere(const ORV_primitiveSphere& s, HitList& hits) const {
+        return s.ORV_primitiveSphere::intersectEye(ray, x, y, hits, query);
+    }
+    bool other(const ORV_primitiveBase& p, HitList& hits) const { return p.intersectEye(ray, x, y, hits, query); }
+    bool skipsObject(size_t) const { return false; }
+};
+
+// Any ray: every sphere and plane asked; general objects whose ball the
+// ray's line surely misses are not asked, their queries would find nothing.
+struct RayQuery {
+    RayQuery(const ORV_scene& scene, const Ray& r, QueryContext& q)
+        : ray(r), query(q), tables(scene.searchTables()) {
+        const float unit = dot(ray.direction, ray.direction) - 1.0f;
+        cull = tables.hasObjectBalls(static_cast<size_t>(scene.generalObjects.count)) &&
+               std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
+    }
+
+    template <class F>
+    void eachSphere(const ORV_scene& scene, const F& f) const {
+        for (int i = 0; i < scene.spheres.count; ++i) f(scene.spheres[i]);
+    }
+    bool sphere(const ORV_primitiveSphere& s, HitList& hits) const {
+        return s.ORV_primitiveSphere::intersect(ray, hits, query);
+    }
+    bool other(const ORV_primitiveBase& p, HitList& hits) const { return p.intersect(ray, hits, query); }
+    bool skipsObject(size_t i) const { return cull && tables.objectMissed(i, ray); }
+
+    const Ray& ray;
+    QueryContext& query;
+    const SearchTables& tables;
+    bool cull;
+};
+
+}  // namespace
+
+bool findNearestPrimary(const ORV_scene& scene, TraceContext& context, const Ray& ray, int x, int y,
+                        SurfaceHit& nearest, float& t) {
+    return searchNearest(scene, EyeQuery{ray, x, y, context.query}, nearest, t);
+}
+
 bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, SurfaceHit& nearest, float& t) {
-    float best = SEARCH_LIMIT;
-    bool found = false;
-    nearest.primitive = nullptr;
-    QueryContext& query = context.query;
-    // The record is copied with the nearest hit whatever kind of query wrote the list last.
-    HitList hits;
-    hits.surface = {0, {0.0f, 0.0f}};
-    for (int i = 0; i < scene.spheres.count; ++i) {
-        const ORV_primitiveSphere* sphere = scene.spheres[i];
-        reset(hits);
-        if (sphere->ORV_primitiveSphere::intersect(ray, hits, query)) consider(hits, sphere, found, best, nearest);
-    }
-    for (int i = 0; i < scene.planes.count; ++i) {
-        const ORV_primitiveBase* plane = scene.planes[i];
-        reset(hits);
-        if (plane->intersect(ray, hits, query)) consider(hits, plane, found, best, nearest);
-    }
-    // General objects whose ball the ray's line surely misses are not asked:
-    // their queries would find nothing.
-    const size_t count = static_cast<size_t>(scene.generalObjects.count);
-    const float unit = dot(ray.direction, ray.direction) - 1.0f;
-    const SearchTables& tables = scene.searchTables();
-    const bool cull = tables.hasObjectBalls(count) && std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
-    for (size_t i = 0; i < count; ++i) {
-        const ORV_primitiveBase* object = scene.generalObjects[static_cast<int>(i)];
-        if (cull && tables.objectMissed(i, ray)) continue;
-        reset(hits);
-        if (object->intersect(ray, hits, query)) consider(hits, object, found, best, nearest);
-    }
-    t = best;
-    return found;
+    return searchNearest(scene, RayQuery(scene, ray, context.query), nearest, t);
 }
 
 // True when the primitive blocks the shadow ray before the light.
@@ -331,83 +349,50 @@ static inline bool lightInRange(const Vector3& p, const ORV_pointLight& light, V
     return true;
 }
 
-PixelSample tracePrimary(const ORV_scene& scene, TraceContext& context, int x, int y, const Ray& ray) {
-    int& depth = context.primaryDepth;
-    depth++;
-    context.rays.primary++;
-    PixelSample s;
-    s.uv[0] = s.uv[1] = 0.0f;
-    SurfaceHit surface;
-    float t;
-    if (!findNearestPrimary(scene, context, ray, x, y, surface, t)) {
-        // Miss: black or fog, full light, the miss marker.
-        s.surfaceColor = scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
+namespace {
+
+// What a surface gives an eye ray, kept as the sample's separate parts for
+// the block fills: ambient and diffuse light apart from the highlight, which
+// takes the specular terms, what mirrors and glass pass on, and the fog.
+struct EyeSurface {
+    PixelSample& s;
+
+    ColorRGB& surfaceColor() { return s.surfaceColor; }
+    float* uv() { return s.uv; }
+    bool& seam() { return s.seam; }
+    void ambient(float a) {
+        s.light = {a, a, a};
+        s.highlight = {0.0f, 0.0f, 0.0f};
+    }
+    void unlit() {
         s.light = {1.0f, 1.0f, 1.0f};
         s.highlight = {0.0f, 0.0f, 0.0f};
-        s.seam = false;
-        s.primitive = &missMarker;
-        s.material = &missMarker.material;
-        depth--;
-        return s;
     }
-
-    // Hit point, material, normal, then colour (getColor reads what getNormal left in the hit).
-    const ORV_primitiveBase* hit = surface.primitive;
-    const Vector3 p = {ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
-                       ray.origin.z + t * ray.direction.z};
-    const Vector3 v = {-ray.direction.x, -ray.direction.y, -ray.direction.z};
-    const ORV_material* m = hit->getMaterial(surface);
-    s.material = m;
-    Vector3 n;
-    hit->getNormal(surface, p, n);
-    s.seam = false;
-    hit->getColor(surface, s.surfaceColor, s.uv, s.seam);
-    s.primitive = hit;
-
-    // Ambient, then each light in range and not shadowed.
-    s.light = {m->ambient, m->ambient, m->ambient};
-    s.highlight = {0.0f, 0.0f, 0.0f};
-    if (hit->shaded) {
-        for (int i = 0; i < scene.lights.count; ++i) {
-            const ORV_pointLight& light = *scene.lights[i];
-            Vector3 l;
-            float d2;
-            if (!lightInRange(p, light, l, d2)) continue;
-            if (zeroTerm(l, v, light, *m, n, d2, nullptr)) continue;
-            if (isShadowed(scene, context, p, i, l, d2)) continue;
-            ColorRGB diffuse, highlight;
-            shadeLightSeparate(l, v, light, *m, n, d2, diffuse, highlight);
-            s.light.r += diffuse.r;
-            s.light.g += diffuse.g;
-            s.light.b += diffuse.b;
-            s.highlight.r += highlight.r;
-            s.highlight.g += highlight.g;
-            s.highlight.b += highlight.b;
-        }
-    } else {
-        s.light = {1.0f, 1.0f, 1.0f};
+    // The surface colour zeroTerm checks: none, the light is kept apart from it.
+    const ColorRGB* litColor() const { return nullptr; }
+    void addLight(const Vector3& l, const Vector3& v, const ORV_pointLight& light, const ORV_material& m,
+                  const Vector3& n, float d2) {
+        ColorRGB diffuse, highlight;
+        shadeLightSeparate(l, v, light, m, n, d2, diffuse, highlight);
+        s.light.r += diffuse.r;
+        s.light.g += diffuse.g;
+        s.light.b += diffuse.b;
+        s.highlight.r += highlight.r;
+        s.highlight.g += highlight.g;
+        s.highlight.b += highlight.b;
     }
-
-    // Mirror reflection (eye rays never nest, so the depth always allows it).
-    if (m->hasReflection && depth <= MAX_REFLECT_DEPTH) {
-        const Vector3 r = mirrorDirection(n, v);
-        const ColorRGB c = traceSecondary(scene, context, offsetRay(p, r, REFLECT_OFFSET));
-        s.highlight.r += m->reflection * c.r;
-        s.highlight.g += m->reflection * c.g;
-        s.highlight.b += m->reflection * c.b;
+    // Eye rays never nest, so their depth always allows a reflection, and the
+    // transmitted ray is always traced.
+    static bool mayReflect(const TraceContext& context) { return context.primaryDepth <= MAX_REFLECT_DEPTH; }
+    static bool mayTransmit(const TraceContext&) { return true; }
+    // A reflected or transmitted colour with its weight joins the highlight.
+    void addPassedOn(float weight, const ColorRGB& c) {
+        s.highlight.r += weight * c.r;
+        s.highlight.g += weight * c.g;
+        s.highlight.b += weight * c.b;
     }
-
-    // Transmitted ray, bent when the material refracts.
-    if (m->hasTransparency) {
-        const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
-        const ColorRGB c = traceSecondary(scene, context, transmittedRay(hit, ray, t, p, dir, context.query));
-        s.highlight.r += m->transparency * c.r;
-        s.highlight.g += m->transparency * c.g;
-        s.highlight.b += m->transparency * c.b;
-    }
-
     // Fog fades through the light; the fog colour joins the highlight.
-    if (scene.fogEnabled) {
+    void fog(const ORV_scene& scene, float t) {
         if (t >= scene.fogDistance) {
             s.light = {0.0f, 0.0f, 0.0f};
             s.highlight.r += scene.fogColor.r;
@@ -423,74 +408,39 @@ PixelSample tracePrimary(const ORV_scene& scene, TraceContext& context, int x, i
             s.highlight.b += (1.0f - f) * scene.fogColor.b;
         }
     }
+};
 
-    depth--;
-    return s;
-}
+// What a surface gives a reflected or transmitted ray: one colour.
+struct RaySurface {
+    ColorRGB colour;
+    ColorRGB surface;
+    float coordinates[2];
+    bool seamAt = false;
 
-ColorRGB traceSecondary(const ORV_scene& scene, TraceContext& context, const Ray& ray) {
-    int& depth = context.secondaryDepth;
-    depth++;
-    context.rays.secondary++;
-    SurfaceHit surface;
-    float t;
-    if (!findNearest(scene, context, ray, surface, t)) {
-        depth--;
-        return scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
+    ColorRGB& surfaceColor() { return surface; }
+    float* uv() { return coordinates; }
+    bool& seam() { return seamAt; }
+    void ambient(float a) { colour = {a * surface.r, a * surface.g, a * surface.b}; }
+    void unlit() { colour = surface; }
+    const ColorRGB* litColor() const { return &surface; }
+    void addLight(const Vector3& l, const Vector3& v, const ORV_pointLight& light, const ORV_material& m,
+                  const Vector3& n, float d2) {
+        const ColorRGB c = shadeLightCombined(l, v, light, m, n, surface, d2);
+        colour.r += c.r;
+        colour.g += c.g;
+        colour.b += c.b;
     }
-
-    // Hit point, normal, surface colour, material.
-    const ORV_primitiveBase* hit = surface.primitive;
-    const Vector3 p = {ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
-                       ray.origin.z + t * ray.direction.z};
-    const Vector3 v = {-ray.direction.x, -ray.direction.y, -ray.direction.z};
-    const ORV_material* m = hit->getMaterial(surface);
-    Vector3 n;
-    hit->getNormal(surface, p, n);
-    ColorRGB surfaceColor;
-    float uv[2];
-    bool seam;
-    hit->getColor(surface, surfaceColor, uv, seam);
-
-    // Ambient plus every light in range and not shadowed.
-    ColorRGB colour = {m->ambient * surfaceColor.r, m->ambient * surfaceColor.g, m->ambient * surfaceColor.b};
-    if (hit->shaded) {
-        for (int i = 0; i < scene.lights.count; ++i) {
-            const ORV_pointLight& light = *scene.lights[i];
-            Vector3 l;
-            float d2;
-            if (!lightInRange(p, light, l, d2)) continue;
-            if (zeroTerm(l, v, light, *m, n, d2, &surfaceColor)) continue;
-            if (isShadowed(scene, context, p, i, l, d2)) continue;
-            const ColorRGB c = shadeLightCombined(l, v, light, *m, n, surfaceColor, d2);
-            colour.r += c.r;
-            colour.g += c.g;
-            colour.b += c.b;
-        }
-    } else {
-        colour = surfaceColor;
+    // Mirrors reflect up to the depth limit; a transmitted ray beyond the
+    // nesting bound is refused (black).
+    static bool mayReflect(const TraceContext& context) { return context.secondaryDepth <= MAX_REFLECT_DEPTH; }
+    static bool mayTransmit(const TraceContext& context) { return context.secondaryDepth < MAX_TRANSMIT_DEPTH; }
+    void addPassedOn(float weight, const ColorRGB& c) {
+        colour.r += weight * c.r;
+        colour.g += weight * c.g;
+        colour.b += weight * c.b;
     }
-
-    // Mirror reflection up to the depth limit.
-    if (m->hasReflection && depth <= MAX_REFLECT_DEPTH) {
-        const Vector3 r = mirrorDirection(n, v);
-        const ColorRGB c = traceSecondary(scene, context, offsetRay(p, r, REFLECT_OFFSET));
-        colour.r += m->reflection * c.r;
-        colour.g += m->reflection * c.g;
-        colour.b += m->reflection * c.b;
-    }
-
-    // Transmitted ray; refused (black) beyond the nesting bound.
-    if (m->hasTransparency && depth < MAX_TRANSMIT_DEPTH) {
-        const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
-        const ColorRGB c = traceSecondary(scene, context, transmittedRay(hit, ray, t, p, dir, context.query));
-        colour.r += m->transparency * c.r;
-        colour.g += m->transparency * c.g;
-        colour.b += m->transparency * c.b;
-    }
-
     // Fog blends towards the fog colour with distance.
-    if (scene.fogEnabled) {
+    void fog(const ORV_scene& scene, float t) {
         if (t >= scene.fogDistance) {
             colour = scene.fogColor;
         } else {
@@ -499,7 +449,100 @@ ColorRGB traceSecondary(const ORV_scene& scene, TraceContext& context, const Ray
                       f * colour.b + (1.0f - f) * scene.fogColor.b};
         }
     }
+};
 
-    depth--;
+// What happens where a ray met the surface of a search at distance t: the
+// material, normal and colour there, ambient light and every light in range
+// that the point does not face away from and nothing shadows, the mirror
+// reflection, the transmitted ray (bent when the material refracts), and the
+// fog. Surface keeps the terms (EyeSurface or RaySurface); the material is
+// returned.
+template <class Surface>
+const ORV_material* shadeSurface(const ORV_scene& scene, TraceContext& context, const Ray& ray, SurfaceHit& surface,
+                                 float t, Surface& terms) {
+    // Hit point, material, normal, then colour (getColor reads what getNormal left in the hit).
+    const ORV_primitiveBase* hit = surface.primitive;
+    const Vector3 p = {ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
+                       ray.origin.z + t * ray.direction.z};
+    const Vector3 v = {-ray.direction.x, -ray.direction.y, -ray.direction.z};
+    const ORV_material* m = hit->getMaterial(surface);
+    Vector3 n;
+    hit->getNormal(surface, p, n);
+    terms.seam() = false;
+    hit->getColor(surface, terms.surfaceColor(), terms.uv(), terms.seam());
+
+    // Ambient, then each light in range and not shadowed.
+    if (hit->shaded) {
+        terms.ambient(m->ambient);
+        for (int i = 0; i < scene.lights.count; ++i) {
+            const ORV_pointLight& light = *scene.lights[i];
+            Vector3 l;
+            float d2;
+            if (!lightInRange(p, light, l, d2)) continue;
+            if (zeroTerm(l, v, light, *m, n, d2, terms.litColor())) continue;
+            if (isShadowed(scene, context, p, i, l, d2)) continue;
+            terms.addLight(l, v, light, *m, n, d2);
+        }
+    } else {
+        terms.unlit();
+    }
+
+    // Mirror reflection.
+    if (m->hasReflection && Surface::mayReflect(context)) {
+        const Vector3 r = mirrorDirection(n, v);
+        terms.addPassedOn(m->reflection, traceSecondary(scene, context, offsetRay(p, r, REFLECT_OFFSET)));
+    }
+
+    // Transmitted ray, bent when the material refracts.
+    if (m->hasTransparency && Surface::mayTransmit(context)) {
+        const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
+        terms.addPassedOn(m->transparency,
+                          traceSecondary(scene, context, transmittedRay(hit, ray, t, p, dir, context.query)));
+    }
+
+    if (scene.fogEnabled) terms.fog(scene, t);
+    return m;
+}
+
+}  // namespace
+
+PixelSample tracePrimary(const ORV_scene& scene, TraceContext& context, int x, int y, const Ray& ray) {
+    context.primaryDepth++;
+    context.rays.primary++;
+    PixelSample s;
+    s.uv[0] = s.uv[1] = 0.0f;
+    SurfaceHit surface;
+    float t;
+    if (!findNearestPrimary(scene, context, ray, x, y, surface, t)) {
+        // Miss: black or fog, full light, the miss marker.
+        s.surfaceColor = scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
+        s.light = {1.0f, 1.0f, 1.0f};
+        s.highlight = {0.0f, 0.0f, 0.0f};
+        s.seam = false;
+        s.primitive = &missMarker;
+        s.material = &missMarker.material;
+    } else {
+        EyeSurface terms{s};
+        s.material = shadeSurface(scene, context, ray, surface, t, terms);
+        s.primitive = surface.primitive;
+    }
+    context.primaryDepth--;
+    return s;
+}
+
+ColorRGB traceSecondary(const ORV_scene& scene, TraceContext& context, const Ray& ray) {
+    context.secondaryDepth++;
+    context.rays.secondary++;
+    SurfaceHit surface;
+    float t;
+    ColorRGB colour;
+    if (!findNearest(scene, context, ray, surface, t)) {
+        colour = scene.fogEnabled ? scene.fogColor : ColorRGB{0.0f, 0.0f, 0.0f};
+    } else {
+        RaySurface terms;
+        shadeSurface(scene, context, ray, surface, t, terms);
+        colour = terms.colour;
+    }
+    context.secondaryDepth--;
     return colour;
 }
