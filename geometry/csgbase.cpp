@@ -2,7 +2,7 @@
 
 #include "geometry/sphere.h"
 
-ORV_primitiveCSGBase::ORV_primitiveCSGBase() {}
+ORV_primitiveCSGBase::ORV_primitiveCSGBase(PrimitiveKind kind) : ORV_primitiveBase(kind) {}
 
 ORV_primitiveCSGBase::~ORV_primitiveCSGBase() {
     delete operandA;
@@ -37,7 +37,7 @@ void ORV_primitiveCSGBase::normalOn(SurfaceHit& hit, uint64_t path, const Vector
 
     // A surface of the removed solid is seen from inside it: its outward normal
     // points into the kept solid.
-    if (kind == PrimitiveKind::Difference && a == operandB) n = {-n.x, -n.y, -n.z};
+    if (kind() == PrimitiveKind::Difference && a == operandB) n = {-n.x, -n.y, -n.z};
 
     // Back to the caller's frame.
     normal = orientationApplied ? transform(orientation, n) : n;

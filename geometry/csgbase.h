@@ -20,7 +20,8 @@
 
 class ORV_primitiveCSGBase : public ORV_primitiveBase {
 public:
-    ORV_primitiveCSGBase();
+    // kind: the set operation (Union, Intersection or Difference).
+    explicit ORV_primitiveCSGBase(PrimitiveKind kind);
     // Deletes both operands and the bounding sphere.
     ~ORV_primitiveCSGBase() override;
     ORV_primitiveCSGBase(const ORV_primitiveCSGBase&) = delete;
@@ -49,9 +50,6 @@ public:
         if (boundingSphere == nullptr) return true;
         return boundingSphere->ORV_primitiveSphere::intersectFromOrigin(ray, hits, originIndex, context);
     }
-
-    enum class SetOperation { Union, Intersection, Difference };
-    virtual SetOperation setOperation() const = 0;
 
     // destination = source (count and the entries in use).
     static void copyHitList(HitList& destination, const HitList& source);
@@ -280,6 +278,7 @@ protected:
 template <class Op>
 class ORV_primitiveCSGSet : public ORV_primitiveCSGBase {
 public:
+    ORV_primitiveCSGSet() : ORV_primitiveCSGBase(Op::KIND) {}
     bool intersect(const Ray& ray, HitList& hits, QueryContext& context) const final;
     bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& context) const final;
     bool intersectEye(const Ray& ray, int x, int y, HitList& hits, QueryContext& context) const final;

@@ -249,8 +249,8 @@ static Region combinationRegion(ORV_primitiveCSGBase* c);
 // A sphere: its box and its ball, relying on no plane.
 static Region sphereRegion(const ORV_primitiveSphere* sphere) {
     Region r;
-    const double radius = std::max(static_cast<double>(sphere->radius),
-                                   std::sqrt(std::max(0.0, static_cast<double>(sphere->radiusSquared))));
+    const double radius = std::max(static_cast<double>(sphere->radius()),
+                                   std::sqrt(std::max(0.0, static_cast<double>(sphere->radiusSquared()))));
     const double at[3] = {sphere->position.x, sphere->position.y, sphere->position.z};
     for (int i = 0; i < 3; ++i) {
         r.box.lo[i] = at[i] - radius;
@@ -267,7 +267,7 @@ static Region sphereRegion(const ORV_primitiveSphere* sphere) {
 static Region cylinderRegion(const ORV_primitiveCylinder* cylinder) {
     Region r;
     if (!isIdentity(cylinder->inverseOrientation)) return r;
-    const double radius = std::sqrt(std::max(0.0, static_cast<double>(cylinder->radiusSquared)));
+    const double radius = std::sqrt(std::max(0.0, static_cast<double>(cylinder->radiusSquared())));
     r.box.lo[0] = cylinder->position.x - radius;
     r.box.hi[0] = cylinder->position.x + radius;
     r.box.lo[1] = cylinder->position.y - radius;
@@ -322,14 +322,24 @@ static Region placedRegion(Region& inner, const ORV_primitiveCSGBase* c) {
 
 static Region operandRegion(ORV_primitiveBase* p) {
     if (p == nullptr) return Region();
-    if (auto* sphere = dynamic_cast<ORV_primitiveSphere*>(p)) return sphereRegion(sphere);
-    if (auto* cylinder = dynamic_cast<ORV_primitiveCylinder*>(p)) return cylinderRegion(cylinder);
-    if (auto* plane = dynamic_cast<ORV_primitivePlane*>(p)) return planeRegion(plane);
-    if (auto* c = dynamic_cast<ORV_primitiveCSGBase*>(p)) {
-        Region inner = combinationRegion(c);
-        if (!c->orientationApplied) return inner;
-        // Placed: its frame is turned and moved against ours.
-        return placedRegion(inner, c);
+    switch (p->kind()) {
+        case PrimitiveKind::Sphere:
+            return sphereRegion(static_cast<const ORV_primitiveSphere*>(p));
+        case PrimitiveKind::Cylinder:
+            return cylinderRegion(static_cast<const ORV_primitiveCylinder*>(p));
+        case PrimitiveKind::Plane:
+            return planeRegion(static_cast<const ORV_primitivePlane*>(p));
+        case PrimitiveKind::Union:
+        case PrimitiveKind::Intersection:
+        case PrimitiveKind::Difference: {
+            auto* c = static_cast<ORV_primitiveCSGBase*>(p);
+            Region inner = combinationRegion(c);
+            if (!c->orientationApplied) return inner;
+            // Placed: its frame is turned and moved against ours.
+            return placedRegion(inner, c);
+        }
+        case PrimitiveKind::Other:
+            break;
     }
     return Region();  // anything else: no bound
 }
@@ -453,16 +463,17 @@ static Region differenceRegion(const Region& a, const Region& b) {
 }
 
 // The region of the set operation on the operands' regions a and b.
-static Region setRegion(ORV_primitiveCSGBase::SetOperation operation, const Region& a, const Region& b) {
+static Region setRegion(PrimitiveKind operation, const Region& a, const Region& b) {
     switch (operation) {
-        case ORV_primitiveCSGBase::SetOperation::Union:
+        case PrimitiveKind::Union:
             return unionRegion(a, b);
-        case ORV_primitiveCSGBase::SetOperation::Intersection:
+        case PrimitiveKind::Intersection:
             return intersectionRegion(a, b);
-        case ORV_primitiveCSGBase::SetOperation::Difference:
+        case PrimitiveKind::Difference:
             return differenceRegion(a, b);
+        default:
+            return Region();
     }
-    return Region();
 }
 
 // A solid made of planes alone (a pyramid: a half-space with others
@@ -565,11 +576,12 @@ static void findBox(const Region& r, BoxBound& box) {
 // as the ball is widened.
 static void findHole(const ORV_primitiveCSGBase* c, const BoxBound& box, HoleBound& hole) {
     hole.valid = false;
-    auto* drill = c->setOperation() == ORV_primitiveCSGBase::SetOperation::Difference
-                      ? dynamic_cast<const ORV_primitiveCylinder*>(c->operandB)
+    auto* drill = c->kind() == PrimitiveKind::Difference && c->operandB != nullptr &&
+                          c->operandB->kind() == PrimitiveKind::Cylinder
+                      ? static_cast<const ORV_primitiveCylinder*>(c->operandB)
                       : nullptr;
     if (box.valid && drill != nullptr && isIdentity(drill->inverseOrientation)) {
-        const double radius = std::sqrt(std::max(0.0, static_cast<double>(drill->radiusSquared)));
+        const double radius = std::sqrt(std::max(0.0, static_cast<double>(drill->radiusSquared())));
         hole.centre[0] = drill->position.x - box.centre[0];
         hole.centre[1] = drill->position.y - box.centre[1];
         hole.radius = radius * (1.0 - BOUND_GROWTH) - BOUND_MARGIN;
@@ -584,7 +596,7 @@ static Region combinationRegion(ORV_primitiveCSGBase* c) {
     // The operands' regions, refreshing the bounds of combinations inside.
     const Region a = operandRegion(c->operandA);
     const Region b = operandRegion(c->operandB);
-    Region r = setRegion(c->setOperation(), a, b);
+    Region r = setRegion(c->kind(), a, b);
     boxHalfSpaces(r);
     clipToBoundingSphere(r, c->boundingSphere);
     settleCuts(r);
@@ -644,8 +656,8 @@ double boxVolume(const BoxBound& b) { return 8.0 * b.half[0] * b.half[1] * b.hal
 // than the bounds already passed on the way down (passed: the smallest
 // volume tested so far). Otherwise it answers as it always did.
 void chooseBounds(ORV_primitiveBase* p, double passed) {
-    auto* c = dynamic_cast<ORV_primitiveCSGBase*>(p);
-    if (c == nullptr) return;
+    if (p == nullptr || !isCombination(p->kind())) return;
+    auto* c = static_cast<ORV_primitiveCSGBase*>(p);
     CSGBound& bound = c->bound;
     if (bound.valid) {
         const double v = ballVolume(bound);

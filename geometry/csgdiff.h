@@ -7,7 +7,7 @@
 
 class ORV_primitiveCSGDiff final : public ORV_primitiveCSGSet<ORV_primitiveCSGDiff> {
 public:
-    ORV_primitiveCSGDiff() { kind = PrimitiveKind::Difference; }
+    static constexpr PrimitiveKind KIND = PrimitiveKind::Difference;
 
     // Nothing left after the removal: a miss.
     static constexpr bool EMPTY_IS_MISS = true;
@@ -23,8 +23,6 @@ public:
     // sorted into out.
     static void mergeInterval(float a0, float a1, const HitList& b, const ORV_primitiveBase* A,
                               const ORV_primitiveBase* B, HitList& out);
-
-    SetOperation setOperation() const override { return SetOperation::Difference; }
 
     // Asks the operands with ask(operand, list) and combines their answers:
     // operandB is not asked when operandA misses, and operandA's intervals

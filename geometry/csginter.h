@@ -7,7 +7,7 @@
 
 class ORV_primitiveCSGInter final : public ORV_primitiveCSGSet<ORV_primitiveCSGInter> {
 public:
-    ORV_primitiveCSGInter() { kind = PrimitiveKind::Intersection; }
+    static constexpr PrimitiveKind KIND = PrimitiveKind::Intersection;
 
     // Operands that overlap nowhere: a miss.
     static constexpr bool EMPTY_IS_MISS = true;
@@ -22,8 +22,6 @@ public:
     // sorted into out.
     static void mergeInterval(float a0, float a1, const HitList& b, const ORV_primitiveBase* A,
                               const ORV_primitiveBase* B, HitList& out);
-
-    SetOperation setOperation() const override { return SetOperation::Intersection; }
 
     // Asks the operands with ask(operand, list) and combines their answers;
     // operandB is not asked when operandA misses.

@@ -9,7 +9,7 @@
 // to its operands' combine: no frame of its own, no bounds tested this frame,
 // no bounding sphere, no screen rectangle. Else null.
 inline const ORV_primitiveCSGBase* passingOn(const ORV_primitiveBase* p) {
-    if (p->kind != PrimitiveKind::Union && p->kind != PrimitiveKind::Difference) return nullptr;
+    if (p->kind() != PrimitiveKind::Union && p->kind() != PrimitiveKind::Difference) return nullptr;
     const auto* c = static_cast<const ORV_primitiveCSGBase*>(p);
     if (c->orientationApplied || c->boundingSphere != nullptr || c->bound.valid || c->bound.box.valid ||
         c->bound.screenRectValid)
@@ -21,7 +21,7 @@ inline const ORV_primitiveCSGBase* passingOn(const ORV_primitiveBase* p) {
 template <class Ask>
 bool afterOperandA(const ORV_primitiveCSGBase* level, bool found, const Ask& ask, HitList& hits,
                    QueryContext& context) {
-    if (level->kind == PrimitiveKind::Union)
+    if (level->kind() == PrimitiveKind::Union)
         return static_cast<const ORV_primitiveCSGUnion*>(level)->afterOperandA(found, ask, hits, context);
     return static_cast<const ORV_primitiveCSGDiff*>(level)->afterOperandA(found, ask, hits, context);
 }

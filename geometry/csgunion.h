@@ -6,7 +6,7 @@
 
 class ORV_primitiveCSGUnion final : public ORV_primitiveCSGSet<ORV_primitiveCSGUnion> {
 public:
-    ORV_primitiveCSGUnion() { kind = PrimitiveKind::Union; }
+    static constexpr PrimitiveKind KIND = PrimitiveKind::Union;
 
     // A merge of two answers is never empty (the check is not made).
     static constexpr bool EMPTY_IS_MISS = false;
@@ -22,8 +22,6 @@ public:
     // sorted into out.
     static void mergeInterval(float a0, float a1, const HitList& b, const ORV_primitiveBase* A,
                               const ORV_primitiveBase* B, HitList& out);
-
-    SetOperation setOperation() const override { return SetOperation::Union; }
 
     // Asks both operands with ask(operand, list) (both are always asked) and
     // combines their answers.

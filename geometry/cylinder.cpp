@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-ORV_primitiveCylinder::ORV_primitiveCylinder() { kind = PrimitiveKind::Cylinder; }
+ORV_primitiveCylinder::ORV_primitiveCylinder() : ORV_primitiveBase(PrimitiveKind::Cylinder) {}
 
 void ORV_primitiveCylinder::prepareOrigin(const Vector3& origin, int originIndex) {
     localOrigin[originIndex] = toLocal(origin);
@@ -12,7 +12,7 @@ void ORV_primitiveCylinder::normalOn(SurfaceHit& hit, uint64_t /*path*/, const V
     const Vector3 local = toLocal(point);
     hit.local = local;
     // Radial direction; the point is taken to lie on the surface.
-    const float inverseRadius = 1.0f / radius;
+    const float inverseRadius = 1.0f / radiusValue;
     normal = transform(orientation, {local.x * inverseRadius, local.y * inverseRadius, 0.0f});
 }
 

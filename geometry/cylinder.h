@@ -9,6 +9,13 @@
 class ORV_primitiveCylinder final : public ORV_primitiveBase {
 public:
     ORV_primitiveCylinder();
+    // radius = r, radiusSquared = r * r.
+    void setRadius(float r) {
+        radiusValue = r;
+        radiusSquaredValue = r * r;
+    }
+    float radius() const { return radiusValue; }
+    float radiusSquared() const { return radiusSquaredValue; }
 
     // Appends the chord interval; false for a ray parallel to the axis or
     // passing outside.
@@ -29,11 +36,13 @@ public:
         return ORV_primitiveCylinder::intersectFromOrigin(ray, hits, 0, context);
     }
 
-    float radius = 1.0f;               // creators write both radius fields
-    float radiusSquared = 1.0f;        // radius * radius
     Vector3 localOrigin[kMaxOrigins];  // origin slots in the local frame
 
 private:
+    // Set together by setRadius.
+    float radiusValue = 1.0f;
+    float radiusSquaredValue = 1.0f;
+
     // Shared ray/cylinder test for a ray starting at the local point start.
     bool chord(const Vector3& start, const Vector3& direction, HitList& hits) const {
         const float* mi = inverseOrientation.m;
@@ -50,11 +59,11 @@ private:
         const float cross = start.y * (-dx) + start.x * dy;
         const float h2 = cross * cross / a2;
         // No interval if the line passes outside.
-        if (radiusSquared < h2) return false;
+        if (radiusSquaredValue < h2) return false;
 
         // Closest approach to the axis and half the chord, in ray distance.
         const float len = std::sqrt(a2);
-        const float s = std::sqrt(radiusSquared - h2);
+        const float s = std::sqrt(radiusSquaredValue - h2);
         const float tc = -(start.x * dx + start.y * dy) / a2;
         const float half = std::fabs(s / len);
         append(hits, tc - half, tc + half, this, this);

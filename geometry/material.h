@@ -34,27 +34,47 @@ public:
     // pixels is attached (a texture whose file failed to load keeps `color`).
     ColorRGB textureColor(float u, float v) const;
 
-    ColorRGB color;                // surface colour (replaced by the texture where one is attached)
-    ColorRGB specularColor;        // colour of the highlight
-    float ambient;                 // light every lit point receives
-    bool hasSpecular = false;      // highlight on
-    float specular = 0.0f;         // strength given to setSpecular
-    float specularPower = 0.0f;    // highlight exponent, 128 * specular
-    bool hasReflection = false;    // mirror reflection on
-    float reflection = 0.0f;       // weight of the reflected colour
-    bool hasTransparency = false;  // transmitted ray on
-    float transparency = 0.0f;     // weight of the transmitted colour
-    bool hasRefraction = false;    // transmitted rays are bent
-    float indexOutside = 1.0f;     // refraction index outside the object
-    float indexInside = 1.0f;      // refraction index of the object
-    float ratioEnter = 0.0f;       // indexOutside / indexInside
-    float ratioEnterSquared = 0.0f;
-    float ratioLeave = 0.0f;  // indexInside / indexOutside
-    float ratioLeaveSquared = 0.0f;
+    // The highlight, mirror and transparency weights as set, and what they
+    // switch on; the refraction indices and the ratios taken from them.
+    float specular() const { return specularStrength; }
+    float specularPower() const { return highlightPower; }  // highlight exponent, 128 * specular
+    bool hasSpecular() const { return highlightOn; }
+    float reflection() const { return reflectionWeight; }  // weight of the reflected colour
+    bool hasReflection() const { return reflects; }
+    float transparency() const { return transparencyWeight; }  // weight of the transmitted colour
+    bool hasTransparency() const { return transmits; }
+    bool hasRefraction() const { return refracts; }  // transmitted rays are bent
+    float indexOutside() const { return outsideIndex; }
+    float indexInside() const { return insideIndex; }
+    float ratioEnter() const { return enterRatio; }  // indexOutside / indexInside
+    float ratioEnterSquared() const { return enterRatioSquared; }
+    float ratioLeave() const { return leaveRatio; }  // indexInside / indexOutside
+    float ratioLeaveSquared() const { return leaveRatioSquared; }
+
+    ColorRGB color;                        // surface colour (replaced by the texture where one is attached)
+    ColorRGB specularColor;                // colour of the highlight
+    float ambient;                         // light every lit point receives
     ORV_textureBitmap* texture = nullptr;  // image for the surface colour
     UVPair textureScale = {1.0f, 1.0f};    // multiplier of texture coordinates
     UVPair textureOffset = {0.0f, 0.0f};   // added before scaling
     ORV_bumpmapBase* bumpmap = nullptr;    // normal perturbation
     UVPair bumpScale = {1.0f, 1.0f};       // multiplier of bump coordinates
     UVPair bumpOffset = {0.0f, 0.0f};      // added before scaling
+
+private:
+    // Set only together with what derives from them, by the setters.
+    float specularStrength = 0.0f;
+    float highlightPower = 0.0f;
+    bool highlightOn = false;
+    float reflectionWeight = 0.0f;
+    bool reflects = false;
+    float transparencyWeight = 0.0f;
+    bool transmits = false;
+    bool refracts = false;
+    float outsideIndex = 1.0f;
+    float insideIndex = 1.0f;
+    float enterRatio = 0.0f;
+    float enterRatioSquared = 0.0f;
+    float leaveRatio = 0.0f;
+    float leaveRatioSquared = 0.0f;
 };

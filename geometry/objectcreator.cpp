@@ -45,8 +45,7 @@ ORV_primitiveCSGDiff* cutBetween(ORV_primitiveBase* solid, float zMin, float zMa
 
 ORV_primitiveCylinder* makeCylinder(float radius, const ORV_material& material) {
     ORV_primitiveCylinder* cylinder = new ORV_primitiveCylinder();
-    cylinder->radius = radius;
-    cylinder->radiusSquared = radius * radius;
+    cylinder->setRadius(radius);
     cylinder->setMaterial(material);
     return cylinder;
 }
@@ -67,8 +66,7 @@ ORV_primitiveCSGDiff* ORV_objectCreator::createSphereSlice(float radius, float z
                                                            const ORV_material& sphere, const ORV_material& bottom,
                                                            const ORV_material& top) {
     ORV_primitiveSphere* ball = new ORV_primitiveSphere();
-    ball->radius = radius;
-    ball->radiusSquared = radius * radius;
+    ball->setRadius(radius);
     ball->setMaterial(sphere);
     return cutBetween(ball, zMin, zMax, sphere, bottom, top);
 }

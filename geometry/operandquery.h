@@ -16,7 +16,7 @@ namespace operandquery {
 // ask(p as its own class).
 template <class Ask>
 inline bool asKind(const ORV_primitiveBase* p, const Ask& ask) {
-    switch (p->kind) {
+    switch (p->kind()) {
         case PrimitiveKind::Sphere:
             return ask(*static_cast<const ORV_primitiveSphere*>(p));
         case PrimitiveKind::Plane:

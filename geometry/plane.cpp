@@ -2,7 +2,7 @@
 
 #include "surface/bumpmap.h"
 
-ORV_primitivePlane::ORV_primitivePlane() { kind = PrimitiveKind::Plane; }
+ORV_primitivePlane::ORV_primitivePlane() : ORV_primitiveBase(PrimitiveKind::Plane) {}
 
 void ORV_primitivePlane::updateGeometry() {
     const float* m = orientation.m;

@@ -4,7 +4,9 @@
 
 ORV_primitiveBase missMarker;
 
-ORV_primitiveBase::ORV_primitiveBase() {
+ORV_primitiveBase::ORV_primitiveBase() : ORV_primitiveBase(PrimitiveKind::Other) {}
+
+ORV_primitiveBase::ORV_primitiveBase(PrimitiveKind kind) : primitiveKind(kind) {
     setIdentity(orientation);
     setIdentity(inverseOrientation);
     // Still a base object here: reaches the base version, derives nothing.

@@ -44,9 +44,15 @@ inline bool nearParallelToCut(const std::vector<WorldCut>& cuts, int first, int 
     return false;
 }
 
-// What a primitive is, for combinations that call their operands' queries
-// directly instead of through the virtual table (Other: through it).
+// What a primitive is, fixed when it is made: the engine's own kinds, which
+// combinations call directly instead of through the virtual table and whose
+// bounds the engine finds; Other for any other primitive.
 enum class PrimitiveKind : uint8_t { Other, Sphere, Plane, Cylinder, Union, Intersection, Difference };
+
+// True for the kinds of the CSG combinations.
+inline bool isCombination(PrimitiveKind kind) {
+    return kind == PrimitiveKind::Union || kind == PrimitiveKind::Intersection || kind == PrimitiveKind::Difference;
+}
 
 // The surface a ray met first on a registered primitive, as shading reads
 // it: the query's record, and what getNormal works out for getColor.
@@ -58,7 +64,7 @@ struct SurfaceHit {
 
 class ORV_primitiveBase {
 public:
-    // Identity placement, default material; calls the base updateGeometry.
+    // Identity placement, default material, kind Other; calls the base updateGeometry.
     ORV_primitiveBase();
     virtual ~ORV_primitiveBase();
 
@@ -131,8 +137,16 @@ public:
     Vector3 position = {0.0f, 0.0f, 0.0f};  // world position of the local origin
     ORV_material material;                  // own material, embedded
     bool orientationApplied = false;
-    // Set by the constructors of the engine's own (final) classes.
-    PrimitiveKind kind = PrimitiveKind::Other;
+
+    // What the primitive is.
+    PrimitiveKind kind() const { return primitiveKind; }
+
+protected:
+    // The same for the engine's own kinds.
+    explicit ORV_primitiveBase(PrimitiveKind kind);
+
+private:
+    const PrimitiveKind primitiveKind;
 };
 
 // The primitive that marks a sample whose eye ray hit nothing. Never

@@ -20,29 +20,26 @@ static bool toGridBound(float value, int& bound) {
     return true;
 }
 
-ORV_primitiveSphere::ORV_primitiveSphere() {
-    screenRectValid = false;
-    kind = PrimitiveKind::Sphere;
-}
+ORV_primitiveSphere::ORV_primitiveSphere() : ORV_primitiveBase(PrimitiveKind::Sphere) { screenRectValid = false; }
 
 void ORV_primitiveSphere::setRadius(float r) {
-    radius = r;
-    radiusSquared = r * r;
+    radiusValue = r;
+    radiusSquaredValue = r * r;
 }
 
 bool ORV_primitiveSphere::worldBall(double centre[3], double& r, std::vector<WorldCut>& /*cuts*/) const {
     // Rays are turned into its frame by inverseOrientation, about its position.
-    if (!nearRotation(inverseOrientation, WORLD_BALL_ROTATION) || !(radiusSquared >= 0.0f)) return false;
+    if (!nearRotation(inverseOrientation, WORLD_BALL_ROTATION) || !(radiusSquaredValue >= 0.0f)) return false;
     centre[0] = position.x;
     centre[1] = position.y;
     centre[2] = position.z;
-    r = std::sqrt(static_cast<double>(radiusSquared));
+    r = std::sqrt(static_cast<double>(radiusSquaredValue));
     return true;
 }
 
 void ORV_primitiveSphere::prepareOrigin(const Vector3& origin, int originIndex) {
     const Vector3 l = toLocal(origin);
-    originC[originIndex] = (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquared) * 4.0f;
+    originC[originIndex] = (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquaredValue) * 4.0f;
     originBx[originIndex] = 2.0f * l.x;
     originBy[originIndex] = 2.0f * l.y;
     originBz[originIndex] = 2.0f * l.z;
@@ -63,7 +60,7 @@ void ORV_primitiveSphere::prepareFrame(const Vector3& /*eye*/, const Matrix3& /*
     }
     // Projected radius with margin, and projected centre. A centre behind the
     // eye gives a negative radius, so the rectangle is empty.
-    const float rp = static_cast<float>(static_cast<double>(radius) * SCREEN_RECT_MARGIN / static_cast<double>(p.z));
+    const float rp = static_cast<float>(static_cast<double>(radiusValue) * SCREEN_RECT_MARGIN / static_cast<double>(p.z));
     const float invZ = 1.0f / p.z;
     const float px = invZ * p.x;
     const float py = invZ * p.y;
@@ -76,7 +73,7 @@ void ORV_primitiveSphere::prepareFrame(const Vector3& /*eye*/, const Matrix3& /*
 void ORV_primitiveSphere::normalOn(SurfaceHit& hit, uint64_t /*path*/, const Vector3& point, Vector3& normal) const {
     // Local unit normal, kept for getColor.
     const Vector3 l = toLocal(point);
-    const float invRadius = 1.0f / radius;
+    const float invRadius = 1.0f / radiusValue;
     const Vector3 n = {l.x * invRadius, l.y * invRadius, l.z * invRadius};
     hit.local = n;
     ORV_bumpmapBase* bump = material.bumpmap;

@@ -16,14 +16,17 @@ class ORV_primitiveSphere final : public ORV_primitiveBase {
 public:
     ORV_primitiveSphere();
 
+    // radius = r, radiusSquared = r * r.
     void setRadius(float r);
+    float radius() const { return radiusValue; }
+    float radiusSquared() const { return radiusSquaredValue; }
 
     // The queries are defined here so that combinations can inline them.
     bool intersect(const Ray& ray, HitList& hits, QueryContext& /*context*/) const override {
         const Vector3 l = toLocal(ray.origin);
         const Vector3 d = transform(inverseOrientation, ray.direction);
         const float b = (d.z * l.z + d.y * l.y + d.x * l.x) * 2.0f;
-        const float disc = b * b - (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquared) * 4.0f;
+        const float disc = b * b - (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquaredValue) * 4.0f;
         return appendRoots(b, disc, hits);
     }
     // Texture projected along the local z axis: u, v = (n.x + 1) / 2, (n.y + 1) / 2
@@ -57,10 +60,12 @@ public:
     float originC[kMaxOrigins];    // 4 * (|local origin|^2 - radiusSquared)
     ScreenRect screenRect;         // grid points that can see the sphere this frame
     bool screenRectValid = false;  // screenRect holds for the current frame
-    float radius;
-    float radiusSquared;
 
 private:
+    // Set together by setRadius.
+    float radiusValue = 0.0f;
+    float radiusSquaredValue = 0.0f;
+
     // Solves t^2 + b t + k = 0 (disc = b^2 - 4k) and appends the interval.
     bool appendRoots(float b, float disc, HitList& hits) const {
         // No real root: the ray's line misses the sphere.

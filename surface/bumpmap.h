@@ -5,6 +5,8 @@
 
 #include "core/vecmath.h"
 
+class ORV_bumpmapAnimated;
+
 class ORV_bumpmapBase {
 public:
     // Fills the shared normal table on first use.
@@ -19,6 +21,8 @@ public:
     // Starts loading what perturbNormal(u, v) will read, for a caller that
     // knows the position well before it asks; changes nothing.
     virtual void prefetch(float /*u*/, float /*v*/) const {}
+    // The map as one that changes with time; null for a still one.
+    virtual ORV_bumpmapAnimated* animated() { return nullptr; }
 
     int width = 0;   // map columns
     int height = 0;  // map rows
@@ -30,4 +34,5 @@ class ORV_bumpmapAnimated : public ORV_bumpmapBase {
 public:
     // Moves the map to scene time timeMs; the same time gives the same state.
     virtual void animate(int timeMs) = 0;
+    ORV_bumpmapAnimated* animated() override { return this; }
 };

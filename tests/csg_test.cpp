@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "geometry/csgdiff.h"
 #include "geometry/csginter.h"
 #include "geometry/csgunion.h"
+#include "geometry/cylinder.h"
 #include "geometry/plane.h"
 #include "geometry/sphere.h"
 
@@ -554,4 +556,29 @@ TEST(CsgQueries, AChainOfLevelsAnswersAsItsLevelsOneByOne) {
         delete chained;
         delete oneByOne;
     }
+}
+
+// What each primitive is, fixed when it is made: the combinations and the
+// bounds tell the engine's own kinds apart by it, and anything else is Other.
+TEST(PrimitiveKinds, EveryPrimitiveIsTheKindItWasMadeAs) {
+    class Custom : public ORV_primitiveBase {};
+    struct Case {
+        std::unique_ptr<ORV_primitiveBase> primitive;
+        PrimitiveKind kind;
+        bool combination;
+    };
+    Case cases[] = {
+        {std::make_unique<ORV_primitiveSphere>(), PrimitiveKind::Sphere, false},
+        {std::make_unique<ORV_primitivePlane>(), PrimitiveKind::Plane, false},
+        {std::make_unique<ORV_primitiveCylinder>(), PrimitiveKind::Cylinder, false},
+        {std::make_unique<ORV_primitiveCSGUnion>(), PrimitiveKind::Union, true},
+        {std::make_unique<ORV_primitiveCSGInter>(), PrimitiveKind::Intersection, true},
+        {std::make_unique<ORV_primitiveCSGDiff>(), PrimitiveKind::Difference, true},
+        {std::make_unique<Custom>(), PrimitiveKind::Other, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.primitive->kind(), c.kind);
+        EXPECT_EQ(isCombination(c.primitive->kind()), c.combination);
+    }
+    EXPECT_EQ(missMarker.kind(), PrimitiveKind::Other);
 }

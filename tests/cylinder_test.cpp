@@ -80,8 +80,8 @@ TEST(Cylinder, NormalAndTextureCoordinatesOfTheHitPoint) {
 TEST(Cylinder, PlacedAndTurnedCylinder) {
     // Radius 2 around a vertical axis through (10, 0, 0): the local z axis turned onto world y.
     ORV_primitiveCylinder cyl;
-    cyl.radius = 2.0f;
-    cyl.radiusSquared = 4.0f;
+    cyl.setRadius(2.0f);
+    EXPECT_EQ(cyl.radiusSquared(), 4.0f);
     cyl.rotateX(QUARTER_TURN);
     cyl.position = {10, 0, 0};
     cyl.applyOrientation();

@@ -47,15 +47,15 @@ protected:
 
 TEST(PointLight, DefaultsAndSetters) {
     ORV_pointLight light;
-    EXPECT_FALSE(light.attenuates);
-    EXPECT_EQ(light.range, 9000000.0f);
-    EXPECT_EQ(light.rangeSquared, 8.1e13f);
+    EXPECT_FALSE(light.attenuates());
+    EXPECT_EQ(light.range(), 9000000.0f);
+    EXPECT_EQ(light.rangeSquared(), 8.1e13f);
     light.setAttenuation(0.5f);
-    EXPECT_TRUE(light.attenuates);
+    EXPECT_TRUE(light.attenuates());
     light.setAttenuation(0.0f);
-    EXPECT_FALSE(light.attenuates);
+    EXPECT_FALSE(light.attenuates());
     light.setRange(10.0f);
-    EXPECT_EQ(light.rangeSquared, 100.0f);
+    EXPECT_EQ(light.rangeSquared(), 100.0f);
 }
 
 TEST_F(FlareTest, LightStraightAheadIsCentredAndScaledWithDepth) {

@@ -39,8 +39,8 @@ TEST_F(ExectoyTest, BuildRegistersFloorGimbalPostsAndRodsInOrder) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(scene->objects[i + 1], scene->generalObjects[i]);
     ASSERT_EQ(scene->lights.count, 1);
     EXPECT_EQ(scene->lights[0], scene->pointLight);
-    EXPECT_EQ(scene->pointLight->range, 80.0f);
-    EXPECT_EQ(scene->pointLight->attenuation, 0.002f);
+    EXPECT_EQ(scene->pointLight->range(), 80.0f);
+    EXPECT_EQ(scene->pointLight->attenuation(), 0.002f);
     EXPECT_FALSE(scene->fogEnabled);
 
     // Posts (0.5 thick, dark red) and rods (0.1 thick, metal), left first.
@@ -54,14 +54,14 @@ TEST_F(ExectoyTest, BuildRegistersFloorGimbalPostsAndRodsInOrder) {
     }
     EXPECT_EQ(scene->generalObjects[1]->material.color.r, 0.6f);
     EXPECT_EQ(scene->generalObjects[3]->material.color.r, 0.2f);
-    EXPECT_EQ(scene->generalObjects[3]->material.reflection, 0.7f);
+    EXPECT_EQ(scene->generalObjects[3]->material.reflection(), 0.7f);
 
     // The floor shows the image from data/1.zdf at 0.2 per unit.
     ORV_material* floor = &scene->planes[0]->material;
     EXPECT_EQ(floor->texture, scene->floorTexture);
     EXPECT_EQ(floor->textureScale.u, 0.2f);
     EXPECT_EQ(floor->ambient, 0.05f);
-    EXPECT_FALSE(floor->hasSpecular);
+    EXPECT_FALSE(floor->hasSpecular());
     EXPECT_TRUE(scene->floorTexture->hasPixels());
 }
 
@@ -72,7 +72,7 @@ TEST_F(ExectoyTest, BuildLeavesTheGimbalAtTheOriginAndTheCameraAtItsStart) {
     EXPECT_EQ(scene->camera.orientation.w, 1.0f);
     // The bounding sphere is the gimbal's own, 6.1 around its origin.
     ASSERT_NE(scene->gimbal->boundingSphere, nullptr);
-    EXPECT_EQ(scene->gimbal->boundingSphere->radius, 6.1f);
+    EXPECT_EQ(scene->gimbal->boundingSphere->radius(), 6.1f);
 }
 
 TEST_F(ExectoyTest, PostsStandOnTheFloorAndRodsReachTheOuterRing) {

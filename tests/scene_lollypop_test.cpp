@@ -94,8 +94,8 @@ TEST_F(LollypopTest, BallPiecesShareTheCandyBumpMap) {
         EXPECT_EQ(m->bumpmap, scene->candyBumpmap);
         EXPECT_EQ(m->texture, scene->candyTexture);
         EXPECT_FLOAT_EQ(m->bumpScale.u, 2.0f);
-        EXPECT_FLOAT_EQ(m->reflection, 0.3f);
-        EXPECT_FLOAT_EQ(m->specularPower, 128.0f);
+        EXPECT_FLOAT_EQ(m->reflection(), 0.3f);
+        EXPECT_FLOAT_EQ(m->specularPower(), 128.0f);
     }
     EXPECT_TRUE(scene->problems().empty());
 }

@@ -34,15 +34,15 @@ TEST_F(ManySpheresTest, BuildRegistersTheRingThenTheFigureAndOneLight) {
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(scene.objects[i], scene.spheres[i]) << i;
         EXPECT_FALSE(scene.spheres[i]->castsShadows) << i;
-        EXPECT_FLOAT_EQ(scene.spheres[i]->radius, 0.15f);
+        EXPECT_FLOAT_EQ(scene.spheres[i]->radius(), 0.15f);
     }
     EXPECT_EQ(scene.objects[100], scene.emblem);
     // The figure is the only registered primitive that casts shadows.
     EXPECT_TRUE(scene.emblem->castsShadows);
     ASSERT_EQ(scene.lights.count, 1);
     EXPECT_EQ(scene.lights[0], scene.pointLight);
-    EXPECT_FLOAT_EQ(scene.pointLight->range, 80.0f);
-    EXPECT_FLOAT_EQ(scene.pointLight->attenuation, 0.002f);
+    EXPECT_FLOAT_EQ(scene.pointLight->range(), 80.0f);
+    EXPECT_FLOAT_EQ(scene.pointLight->attenuation(), 0.002f);
     EXPECT_FALSE(scene.fogEnabled);
     EXPECT_TRUE(scene.problems().empty());
 }
@@ -67,8 +67,8 @@ TEST_F(ManySpheresTest, RingColoursRunThroughTheSpectrum) {
         EXPECT_NEAR(m.color.g, c.color.g, 1e-6f) << c.i;
         EXPECT_NEAR(m.color.b, c.color.b, 1e-6f) << c.i;
         EXPECT_FLOAT_EQ(m.ambient, 0.2f);
-        EXPECT_FALSE(m.hasSpecular);
-        EXPECT_FALSE(m.hasReflection);
+        EXPECT_FALSE(m.hasSpecular());
+        EXPECT_FALSE(m.hasReflection());
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(ManySpheresTest, FigureIsAChainOfTenUnionsOverFiveBarsAndSixJoints) {
         auto* joint = dynamic_cast<ORV_primitiveSphere*>(pieces[5 + i]);
         ASSERT_NE(joint, nullptr) << "joint " << i + 1;
         expectNear(joint->position, joints[i]);
-        EXPECT_FLOAT_EQ(joint->radius, 0.2f);
+        EXPECT_FLOAT_EQ(joint->radius(), 0.2f);
         EXPECT_FALSE(joint->castsShadows);
     }
     // Bar 3 is built from z = -1.2 to 1 and turned so that it reaches from x = -1 to x = 1.2.

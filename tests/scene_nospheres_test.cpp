@@ -70,7 +70,7 @@ TEST_F(NoSpheresTest, BuildRegistersFloorFigurePostAndSignWithFog) {
     ASSERT_NE(scene->signTexture, nullptr);
     EXPECT_TRUE(scene->signTexture->hasPixels());
     ASSERT_NE(scene->figure->boundingSphere, nullptr);
-    EXPECT_EQ(scene->figure->boundingSphere->radius, 1.45f);
+    EXPECT_EQ(scene->figure->boundingSphere->radius(), 1.45f);
 
     EXPECT_EQ(scene->camera.position.z, -6.0f);
     EXPECT_EQ(scene->camera.orientation.y, -0.229842f);

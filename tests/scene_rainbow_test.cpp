@@ -59,8 +59,8 @@ TEST_F(RainbowTest, BuildRegistersTheWaterAndSixBarsInRainbowOrder) {
         EXPECT_EQ(m->color.g, colours[i].g) << i;
         EXPECT_EQ(m->color.b, colours[i].b) << i;
         EXPECT_EQ(m->ambient, 0.3f);
-        EXPECT_FALSE(m->hasSpecular);
-        EXPECT_FALSE(m->hasReflection);
+        EXPECT_FALSE(m->hasSpecular());
+        EXPECT_FALSE(m->hasReflection());
         EXPECT_TRUE(scene->bars[i]->castsShadows);
     }
 
@@ -68,8 +68,8 @@ TEST_F(RainbowTest, BuildRegistersTheWaterAndSixBarsInRainbowOrder) {
     ORV_primitivePlane* water = scene->planes[0];
     EXPECT_FALSE(water->castsShadows);
     const ORV_material* m = &water->material;
-    EXPECT_EQ(m->reflection, 0.9f);
-    EXPECT_EQ(m->specularPower, 128.0f);
+    EXPECT_EQ(m->reflection(), 0.9f);
+    EXPECT_EQ(m->specularPower(), 128.0f);
     EXPECT_EQ(m->bumpScale.u, 0.15f);
     auto* waves = dynamic_cast<ORV_bumpmapMovingWater*>(m->bumpmap);
     ASSERT_NE(waves, nullptr);

@@ -54,7 +54,7 @@ TEST_F(RefractSphereTest, BuildRegistersFloorBirdColumnCrownAndTwoLights) {
     const Vector3 crown[] = {{2.5f, -8, -2.5f}, {-2.5f, -8, -2.5f}, {0, -8, 2.5f}, {0, -12, 0}};
     for (int i = 0; i < 4; ++i) {
         expectNear(scene->spheres[i]->position, crown[i]);
-        EXPECT_FLOAT_EQ(scene->spheres[i]->radius, 4.0f);
+        EXPECT_FLOAT_EQ(scene->spheres[i]->radius(), 4.0f);
         EXPECT_TRUE(scene->spheres[i]->material.texture->hasPixels());
     }
 
@@ -70,12 +70,12 @@ TEST_F(RefractSphereTest, BuildRegistersFloorBirdColumnCrownAndTwoLights) {
 
 TEST_F(RefractSphereTest, BirdIsGlassAndItsWingsHangFromTheWingUnion) {
     const ORV_material& glass = scene->birdBody->material;
-    EXPECT_TRUE(glass.hasTransparency);
-    EXPECT_TRUE(glass.hasRefraction);
-    EXPECT_FLOAT_EQ(glass.indexInside, 1.05f);
-    EXPECT_FLOAT_EQ(glass.transparency, 0.8f);
-    EXPECT_FLOAT_EQ(glass.specularPower, 128.0f);
-    EXPECT_FALSE(glass.hasReflection);
+    EXPECT_TRUE(glass.hasTransparency());
+    EXPECT_TRUE(glass.hasRefraction());
+    EXPECT_FLOAT_EQ(glass.indexInside(), 1.05f);
+    EXPECT_FLOAT_EQ(glass.transparency(), 0.8f);
+    EXPECT_FLOAT_EQ(glass.specularPower(), 128.0f);
+    EXPECT_FALSE(glass.hasReflection());
     auto* inner = dynamic_cast<ORV_primitiveCSGUnion*>(scene->birdWings->operandA);
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->operandA, scene->leftWing);

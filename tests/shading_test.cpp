@@ -285,7 +285,7 @@ TEST_F(ShadingTest, PointExactlyAtRangeIsLitBeyondIsNot) {
     ORV_pointLight* light = makeLight({0, 0, -6});  // 5 from the hit point (0, 0, -1)
     scene.addLight(light);
     light->setRange(5.0f);
-    EXPECT_EQ(light->rangeSquared, 25.0f);
+    EXPECT_EQ(light->rangeSquared(), 25.0f);
     EXPECT_NEAR(traceEye({0, 0, -5}, {0, 0, 1}).light.r, 1.1f, 1e-6f);
     light->setRange(4.999f);
     EXPECT_NEAR(traceEye({0, 0, -5}, {0, 0, 1}).light.r, 0.1f, 1e-6f);
@@ -326,7 +326,7 @@ TEST(LightTerms, AttenuationDimsDiffuseButNotEyeRayHighlights) {
     // Secondary rays attenuate the whole result: (1 + 1 * 0.5) / 4.
     expectColor(shadeLightCombined(n, n, light, m, n, {0.5f, 0.5f, 0.5f}, 400.0f), 0.375f, 0.375f, 0.375f);
     light.setAttenuation(0.0f);
-    EXPECT_FALSE(light.attenuates);
+    EXPECT_FALSE(light.attenuates());
     shadeLightSeparate(n, n, light, m, n, 400.0f, diffuse, highlight);
     expectColor(diffuse, 1, 1, 1);
 }
@@ -478,19 +478,19 @@ TEST(Refraction, RatioOneGoesStraightThroughAndTotalReflectionMirrors) {
 TEST(Materials, SettersKeepDerivedFieldsAndCopiesShareImages) {
     ORV_material m;
     m.setSpecular(0.5f);
-    EXPECT_EQ(m.specularPower, 64.0f);
-    EXPECT_TRUE(m.hasSpecular);
+    EXPECT_EQ(m.specularPower(), 64.0f);
+    EXPECT_TRUE(m.hasSpecular());
     m.setSpecular(0.0f);
-    EXPECT_FALSE(m.hasSpecular);
+    EXPECT_FALSE(m.hasSpecular());
     m.setRefraction(true, 1.0f, 1.5f);
-    EXPECT_NEAR(m.ratioEnter, 0.6667f, 1e-4f);
-    EXPECT_NEAR(m.ratioEnterSquared, 0.4444f, 1e-4f);
-    EXPECT_EQ(m.ratioLeave, 1.5f);
-    EXPECT_EQ(m.ratioLeaveSquared, 2.25f);
+    EXPECT_NEAR(m.ratioEnter(), 0.6667f, 1e-4f);
+    EXPECT_NEAR(m.ratioEnterSquared(), 0.4444f, 1e-4f);
+    EXPECT_EQ(m.ratioLeave(), 1.5f);
+    EXPECT_EQ(m.ratioLeaveSquared(), 2.25f);
     m.setReflection(0.3f);
     m.setTransparency(0.0f);
-    EXPECT_TRUE(m.hasReflection);
-    EXPECT_FALSE(m.hasTransparency);
+    EXPECT_TRUE(m.hasReflection());
+    EXPECT_FALSE(m.hasTransparency());
     ORV_textureBitmap texture;
     ORV_textureBitmap* image = &texture;
     m.setTexture(image, 2, 3, 0.5f, 0.25f);
@@ -499,11 +499,11 @@ TEST(Materials, SettersKeepDerivedFieldsAndCopiesShareImages) {
     EXPECT_EQ(own, &s.material);
     m.setReflection(0.9f);
     m.texture = nullptr;
-    EXPECT_EQ(own->reflection, 0.3f);
+    EXPECT_EQ(own->reflection(), 0.3f);
     EXPECT_EQ(own->texture, image);
     EXPECT_EQ(own->textureScale.v, 3.0f);
     EXPECT_EQ(own->textureOffset.u, 0.5f);
-    EXPECT_EQ(own->ratioLeave, 1.5f);
+    EXPECT_EQ(own->ratioLeave(), 1.5f);
 }
 
 TEST_F(ShadingTest, ClearGlassAtRatioOneShowsWhatLiesBehindIt) {

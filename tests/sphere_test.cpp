@@ -110,7 +110,7 @@ TEST(Sphere, TangentRayHasExactlyZeroDiscriminant) {
 TEST(Sphere, PlacementAndOrientationMoveTheSolid) {
     ORV_primitiveSphere s;
     s.setRadius(2.0f);
-    EXPECT_EQ(s.radiusSquared, 4.0f);
+    EXPECT_EQ(s.radiusSquared(), 4.0f);
     s.position = {3, 0, 0};
     s.rotateY(0.7f);
     s.applyOrientation();

@@ -9,11 +9,11 @@ void ORV_pointLight::setPosition(const Vector3& p) { position = p; }
 void ORV_pointLight::setIntensity(float i) { intensity = i; }
 
 void ORV_pointLight::setAttenuation(float a) {
-    attenuation = a;
-    attenuates = (a != 0.0f);
+    attenuationFactor = a;
+    attenuationOn = (a != 0.0f);
 }
 
 void ORV_pointLight::setRange(float r) {
-    range = r;
-    rangeSquared = r * r;
+    reach = r;
+    reachSquared = r * r;
 }

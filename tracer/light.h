@@ -18,11 +18,20 @@ public:
     void setAttenuation(float a);
     void setRange(float r);
 
+    bool attenuates() const { return attenuationOn; }
+    float attenuation() const { return attenuationFactor; }
+    // Points farther than range are not lit; rangeSquared is its square, as compared.
+    float range() const { return reach; }
+    float rangeSquared() const { return reachSquared; }
+
     Vector3 position;     // world position (set by the scene)
     ColorRGB lightColor;  // colour, also the flare tint
     float intensity;      // multiplier of diffuse and specular terms
-    bool attenuates = false;
-    float attenuation = 0.0f;
-    float range = DEFAULT_LIGHT_RANGE;
-    float rangeSquared = DEFAULT_LIGHT_RANGE * DEFAULT_LIGHT_RANGE;
+
+private:
+    // Set only together with what derives from them, by the setters.
+    bool attenuationOn = false;
+    float attenuationFactor = 0.0f;
+    float reach = DEFAULT_LIGHT_RANGE;
+    float reachSquared = DEFAULT_LIGHT_RANGE * DEFAULT_LIGHT_RANGE;
 };

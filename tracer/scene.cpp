@@ -105,7 +105,7 @@ void ORV_scene::prepareFrameSetup(int timeMs, CameraView* view) {
 void ORV_scene::animateBumpmaps(int timeMs) {
     for (int i = 0; i < objects.count; ++i) {
         ORV_material* m = &objects[i]->material;
-        ORV_bumpmapAnimated* animated = dynamic_cast<ORV_bumpmapAnimated*>(m->bumpmap);
+        ORV_bumpmapAnimated* animated = m->bumpmap != nullptr ? m->bumpmap->animated() : nullptr;
         if (animated != nullptr) animated->animate(timeMs);
     }
 }

@@ -205,7 +205,7 @@ static inline float specularFactor(const Vector3& toLight, const Vector3& toView
         nh = dot(normal, h);
         if (nh < 0.0f) nh = 0.0f;
     }
-    return std::pow(nh, material.specularPower) * light.intensity;
+    return std::pow(nh, material.specularPower()) * light.intensity;
 }
 
 void shadeLightSeparate(const Vector3& toLight, const Vector3& toViewer, const ORV_pointLight& light,
@@ -215,7 +215,7 @@ void shadeLightSeparate(const Vector3& toLight, const Vector3& toViewer, const O
     if (nl < 0.0f) nl = 0.0f;
     const float k = nl * light.intensity;
     diffuse = {k * light.lightColor.r, k * light.lightColor.g, k * light.lightColor.b};
-    if (material.hasSpecular) {
+    if (material.hasSpecular()) {
         const float s = specularFactor(toLight, toViewer, light, material, normal);
         highlight = {s * material.specularColor.r * light.lightColor.r,
                      s * material.specularColor.g * light.lightColor.g,
@@ -224,8 +224,8 @@ void shadeLightSeparate(const Vector3& toLight, const Vector3& toViewer, const O
         highlight = {0.0f, 0.0f, 0.0f};
     }
     // Attenuation dims the diffuse light only.
-    if (light.attenuates) {
-        float a = light.attenuation * distanceSquared;
+    if (light.attenuates()) {
+        float a = light.attenuation() * distanceSquared;
         if (a < 1.0f) a = 1.0f;
         diffuse = {diffuse.r / a, diffuse.g / a, diffuse.b / a};
     }
@@ -238,7 +238,7 @@ ColorRGB shadeLightCombined(const Vector3& toLight, const Vector3& toViewer, con
     if (nl < 0.0f) nl = 0.0f;
     const float k = nl * light.intensity;
     ColorRGB c;
-    if (material.hasSpecular) {
+    if (material.hasSpecular()) {
         const float s = specularFactor(toLight, toViewer, light, material, normal);
         c = {(s * material.specularColor.r + k * surfaceColor.r) * light.lightColor.r,
              (s * material.specularColor.g + k * surfaceColor.g) * light.lightColor.g,
@@ -247,8 +247,8 @@ ColorRGB shadeLightCombined(const Vector3& toLight, const Vector3& toViewer, con
         c = {k * surfaceColor.r * light.lightColor.r, k * surfaceColor.g * light.lightColor.g,
              k * surfaceColor.b * light.lightColor.b};
     }
-    if (light.attenuates) {
-        float a = light.attenuation * distanceSquared;
+    if (light.attenuates()) {
+        float a = light.attenuation() * distanceSquared;
         if (a < 1.0f) a = 1.0f;
         c = {c.r / a, c.g / a, c.b / a};
     }
@@ -260,8 +260,8 @@ Vector3 refractDirection(const Vector3& normal, const Vector3& direction, const 
     const float c = dot(normal, v);
     // Entering on the side the normal points to, or leaving from inside.
     const bool entering = c >= 0.0f;
-    const float eta = entering ? material.ratioEnter : material.ratioLeave;
-    const float eta2 = entering ? material.ratioEnterSquared : material.ratioLeaveSquared;
+    const float eta = entering ? material.ratioEnter() : material.ratioLeave();
+    const float eta2 = entering ? material.ratioEnterSquared() : material.ratioLeaveSquared();
     const float k = 1.0f - (1.0f - c * c) * eta2;
     // Total internal reflection: the mirror direction.
     if (k < 0.0f) {
@@ -325,10 +325,10 @@ static inline bool zeroTerm(const Vector3& l, const Vector3& v, const ORV_pointL
                             const ORV_material& material, const Vector3& normal, float d2, const ColorRGB* surface) {
     if (!(dot(normal, l) <= 0.0f)) return false;
     if (!std::isfinite(light.intensity) || !finite(light.lightColor) || !std::isfinite(d2)) return false;
-    if (light.attenuates && !std::isfinite(light.attenuation)) return false;
+    if (light.attenuates() && !std::isfinite(light.attenuation())) return false;
     if (surface != nullptr && !finite(*surface)) return false;
-    if (!material.hasSpecular) return true;
-    if (!(material.specularPower > 0.0f) || !finite(material.specularColor)) return false;
+    if (!material.hasSpecular()) return true;
+    if (!(material.specularPower() > 0.0f) || !finite(material.specularColor)) return false;
     // H as specularFactor forms it.
     Vector3 h = {l.x + v.x, l.y + v.y, l.z + v.z};
     normalize(h);
@@ -340,7 +340,7 @@ static inline bool zeroTerm(const Vector3& l, const Vector3& v, const ORV_pointL
 static inline bool lightInRange(const Vector3& p, const ORV_pointLight& light, Vector3& l, float& d2) {
     const Vector3 d = {light.position.x - p.x, light.position.y - p.y, light.position.z - p.z};
     d2 = dot(d, d);
-    if (d2 > light.rangeSquared) return false;
+    if (d2 > light.rangeSquared()) return false;
     const float len = std::sqrt(d2);
     // A light exactly on the point has no direction; it lights its
     // neighbours at a grazing angle (N.L near 0), so it gives this point nothing.
@@ -488,15 +488,15 @@ const ORV_material* shadeSurface(const ORV_scene& scene, TraceContext& context, 
     }
 
     // Mirror reflection.
-    if (m->hasReflection && Surface::mayReflect(context)) {
+    if (m->hasReflection() && Surface::mayReflect(context)) {
         const Vector3 r = mirrorDirection(n, v);
-        terms.addPassedOn(m->reflection, traceSecondary(scene, context, offsetRay(p, r, REFLECT_OFFSET)));
+        terms.addPassedOn(m->reflection(), traceSecondary(scene, context, offsetRay(p, r, REFLECT_OFFSET)));
     }
 
     // Transmitted ray, bent when the material refracts.
-    if (m->hasTransparency && Surface::mayTransmit(context)) {
-        const Vector3 dir = m->hasRefraction ? refractDirection(n, ray.direction, *m) : ray.direction;
-        terms.addPassedOn(m->transparency,
+    if (m->hasTransparency() && Surface::mayTransmit(context)) {
+        const Vector3 dir = m->hasRefraction() ? refractDirection(n, ray.direction, *m) : ray.direction;
+        terms.addPassedOn(m->transparency(),
                           traceSecondary(scene, context, transmittedRay(hit, ray, t, p, dir, context.query)));
     }
 
