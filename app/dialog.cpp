@@ -14,7 +14,7 @@
 
 #include "app/program_icon.h"
 #include "platform/windowsystem.h"
-#include "show/demo.h"
+#include "app/startshow.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void onCancel(Fl_Widget*, void* dialog) { static_cast<COrvanelIIDlg*>(dialog)->O
 
 }  // namespace
 
-COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options) : showRunner(::runDemo), commandLine(options) {
+COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options) : showRunner(startShow), commandLine(options) {
     // Window: caption, modal frame; the close box and Escape act as Cancel.
     window = new Fl_Double_Window(dx(DIALOG_WIDTH), dy(DIALOG_HEIGHT), "OrvanelII");
     window->callback(onCancel, this);
@@ -152,7 +152,11 @@ void COrvanelIIDlg::OnCancel() {
 
 DemoOptions COrvanelIIDlg::demoOptions() const {
     DemoOptions options = commandLine;
-    options.resolution = isAutoResolution(resolution) ? AUTO_RESOLUTION : resolution;
+    // The list's text read once into the show's size; Auto is fitted when the show starts.
+    if (isAutoResolution(resolution))
+        options.autoSize = true;
+    else if (parseResolution(resolution, options.size))
+        options.autoSize = false;
     options.windowed = windowed != 0;
     options.music = music != 0;
     return options;

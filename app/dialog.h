@@ -59,7 +59,7 @@ public:
     Fl_Button* cancelButton = nullptr;
 
     int result = RESULT_NONE;
-    // Runs the show (the run loop by default); returns its exit status.
+    // Runs the show (startShow by default); returns its exit status.
     std::function<int(const DemoOptions&)> showRunner;
     int showStatus = 0;  // what the show returned; 0 when it did not run
 

@@ -7,13 +7,13 @@
 #include "app/datasearch.h"
 #include "app/dialog.h"
 #include "app/options.h"
+#include "app/startshow.h"
 #include "core/datafolder.h"
 #include "output/benchmark.h"
 #include "output/capture.h"
 #include "output/screenshot.h"
 #include "platform/messagebox.h"
 #include "platform/windowsystem.h"
-#include "show/demo.h"
 
 namespace {
 constexpr int EXIT_USAGE = 2;       // bad command line
@@ -58,25 +58,17 @@ int main(int argc, char** argv) {
     }
     setDataFolder(folder);
 
+    // The headless jobs draw the show without a window.
     if (options.benchmark) return runBenchmark(options);
     if (!options.capturePath.empty()) return runCapture(options);
     if (!options.musicOnlyPath.empty()) return writeCaptureMusic(options);
-    if (options.screenshot) {
-        // Headless: no window, no sound.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        options.music = false;
-        options.windowed = true;
-        options.showDialog = false;
-        DemoRun run(options);
-        return runScreenshot(run);
-    }
-    if (!options.showDialog) return runDemo(options);
+    if (options.screenshot) return runScreenshot(options);
+    if (!options.showDialog) return startShow(options);
 
     // The options dialog is the main window: Start runs the show inside it.
     if (!windowSystemAvailable()) {
         std::fputs("orvanel2: no display for the options dialog; starting with the command-line options\n", stderr);
-        return runDemo(options);
+        return startShow(options);
     }
     COrvanelIIDlg dialog(options);
     dialog.doModal();

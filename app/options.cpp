@@ -215,19 +215,18 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 out = VERSION_TEXT;
                 return ParseResult::Exit;
             case OPT_RESOLUTION: {
-                int width = 0, height = 0;
                 hasResolution = true;
                 if (isAutoResolution(value)) {
-                    options.resolution = AUTO_RESOLUTION;
+                    options.autoSize = true;
                     break;
                 }
-                if (!parseResolution(value, width, height)) {
+                if (!parseResolution(value, options.size)) {
                     err = "orvanel2: unsupported resolution " + quoted(value) +
                           "; give WIDTHxHEIGHT, both even, from 160x120 to 7680x4320 (such as 1920x1080), or "
                           "auto\n";
                     return ParseResult::Error;
                 }
-                options.resolution = value;
+                options.autoSize = false;
                 break;
             }
             case OPT_WINDOWED:
@@ -450,13 +449,13 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
 
     // Auto fits a display and this machine's speed; the headless runs have neither.
     const bool headless = options.benchmark || options.screenshot || capture || musicOnly;
-    if (headless && isAutoResolution(options.resolution)) {
+    if (headless && options.autoSize) {
         err =
             "orvanel2: --resolution auto is for the show on a display; give WIDTHxHEIGHT with --screenshot, "
             "--benchmark and --capture\n";
         return ParseResult::Error;
     }
     // Started at once, the show fits the display unless told a size.
-    if (!options.showDialog && !headless && !hasResolution) options.resolution = AUTO_RESOLUTION;
+    if (!options.showDialog && !headless && !hasResolution) options.autoSize = true;
     return ParseResult::Run;
 }

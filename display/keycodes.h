@@ -1,7 +1,9 @@
-// Key codes of the key tables keyDown and keyPressCount: Windows virtual-key
-// codes, which the viewport translates SDL's keys into. A letter's code is
-// its capital's character code.
+// The key tables keyDown and keyPressCount and their key codes: Windows
+// virtual-key codes, which the viewport translates SDL's keys into. A
+// letter's code is its capital's character code.
 #pragma once
+
+#include <cstdint>
 
 constexpr int KEY_SPACE = 32;
 constexpr int KEY_PAGE_UP = 33;
@@ -23,3 +25,19 @@ constexpr int KEY_S = 'S';
 constexpr int KEY_W = 'W';
 constexpr int KEY_Z = 'Z';
 constexpr int KEY_F1 = 112;
+
+constexpr int KEY_CODES = 256;
+
+// The keys as the viewport's pollEvents saw them; the show's keyboard
+// control and the viewer's keys of the run read them. All zero when made.
+struct KeyTables {
+    uint8_t keyDown[KEY_CODES] = {};    // 1 while the key is held
+    int keyPressCount[KEY_CODES] = {};  // presses not yet consumed
+
+    // Takes one press of key; false when none is waiting.
+    bool takePress(int key) {
+        if (keyPressCount[key] <= 0) return false;
+        --keyPressCount[key];
+        return true;
+    }
+};

@@ -1,14 +1,6 @@
 #include "display/viewport.h"
 
-#include <cstring>
-
-uint8_t keyDown[256];
-int keyPressCount[256];
-
-ORV_viewportBase::ORV_viewportBase() {
-    std::memset(keyDown, 0, sizeof(keyDown));
-    std::memset(keyPressCount, 0, sizeof(keyPressCount));
-}
+ORV_viewportBase::ORV_viewportBase() {}
 
 ORV_viewportBase::~ORV_viewportBase() {}
 

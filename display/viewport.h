@@ -7,14 +7,11 @@
 #include <cstdint>
 
 #include "core/vecmath.h"
+#include "display/keycodes.h"
 #include "tracer/picture.h"
 #include "tracer/textureregistry.h"
 
 class ORV_textureBitmap;
-
-// Global key tables indexed by Windows virtual-key codes (0..255).
-extern uint8_t keyDown[256];    // 1 while the key is held
-extern int keyPressCount[256];  // presses not yet consumed
 
 class ORV_viewportBase : public ORV_textureRegistry {
 public:
@@ -47,7 +44,7 @@ public:
     virtual bool registerTexture(ORV_textureBitmap* texture) = 0;
     // Called by scene destructors; nothing is kept, so nothing to forget.
     virtual void unregisterTexture(ORV_textureBitmap* texture) = 0;
-    // Drains window-system events into the key tables; Escape release posts quit.
+    // Drains window-system events into keys; Escape release posts quit.
     virtual void pollEvents() = 0;
     // Scaled, tinted, clipped image blit (replace or add, see setBlendMode).
     virtual void drawImage(int x, int y, int w, int h, const ORV_textureBitmap* image, const ColorRGB* tint) = 0;
@@ -77,4 +74,5 @@ public:
     float viewScale = 0.0f;   // vertical extent of the view plane at distance 1 (for the renderer)
     int bitsPerPixel = 0;     // colour depth asked of the video mode
     bool fullScreen = false;  // full screen instead of a window
+    KeyTables keys;           // filled by pollEvents, zero after construction
 };

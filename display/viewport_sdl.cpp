@@ -21,9 +21,9 @@ constexpr Uint32 GREEN_MASK = 0x0000FF00u;
 constexpr Uint32 BLUE_MASK = 0x000000FFu;
 
 // The run's own keys (pause, jumps): held state, and every press counted.
-void viewerKey(int key, bool down) {
-    keyDown[key] = down;
-    if (down) keyPressCount[key] += 1;
+void viewerKey(KeyTables& keys, int key, bool down) {
+    keys.keyDown[key] = down;
+    if (down) keys.keyPressCount[key] += 1;
 }
 
 }  // namespace
@@ -174,31 +174,31 @@ void ORV_viewportSDL::pollEvents() {
         int code = event.key.keysym.sym;
         switch (code) {
             case SDLK_UP:
-                keyDown[KEY_UP] = down;
+                keys.keyDown[KEY_UP] = down;
                 break;
             case SDLK_DOWN:
-                keyDown[KEY_DOWN] = down;
+                keys.keyDown[KEY_DOWN] = down;
                 break;
             case SDLK_RIGHT:
-                keyDown[KEY_RIGHT] = down;
+                keys.keyDown[KEY_RIGHT] = down;
                 break;
             case SDLK_LEFT:
-                keyDown[KEY_LEFT] = down;
+                keys.keyDown[KEY_LEFT] = down;
                 break;
             case SDLK_F1:
-                if (down) keyPressCount[KEY_F1] += 1;
+                if (down) keys.keyPressCount[KEY_F1] += 1;
                 break;
             case SDLK_SPACE:
-                viewerKey(KEY_SPACE, down);
+                viewerKey(keys, KEY_SPACE, down);
                 break;
             case SDLK_PAGEUP:
-                viewerKey(KEY_PAGE_UP, down);
+                viewerKey(keys, KEY_PAGE_UP, down);
                 break;
             case SDLK_PAGEDOWN:
-                viewerKey(KEY_PAGE_DOWN, down);
+                viewerKey(keys, KEY_PAGE_DOWN, down);
                 break;
             case SDLK_HOME:
-                viewerKey(KEY_HOME, down);
+                viewerKey(keys, KEY_HOME, down);
                 break;
             case SDLK_ESCAPE:
                 // Release ends the show; the remaining events stay queued.
@@ -219,8 +219,8 @@ void ORV_viewportSDL::pollEvents() {
                     else if (code == SDLK_w)
                         code = SDLK_z;
                     const int k = code - LOWER_TO_UPPER;
-                    keyDown[k] = down;
-                    if (down) keyPressCount[k] += 1;
+                    keys.keyDown[k] = down;
+                    if (down) keys.keyPressCount[k] += 1;
                 }
                 break;
         }

@@ -1,7 +1,5 @@
 #include "output/benchmark.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,13 +7,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "display/viewport_sdl.h"
-#include "show/demo.h"
 #include "show/frame_times.h"
 #include "show/show.h"
-#include "tracer/renderer.h"
-#include "tracer/renderpool.h"
-#include "tracer/scene.h"
 
 namespace {
 
@@ -144,71 +137,41 @@ double PictureDifference::differingShare() const {
 
 ShowBenchmark::ShowBenchmark(const DemoOptions& options_) : options(options_) {}
 
-void ShowBenchmark::measureFrame(DemoRun& demo, int elapsed, ORV_scene* scene, FrameFigures& figures) {
-    now = static_cast<uint32_t>(elapsed);
+void ShowBenchmark::measureFrame(Show& show, int ms, bool everyPixel, FrameFigures& figures) {
     const double cpuBegin = processCpuMs();
     const auto begin = std::chrono::steady_clock::now();
-    demo.drawFrame();
+    show.drawFrame(ms, everyPixel);
     const auto end = std::chrono::steady_clock::now();
     figures.cpuMs.push_back(processCpuMs() - cpuBegin);
     figures.frameMs.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
-    // The frame set-up resets the counters, so they hold this frame's rays.
-    if (scene != nullptr) {
-        const RayCounters& rays = demo.renderer->lastFrame().rays;
-        figures.primary += static_cast<double>(rays.primary);
-        figures.secondary += static_cast<double>(rays.secondary);
-        figures.shadow += static_cast<double>(rays.shadow);
-    }
-}
-
-void ShowBenchmark::readScreen(DemoRun& demo, std::vector<uint32_t>& picture) {
-    ORV_viewportSDL& vp = *demo.viewport;
-    picture.resize(static_cast<size_t>(vp.width) * static_cast<size_t>(vp.height));
-    vp.lock();
-    const auto* rows = static_cast<const uint8_t*>(vp.screen->pixels);
-    for (int y = 0; y < vp.height; ++y)
-        std::memcpy(&picture[static_cast<size_t>(y) * vp.width], rows + static_cast<size_t>(y) * vp.screen->pitch,
-                    sizeof(uint32_t) * static_cast<size_t>(vp.width));
-    vp.unlock();
+    const RayCounters& rays = show.lastFrameCounts().rays;
+    figures.primary += static_cast<double>(rays.primary);
+    figures.secondary += static_cast<double>(rays.secondary);
+    figures.shadow += static_cast<double>(rays.shadow);
 }
 
 int ShowBenchmark::run() {
-    // Headless and silent; the clock stands wherever the benchmark puts it.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    options.music = false;
-    options.windowed = true;
-    options.showDialog = false;
-    options.startMs = 0;
-    now = 0;
+    // Headless and silent, as fast as it can.
     loadBefore = loadAverage();
-    DemoRun demo(options);
-    demo.clock = [this] { return now; };
-    if (!demo.startUp()) {
-        demo.shutDown();
-        return demo.exitStatus != 0 ? demo.exitStatus : 1;
-    }
-    threads = demo.pool->threads();
+    Show show;
+    if (!show.open(options)) return 1;
+    threads = show.threads();
 
-    // A started run has built every scene of the table.
-    auto& scenes = demo.show->scenes;
     std::vector<uint32_t> picture, referencePicture;
     for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
         std::fprintf(stderr, "benchmark: %s\n", benchmarkName(SHOW_SCENES[i]));
         for (int t : windowMoments(SHOW_SCENES[i], options.benchmarkFrames)) {
-            measureFrame(demo, t, scenes[i].get(), adaptive[i]);
+            measureFrame(show, t, false, adaptive[i]);
             if (!options.reference) continue;
 
             // The same moment again with every pixel traced, then compared.
-            readScreen(demo, picture);
-            demo.referenceFrames = true;
-            measureFrame(demo, t, scenes[i].get(), reference[i]);
-            demo.referenceFrames = false;
-            readScreen(demo, referencePicture);
+            copyPixels(show.picture(), picture);
+            measureFrame(show, t, true, reference[i]);
+            copyPixels(show.picture(), referencePicture);
             difference[i].add(picture.data(), referencePicture.data(), picture.size());
         }
     }
-    demo.shutDown();
+    show.close();
     loadAfter = loadAverage();
     return 0;
 }
@@ -230,7 +193,7 @@ std::string ShowBenchmark::report() const {
                   "Orvanel II benchmark: %s, frames per scene: %d, threads: %d\n"
                   "machine load (1-minute average): %.2f before, %.2f after\n"
                   "median and p95: wall time of a frame; cpu: processor time of all threads for it\n\n",
-                  options.resolution.c_str(), options.benchmarkFrames, threads, loadBefore, loadAfter);
+                  sizeText(options.size).c_str(), options.benchmarkFrames, threads, loadBefore, loadAfter);
     std::string text = head;
     text += figuresTable("Adaptive renderer", adaptive);
     if (!options.reference) return text;

@@ -13,8 +13,7 @@
 #include "show/settings.h"
 #include "show/show_table.h"
 
-class DemoRun;
-class ORV_scene;
+class Show;
 
 constexpr int DIFFERENCE_THRESHOLD = 8;  // levels (0..255) beyond which a pixel counts as different
 
@@ -73,12 +72,10 @@ public:
     int threads = 1;  // threads that traced the frames
 
 private:
-    // Draws the frame at elapsed through the run's frame code; adds its time and the rays of scene.
-    void measureFrame(DemoRun& demo, int elapsed, ORV_scene* scene, FrameFigures& figures);
-    // Copies the screen into picture.
-    static void readScreen(DemoRun& demo, std::vector<uint32_t>& picture);
+    // Draws the frame at show time ms (with everyPixel every pixel of the
+    // scene traced); adds its time and the rays of its scene.
+    static void measureFrame(Show& show, int ms, bool everyPixel, FrameFigures& figures);
 
-    uint32_t now = 0;          // the clock the run reads
     double loadBefore = -1.0;  // one-minute load average of the machine before and after; -1 unknown
     double loadAfter = -1.0;
 };

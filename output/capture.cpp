@@ -1,6 +1,5 @@
 #include "output/capture.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,13 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "display/viewport_sdl.h"
 #include "output/mediafile.h"
 #include "output/pngwriter.h"
 #include "output/wavfile.h"
-#include "platform/sound.h"
 #include "platform/stopsignals.h"
-#include "show/demo.h"
 #include "show/music.h"
 #include "show/show.h"
 
@@ -334,25 +330,6 @@ bool endsWith(const std::string& text, const char* tail) {
     return true;
 }
 
-// Copies the locked screen's rows into packed pixels.
-void readScreen(ORV_viewportSDL& viewport, std::vector<uint32_t>& pixels) {
-    const size_t width = static_cast<size_t>(viewport.width);
-    pixels.resize(width * static_cast<size_t>(viewport.height));
-    viewport.lock();
-    const auto* rows = static_cast<const uint8_t*>(viewport.screen->pixels);
-    for (int y = 0; y < viewport.height; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y) * width], rows + static_cast<size_t>(y) * viewport.screen->pitch,
-                    width * sizeof(uint32_t));
-    viewport.unlock();
-}
-
-// Renders and drops the next frames of the music, in the mixer's blocks.
-void skipMusic(OfflineMusic& music, int64_t frames) {
-    int16_t dropped[STEREO * OfflineMusic::BLOCK_FRAMES];
-    for (int64_t left = frames; left > 0; left -= OfflineMusic::BLOCK_FRAMES)
-        music.render(dropped, static_cast<int>(std::min<int64_t>(left, OfflineMusic::BLOCK_FRAMES)));
-}
-
 }  // namespace
 
 CaptureFormat captureFormatOf(const std::string& path) {
@@ -416,7 +393,7 @@ void CaptureProgress::update(int done, double seconds) {
     std::fflush(out);
 }
 
-void CaptureProgress::end() {
+void CaptureProgress::endLine() {
     if (!barShown) return;
     std::fputc('\n', out);
     std::fflush(out);
@@ -456,43 +433,27 @@ int CaptureRun::run() {
                         (options.lossless ? "" : "; --lossless with a .mkv file needs only FFmpeg's own encoders"));
     }
 
-    // Offline: no window, no sound device, the clock where the capture puts it.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // Offline: no window and no sound device; the show's own frames at the
+    // capture's times and its music rendered beside them.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    DemoOptions showOptions = options;
-    showOptions.music = false;  // the capture renders the music itself
-    showOptions.windowed = true;
-    showOptions.showDialog = false;
-    uint32_t now = 0;
-    DemoRun demo(showOptions);
-    demo.clock = [&now] { return now; };
+    const int width = options.size.width;
+    const int height = options.size.height;
+    // H.264 in 4:2:0 halves both sides of the picture.
+    if (format != CaptureFormat::Folder && !options.lossless && (width % 2 != 0 || height % 2 != 0))
+        return fail("H.264 needs even sides, not " + std::to_string(width) + "x" + std::to_string(height) +
+                    "; choose an even size, or --lossless with a .mkv file");
 
     // SIGINT and SIGTERM stop the capture between frames; the handlers that
     // were there before come back afterwards.
     StopSignals signals;
     signals.catchSignals();
-    if (!demo.startUp()) {
-        demo.shutDown();
-        return fail("the show did not start");
-    }
-    const int width = demo.viewport->width;
-    const int height = demo.viewport->height;
-    // H.264 in 4:2:0 halves both sides of the picture.
-    if (format != CaptureFormat::Folder && !options.lossless && (width % 2 != 0 || height % 2 != 0)) {
-        demo.shutDown();
-        return fail("H.264 needs even sides, not " + std::to_string(width) + "x" + std::to_string(height) +
-                    "; choose an even size, or --lossless with a .mkv file");
-    }
-
-    OfflineMusic music;
+    Show show;
+    if (!show.open(options)) return fail("the show did not start");
     std::string error;
-    if (options.music && !music.open(demo.show->music.songPath.c_str(), options.startMs, error)) {
-        demo.shutDown();
+    if (options.music && !show.startMusic(options.startMs, error))
         return fail(std::string("the music did not load (") + error + "); --no-music records without it");
-    }
     // A part's sound starts where the whole capture's reaches its first frame.
-    if (options.music)
-        skipMusic(music, captureSoundFrames(options.firstFrame, options.captureFps, OfflineMusic::SAMPLE_RATE));
+    if (options.music) show.skipMusic(captureSoundFrames(options.firstFrame, options.captureFps, OfflineMusic::SAMPLE_RATE));
     std::unique_ptr<CaptureOutput> output;
     if (format == CaptureFormat::Folder)
         output = std::make_unique<FolderOutput>(path, options.music);
@@ -500,7 +461,6 @@ int CaptureRun::run() {
         output = std::make_unique<VideoFileOutput>(path, mediaSettings(format, options, width, height));
     if (!output->open(width, height, error)) {
         output->discard();
-        demo.shutDown();
         return fail(error);
     }
 
@@ -530,16 +490,15 @@ int CaptureRun::run() {
     for (int i = 0; i < total && StopSignals::received() == 0; ++i) {
         const auto begin = std::chrono::steady_clock::now();
         const int k = first + i;  // in the capture's sequence
-        now = static_cast<uint32_t>(captureFrameTime(0, k, options.captureFps));
-        demo.drawFrame();
+        show.drawFrame(captureFrameTime(options.startMs, k, options.captureFps));
         CaptureItem* item = handOff.acquire();
         if (item == nullptr) break;  // the writer stopped
         item->index = i;
-        readScreen(*demo.viewport, item->pixels);
+        copyPixels(show.picture(), item->pixels);
         const int64_t soundFrames = captureSoundFrames(k + 1, options.captureFps, OfflineMusic::SAMPLE_RATE) -
                                     captureSoundFrames(k, options.captureFps, OfflineMusic::SAMPLE_RATE);
         item->sound.resize(options.music ? static_cast<size_t>(soundFrames) * STEREO : 0);
-        if (options.music) music.render(item->sound.data(), static_cast<int>(soundFrames));
+        if (options.music) show.takeMusic(item->sound.data(), static_cast<int>(soundFrames));
         renderSeconds += secondsSince(begin);
         handOff.submit(item);
         handed = i + 1;
@@ -548,8 +507,8 @@ int CaptureRun::run() {
     }
     handOff.close();
     writer.join();
-    demo.shutDown();
-    progress.end();
+    show.close();
+    progress.endLine();
 
     if (const int signal = StopSignals::received(); signal != 0) {
         output->discard();
@@ -594,18 +553,10 @@ int writeCaptureMusic(const DemoOptions& options, std::FILE* messages) {
     std::string error;
     if (flac && !MediaFile::loadModule(error)) return fail(error + "; a .wav file needs no module");
 
-    // The sound layer, without a device, and the show's module.
+    // The show's music, without a sound device and without pictures.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    DemoMusic layer;
-    layer.report = [messages](const char* text, const char*) { std::fprintf(messages, "orvanel2: %s\n", text); };
-    bool noSong = false;
-    layer.start(noSong);
-    auto music = std::make_unique<OfflineMusic>();
-    if (!music->open(layer.songPath.c_str(), options.startMs, error)) {
-        music.reset();
-        soundClose();
-        return fail("the music did not load (" + error + ")");
-    }
+    Show show;
+    if (!show.startMusic(options.startMs, error)) return fail("the music did not load (" + error + ")");
 
     MediaFile encoded;
     WavFile wav;
@@ -621,14 +572,12 @@ int writeCaptureMusic(const DemoOptions& options, std::FILE* messages) {
         const int64_t frames = captureSoundFrames(k + 1, options.captureFps, OfflineMusic::SAMPLE_RATE) -
                                captureSoundFrames(k, options.captureFps, OfflineMusic::SAMPLE_RATE);
         sound.resize(static_cast<size_t>(frames) * STEREO);
-        music->render(sound.data(), static_cast<int>(frames));
+        show.takeMusic(sound.data(), static_cast<int>(frames));
         written = flac ? encoded.writeSound(sound.data(), static_cast<int>(frames))
                        : wav.writeSound(sound.data(), static_cast<int>(frames));
     }
     written = written && (flac ? encoded.finish() : wav.finish());
-    // The module goes before the sound layer that plays it.
-    music.reset();
-    soundClose();
+    show.close();
     std::error_code failed;
     if (written) fs::rename(partPath, path, failed);
     if (!written || failed) {

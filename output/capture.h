@@ -37,7 +37,7 @@ public:
     // done frames of total after seconds of capturing.
     void update(int done, double seconds);
     // Ends the bar's line on a terminal.
-    void end();
+    void endLine();
 
     // The bar: frames done of total, percent, frames per second, time left.
     static std::string barText(int done, int total, double seconds);

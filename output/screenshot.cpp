@@ -1,34 +1,22 @@
 #include "output/screenshot.h"
 
-#include <SDL.h>
-
-#include <cstdint>
 #include <string>
 
-#include "display/viewport_sdl.h"
 #include "output/pngwriter.h"
 #include "platform/messagebox.h"
-#include "show/demo.h"
+#include "show/show.h"
 
-int runScreenshot(DemoRun& run) {
-    // The clock stands still at the asked moment.
-    run.options.startMs = run.options.screenshotMs;
-    run.clock = [] { return 0u; };
-    if (run.startUp()) {
-        run.drawFrame();
-        ORV_viewportSDL& viewport = *run.viewport;
-        SDL_Surface* screen = viewport.screen;
-        viewport.lock();
-        std::string reason;
-        const bool written = writePng(run.options.screenshotPath.c_str(), static_cast<const uint32_t*>(screen->pixels),
-                                      viewport.width, viewport.height, screen->pitch, &reason);
-        viewport.unlock();
-        if (!written) {
-            const std::string text = "Couldn't write " + run.options.screenshotPath + ": " + reason;
-            showMessageBox(text.c_str(), "Error", MessageIcon::Error);
-            run.exitStatus = 1;
-        }
+int runScreenshot(const DemoOptions& options) {
+    Show show;
+    if (!show.open(options)) return 1;
+    show.drawFrame(options.screenshotMs);
+    const Picture picture = show.picture();
+    std::string reason;
+    if (!writePng(options.screenshotPath.c_str(), picture.pixels, picture.width, picture.height, picture.pitch,
+                  &reason)) {
+        const std::string text = "Couldn't write " + options.screenshotPath + ": " + reason;
+        showMessageBox(text.c_str(), "Error", MessageIcon::Error);
+        return 1;
     }
-    run.shutDown();
-    return run.exitStatus;
+    return 0;
 }

@@ -1,10 +1,11 @@
-// One frame of the show as a PNG file, drawn headless by the run's own frame
-// code with the clock standing still at the asked moment.
+// One frame of the show as a PNG file, drawn headless by the show's own
+// frame code at the asked moment.
 #pragma once
 
-class DemoRun;
+#include "show/settings.h"
 
-// Start-up, the single frame at options.screenshotMs drawn by the frame code
-// of the loop, its pixels written to options.screenshotPath, shutdown. Returns
-// the run's exit status: 1 with a message box when the file cannot be written.
-int runScreenshot(DemoRun& run);
+// Opens the show headless for options, draws the frame at
+// options.screenshotMs and writes its pixels to options.screenshotPath.
+// Returns the exit status: 0 when written; 1 when the show could not start
+// or the file cannot be written (with a message box).
+int runScreenshot(const DemoOptions& options);

@@ -45,8 +45,6 @@ constexpr Vector3 FIGURE_JOINTS[] = {
 
 }  // namespace
 
-int sceneManySpheres::lastAnimTime = 0;
-
 sceneManySpheres::sceneManySpheres() {}
 
 sceneManySpheres::~sceneManySpheres() {}

@@ -24,6 +24,6 @@ public:
     ORV_pointLight* pointLight = nullptr;     // the only light; owned by the base
     ORV_primitiveCSGUnion* emblem = nullptr;  // root of the spinning figure
 
-    // Time the animation last ran at; shared by every object of the class.
-    static int lastAnimTime;
+    // The time animate last used while not paused.
+    int lastAnimTime = 0;
 };

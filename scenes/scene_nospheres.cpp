@@ -16,8 +16,6 @@
 #include "tracer/light.h"
 #include "tracer/picture.h"
 
-int sceneNoSpheres::lastAnimTime = 0;
-
 using sceneparts::animationTime;
 using sceneparts::checkerPixels;
 using sceneparts::dropTexture;

@@ -24,8 +24,8 @@ public:
     // the animation is paused).
     void animate(int timeMs) override;
 
-    // The time animate last used while not paused; shared by the class.
-    static int lastAnimTime;
+    // The time animate last used while not paused.
+    int lastAnimTime = 0;
 
     CameraPath cameraPath;                      // played back by animate
     ORV_pointLight* pointLight = nullptr;       // the only light (owned by the base)

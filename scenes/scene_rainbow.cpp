@@ -61,7 +61,7 @@ void sceneRainbow::build() {
     // The moving water: a mirroring half-space y >= 0 whose normals all
     //      come from the generated waves.
     water = new ORV_bumpmapMovingWater();
-    water->generate(WATER_MAP_SIZE, WATER_MAP_SIZE);
+    water->generate(WATER_MAP_SIZE, WATER_MAP_SIZE, random);
     ORV_material waterMaterial = makeMaterial({0.05f, 0.0f, 0.2f}, 0.2f);
     waterMaterial.setReflection(0.9f);
     waterMaterial.setSpecular(1.0f);

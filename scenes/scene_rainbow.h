@@ -4,6 +4,7 @@
 // circles high above; the camera follows a recorded path.
 #pragma once
 
+#include "surface/randomgenerator.h"
 #include "tracer/camerapath.h"
 #include "tracer/scene.h"
 
@@ -29,5 +30,6 @@ public:
     CameraPath cameraPath;                               // played back by animate
     ORV_pointLight* pointLight = nullptr;                // the only light (owned by the base)
     ORV_bumpmapMovingWater* water = nullptr;             // the waves (owned)
+    RandomGenerator random;                              // the waves are generated from its first numbers
     ORV_primitiveCSGDiff* bars[RAINBOW_BAR_COUNT] = {};  // red, orange, yellow, green, blue, magenta
 };

@@ -75,8 +75,6 @@ ORV_primitiveCSGDiff* makeWing(ORV_objectCreator& creator, const ORV_material& g
 
 }  // namespace
 
-int sceneRefractSphere::lastAnimTime = 0;
-
 sceneRefractSphere::sceneRefractSphere() {}
 
 sceneRefractSphere::~sceneRefractSphere() {}

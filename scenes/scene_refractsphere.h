@@ -34,6 +34,6 @@ public:
     ORV_primitiveCSGDiff* leftWing = nullptr;    // on the bird's local -z side
     ORV_primitiveCSGDiff* rightWing = nullptr;   // on the bird's local +z side
 
-    // Time the animation last ran at; shared by every object of the class.
-    static int lastAnimTime;
+    // The time animate last used while not paused.
+    int lastAnimTime = 0;
 };

@@ -4,13 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "display/viewport_sdl.h"
 #include "platform/messagebox.h"
 #include "platform/windowsystem.h"
-#include "show/demo.h"
-#include "tracer/renderpool.h"
+#include "show/show.h"
 
 namespace {
 
@@ -26,34 +24,10 @@ double msSince(std::chrono::steady_clock::time_point begin) {
 }
 
 // Width over height; 16:9 for a size without height.
-double aspectOf(Size size) { return size.height > 0 ? static_cast<double>(size.width) / size.height : 16.0 / 9.0; }
+double aspectOf(PictureSize size) { return size.height > 0 ? static_cast<double>(size.width) / size.height : 16.0 / 9.0; }
 
 int evenDown(int n) { return n - (n % 2); }
 int evenNearest(double n) { return 2 * static_cast<int>(std::lround(n / 2.0)); }
-
-// Sets an environment variable for a while and puts back what was there.
-class EnvironmentOverride {
-public:
-    EnvironmentOverride(const char* name_, const char* value) : name(name_) {
-        const char* old = std::getenv(name);
-        hadValue = old != nullptr;
-        if (hadValue) saved = old;
-        setenv(name, value, 1);
-    }
-    ~EnvironmentOverride() {
-        if (hadValue)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    EnvironmentOverride(const EnvironmentOverride&) = delete;
-    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
-
-private:
-    const char* name;
-    std::string saved;
-    bool hadValue = false;
-};
 
 }  // namespace
 
@@ -85,7 +59,7 @@ double showMedianMs(const double sceneMs[SHOW_SCENE_COUNT]) {
     return slowest;
 }
 
-std::vector<Size> autoCandidates(Size display, bool windowed, int windowScale) {
+std::vector<PictureSize> autoCandidates(PictureSize display, bool windowed, int windowScale) {
     int maxWidth = display.width, maxHeight = display.height;
     if (windowed) {
         const int scale = std::max(1, windowScale);
@@ -98,31 +72,31 @@ std::vector<Size> autoCandidates(Size display, bool windowed, int windowScale) {
 
     std::vector<int> heights = {maxHeight, evenDown(static_cast<int>(maxWidth / aspect))};
     heights.insert(heights.end(), std::begin(COMMON_HEIGHTS), std::end(COMMON_HEIGHTS));
-    std::vector<Size> sizes;
+    std::vector<PictureSize> sizes;
     for (int h : heights) {
         h = evenDown(h);
-        Size s{evenNearest(h * aspect), h};
+        PictureSize s{evenNearest(h * aspect), h};
         if (s.width > maxWidth) s.width = maxWidth;
         if (s.width < MIN_WIDTH || s.height < MIN_HEIGHT || s.height > maxHeight) continue;
         sizes.push_back(s);
     }
-    std::sort(sizes.begin(), sizes.end(), [](const Size& a, const Size& b) {
+    std::sort(sizes.begin(), sizes.end(), [](const PictureSize& a, const PictureSize& b) {
         return a.height != b.height ? a.height > b.height : a.width > b.width;
     });
     sizes.erase(std::unique(sizes.begin(), sizes.end(),
-                            [](const Size& a, const Size& b) { return a.width == b.width && a.height == b.height; }),
+                            [](const PictureSize& a, const PictureSize& b) { return a.width == b.width && a.height == b.height; }),
                 sizes.end());
     if (sizes.empty()) sizes.push_back({MIN_WIDTH, MIN_HEIGHT});
     return sizes;
 }
 
-Size calibrationSize(Size display) {
+PictureSize calibrationSize(PictureSize display) {
     const double aspect = aspectOf(display);
     const int width = std::clamp(evenNearest(CALIBRATION_HEIGHT * aspect), MIN_WIDTH, MAX_WIDTH);
     return {width, CALIBRATION_HEIGHT};
 }
 
-AutoChoice chooseAutoSize(const Calibration& calibration, Size display, bool displayKnown, bool windowed,
+AutoChoice chooseAutoSize(const Calibration& calibration, PictureSize display, bool displayKnown, bool windowed,
                           int windowScale) {
     AutoChoice choice;
     choice.display = display;
@@ -136,7 +110,7 @@ AutoChoice chooseAutoSize(const Calibration& calibration, Size display, bool dis
             choice.heaviestScene = i;
         }
 
-    const std::vector<Size> candidates = autoCandidates(display, windowed, windowScale);
+    const std::vector<PictureSize> candidates = autoCandidates(display, windowed, windowScale);
     for (size_t i = 0; i < candidates.size(); ++i) {
         const double pixels = static_cast<double>(candidates[i].width) * candidates[i].height;
         const double showAt = expectedFrameMs(showMs, measuredPixels, pixels);
@@ -164,62 +138,52 @@ std::string describeAutoChoice(const AutoChoice& choice, const Calibration& cali
     return line;
 }
 
-bool calibrate(const DemoOptions& options, Size size, Calibration& out) {
+bool calibrate(const DemoOptions& options, PictureSize size, Calibration& out) {
     const auto begin = std::chrono::steady_clock::now();
     out = Calibration();
     out.size = size;
 
     // Headless, silent and quiet, like the benchmark: no window, no sound,
     // and what the real start-up reports is reported there once.
-    EnvironmentOverride video("SDL_VIDEODRIVER", "dummy");
-    EnvironmentOverride audio("SDL_AUDIODRIVER", "dummy");
     holdMessages(true);
-
     DemoOptions o = options;
-    o.resolution = std::to_string(size.width) + "x" + std::to_string(size.height);
-    o.music = false;
-    o.windowed = true;
-    o.windowScale = 1;
-    o.showDialog = false;
-    o.fpsCounter = false;
-    o.startMs = 0;
-    uint32_t now = 0;
-    DemoRun run(o);
-    run.clock = [&now] { return now; };
-    const bool started = run.startUp();
+    o.size = size;
+    o.autoSize = false;
+    o.supersample = 0;
+    Show show;
+    const bool started = show.open(o);
     out.startUpMs = msSince(begin);
     const auto measureBegin = std::chrono::steady_clock::now();
     if (started) {
-        out.threads = run.pool->threads();
+        out.threads = show.threads();
         // A first frame unmeasured: the buffers of the first frame are made on the way.
-        now = static_cast<uint32_t>(SHOW_SCENES[0].start + 1000);
-        run.drawFrame();
+        show.drawFrame(SHOW_SCENES[0].start + 1000);
         for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
             const ShowScene& window = SHOW_SCENES[i];
             double sum = 0.0;
             int measured = 0;
             for (int moment : windowMoments(window, MOMENTS_PER_SCENE)) {
                 if (msSince(measureBegin) >= CALIBRATION_BUDGET_MS) break;
-                now = static_cast<uint32_t>(moment);
                 const auto frameBegin = std::chrono::steady_clock::now();
-                run.drawFrame();
+                show.drawFrame(moment);
                 sum += msSince(frameBegin);
                 ++measured;
             }
             out.sceneMs[i] = measured > 0 ? sum / measured : 0.0;
         }
     }
-    run.shutDown();
+    show.close();
     holdMessages(false);
     out.elapsedMs = msSince(measureBegin);
     return started;
 }
 
 bool resolveAutoResolution(DemoOptions& options) {
-    if (!isAutoResolution(options.resolution)) return true;
+    if (!options.autoSize) return true;
+    options.autoSize = false;
     // The display's own size, asked of the real video driver before the calibration runs headless.
     windowSystemAvailable();
-    Size display;
+    PictureSize display;
     const bool known = desktopSize(display.width, display.height);
     if (!known) display = {ASSUMED_DISPLAY_WIDTH, ASSUMED_DISPLAY_HEIGHT};
 
@@ -227,12 +191,11 @@ bool resolveAutoResolution(DemoOptions& options) {
     // the small size then lets the real start-up say why.
     Calibration calibration;
     if (!calibrate(options, calibrationSize(display), calibration)) {
-        const Size fallback = calibrationSize(display);
-        options.resolution = std::to_string(fallback.width) + "x" + std::to_string(fallback.height);
+        options.size = calibrationSize(display);
         return false;
     }
     const AutoChoice choice = chooseAutoSize(calibration, display, known, options.windowed, options.windowScale);
     std::fputs(describeAutoChoice(choice, calibration).c_str(), stderr);
-    options.resolution = std::to_string(choice.size.width) + "x" + std::to_string(choice.size.height);
+    options.size = choice.size;
     return true;
 }

@@ -36,14 +36,9 @@ constexpr int CALIBRATION_HEIGHT = 240;
 // The calibration's frames stop after this long; the estimate uses what they measured.
 constexpr double CALIBRATION_BUDGET_MS = 500.0;
 
-struct Size {
-    int width = 0;
-    int height = 0;
-};
-
 // What the calibration measured.
 struct Calibration {
-    Size size;                              // the pictures' size
+    PictureSize size;                              // the pictures' size
     int threads = 0;                        // threads that traced them
     double sceneMs[SHOW_SCENE_COUNT] = {};  // wall time of a frame in each scene window; 0 unmeasured
     double startUpMs = 0.0;                 // how long the headless show took to start
@@ -52,8 +47,8 @@ struct Calibration {
 
 // The size auto chose and what it expects there.
 struct AutoChoice {
-    Size size;
-    Size display;               // the display's size (assumed when unknown)
+    PictureSize size;
+    PictureSize display;               // the display's size (assumed when unknown)
     bool displayKnown = false;  // false: ASSUMED_DISPLAY_WIDTH x ASSUMED_DISPLAY_HEIGHT
     double showFps = 0.0;       // expected median over the whole show
     double heaviestFps = 0.0;   // expected median of the heaviest scene
@@ -70,21 +65,22 @@ double showMedianMs(const double sceneMs[SHOW_SCENE_COUNT]);
 // rounded to the display's aspect) at common heights, no larger than the
 // display, or in a window no larger than the display less WINDOW_ROOM on each
 // axis, divided by windowScale.
-std::vector<Size> autoCandidates(Size display, bool windowed, int windowScale);
+std::vector<PictureSize> autoCandidates(PictureSize display, bool windowed, int windowScale);
 // The largest candidate where the show and its heaviest scene meet
 // AUTO_SHOW_FPS and AUTO_HEAVIEST_FPS by the calibration; the smallest
 // candidate when none does.
-AutoChoice chooseAutoSize(const Calibration& calibration, Size display, bool displayKnown, bool windowed,
+AutoChoice chooseAutoSize(const Calibration& calibration, PictureSize display, bool displayKnown, bool windowed,
                           int windowScale);
 // The calibration's picture size for a display: CALIBRATION_HEIGHT high, the display's shape.
-Size calibrationSize(Size display);
+PictureSize calibrationSize(PictureSize display);
 // The line printed on standard error for a choice.
 std::string describeAutoChoice(const AutoChoice& choice, const Calibration& calibration);
 
 // Runs the calibration headless (no window, no sound, messages held back)
 // with the threads of options; false when the show could not start.
-bool calibrate(const DemoOptions& options, Size size, Calibration& out);
-// Replaces an "auto" resolution in options by the chosen size and prints
-// the choice on standard error; other sizes are left alone. False when the
-// calibration could not run: the calibration's own small size is set then.
+bool calibrate(const DemoOptions& options, PictureSize size, Calibration& out);
+// Replaces an Auto size in options (autoSize) by the chosen size and prints
+// the choice on standard error; other sizes are left alone. The program's
+// entry calls it before the show starts. False when the calibration could
+// not run: the calibration's own small size is set then.
 bool resolveAutoResolution(DemoOptions& options);

@@ -7,7 +7,6 @@
 
 #include "core/fileerror.h"
 #include "display/keycodes.h"
-#include "display/viewport.h"
 
 namespace {
 
@@ -17,13 +16,6 @@ constexpr float MOVE_STEP = 0.25f;  // world units per frame
 constexpr const char* RECORD_FOLDER = "paths";
 constexpr const char* RECORD_DIRECTORY = "paths/";
 constexpr const char* RECORD_FILE = "default.pth";
-
-// Consumes one press of a counted key; true if there was one.
-bool takePress(int code) {
-    if (keyPressCount[code] <= 0) return false;
-    keyPressCount[code] -= 1;
-    return true;
-}
 
 }  // namespace
 
@@ -49,21 +41,21 @@ void ORV_keyboardControl::saveRecordedPath(CameraPath& path) {
 void ORV_keyboardControl::apply(ORV_scene& scene, int timeMs) {
     ORV_camera& camera = scene.camera;
     // Held keys act once per frame.
-    if (keyDown[KEY_LEFT]) camera.yaw(TURN_STEP);
-    if (keyDown[KEY_RIGHT]) camera.yaw(-TURN_STEP);
-    if (keyDown[KEY_UP]) camera.pitch(TURN_STEP);
-    if (keyDown[KEY_DOWN]) camera.pitch(-TURN_STEP);
-    if (keyDown[KEY_A]) camera.roll(TURN_STEP);
-    if (keyDown[KEY_E]) camera.roll(-TURN_STEP);
-    if (keyDown[KEY_Z]) camera.moveForward(MOVE_STEP);
-    if (keyDown[KEY_S]) camera.moveForward(-MOVE_STEP);
-    if (keyDown[KEY_Q]) camera.strafe(-MOVE_STEP);
-    if (keyDown[KEY_D]) camera.strafe(MOVE_STEP);
-    if (keyDown[KEY_R]) camera.rise(-MOVE_STEP);
-    if (keyDown[KEY_F]) camera.rise(MOVE_STEP);
+    if (keys.keyDown[KEY_LEFT]) camera.yaw(TURN_STEP);
+    if (keys.keyDown[KEY_RIGHT]) camera.yaw(-TURN_STEP);
+    if (keys.keyDown[KEY_UP]) camera.pitch(TURN_STEP);
+    if (keys.keyDown[KEY_DOWN]) camera.pitch(-TURN_STEP);
+    if (keys.keyDown[KEY_A]) camera.roll(TURN_STEP);
+    if (keys.keyDown[KEY_E]) camera.roll(-TURN_STEP);
+    if (keys.keyDown[KEY_Z]) camera.moveForward(MOVE_STEP);
+    if (keys.keyDown[KEY_S]) camera.moveForward(-MOVE_STEP);
+    if (keys.keyDown[KEY_Q]) camera.strafe(-MOVE_STEP);
+    if (keys.keyDown[KEY_D]) camera.strafe(MOVE_STEP);
+    if (keys.keyDown[KEY_R]) camera.rise(-MOVE_STEP);
+    if (keys.keyDown[KEY_F]) camera.rise(MOVE_STEP);
 
     // P: record the current pose as a key of a closed path and rewrite the file.
-    if (takePress(KEY_P)) {
+    if (keys.takePress(KEY_P)) {
         CameraPath& path = recordedPath(scene);
         PathKey* key = new PathKey();
         camera.getOrientation(key->orientation);
@@ -74,7 +66,7 @@ void ORV_keyboardControl::apply(ORV_scene& scene, int timeMs) {
         saveRecordedPath(path);
     }
     // L: pause or resume the animation.
-    if (takePress(KEY_L)) scene.pauseAnimation = !scene.pauseAnimation;
+    if (keys.takePress(KEY_L)) scene.pauseAnimation = !scene.pauseAnimation;
     // F1: show or hide the adaptive sampling.
-    if (takePress(KEY_F1)) scene.showSamples = !scene.showSamples;
+    if (keys.takePress(KEY_F1)) scene.showSamples = !scene.showSamples;
 }

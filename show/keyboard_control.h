@@ -6,11 +6,15 @@
 
 #include <map>
 
+#include "display/keycodes.h"
 #include "tracer/camerapath.h"
 #include "tracer/scene.h"
 
 class ORV_keyboardControl : public ORV_sceneControl {
 public:
+    // Reads (and takes the presses of) keys, the tables a viewport fills.
+    explicit ORV_keyboardControl(KeyTables& tables) : keys(tables) {}
+
     // Reads the key tables once per animated frame of scene; a recorded key
     // gets scene time timeMs.
     void apply(ORV_scene& scene, int timeMs) override;
@@ -22,5 +26,6 @@ private:
     // tells on standard error where the key went or why it was not saved.
     static void saveRecordedPath(CameraPath& path);
 
+    KeyTables& keys;
     std::map<const ORV_scene*, CameraPath> recordedPaths;  // each scene's, made when first needed
 };

@@ -10,7 +10,7 @@
 #include "core/fileerror.h"
 #include "platform/messagebox.h"
 #include "platform/sound.h"
-#include "show/timeline.h"
+#include "show/show_table.h"
 
 namespace {
 
@@ -46,6 +46,12 @@ std::string loadFailureCause(int code, const char* path) {
 }
 
 }  // namespace
+
+int finalFadeVolume(int ms) {
+    if (ms <= FINAL_FADE_START) return DemoMusic::FULL_VOLUME;
+    if (ms >= SHOW_END_MS) return 0;
+    return static_cast<int>(finalFadeLevel(ms) * DemoMusic::FULL_VOLUME);
+}
 
 std::string soundInitMessage(int code, const char* deviceCause) {
     std::string text = soundErrorText(code);
@@ -111,6 +117,10 @@ void DemoMusic::play(int startMs) {
 
 void DemoMusic::setVolume(int volume) {
     if (song != nullptr) musicSetMasterVolume(song, volume);
+}
+
+void DemoMusic::followFade(int ms) {
+    if (inFinalFade(ms)) setVolume(finalFadeVolume(ms));
 }
 
 void DemoMusic::pause() {

@@ -26,6 +26,9 @@ public:
     void play(int startMs);
     // Master volume 0..FULL_VOLUME.
     void setVolume(int volume);
+    // During the final fade, the volume of show time ms (finalFadeVolume);
+    // elsewhere nothing changes. The live show calls it with every frame.
+    void followFade(int ms);
     // Holds the music where it is; resume plays on from there.
     void pause();
     void resume();
@@ -77,6 +80,11 @@ private:
     int16_t block[2 * BLOCK_FRAMES];  // the last block decoded
     int blockUsed = BLOCK_FRAMES;     // frames of it handed out
 };
+
+// The music's master volume (0..FULL_VOLUME) at show time ms: full until the
+// final fade, then lowered with the picture, 0 from the end on. The live show
+// sets it every frame of the fade; a capture per block of its track.
+int finalFadeVolume(int ms);
 
 // The message of a sound system that did not start: the sound layer's text
 // for code, then the device's cause (if known) and that the show goes on

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <iterator>
 
-const char* const RESOLUTIONS[RESOLUTION_COUNT] = {"320x240",  "512x384",  "640x480",  "800x600",
-                                                   "1024x768", "1152x864", "1280x1024"};
+const PictureSize RESOLUTIONS[RESOLUTION_COUNT] = {{320, 240},  {512, 384},  {640, 480},  {800, 600},
+                                                   {1024, 768}, {1152, 864}, {1280, 1024}};
 
-const char* const WIDE_RESOLUTIONS[WIDE_RESOLUTION_COUNT] = {"1280x720", "1920x1080", "2560x1440", "3840x2160"};
+const PictureSize WIDE_RESOLUTIONS[WIDE_RESOLUTION_COUNT] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+
+std::string sizeText(PictureSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 bool isAutoResolution(const std::string& text) {
     if (text.size() != 4) return false;
@@ -19,22 +21,22 @@ bool isAutoResolution(const std::string& text) {
 
 std::vector<std::string> dialogResolutions(int desktopWidth, int desktopHeight) {
     std::vector<std::string> list = {AUTO_ENTRY};
-    list.insert(list.end(), std::begin(RESOLUTIONS), std::end(RESOLUTIONS));
-    list.insert(list.end(), std::begin(WIDE_RESOLUTIONS), std::end(WIDE_RESOLUTIONS));
-    const std::string desktop = std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight);
-    int w = 0, h = 0;
-    if (parseResolution(desktop, w, h) && std::find(list.begin(), list.end(), desktop) == list.end())
+    for (PictureSize size : RESOLUTIONS) list.push_back(sizeText(size));
+    for (PictureSize size : WIDE_RESOLUTIONS) list.push_back(sizeText(size));
+    const std::string desktop = sizeText({desktopWidth, desktopHeight});
+    PictureSize parsed;
+    if (parseResolution(desktop, parsed) && std::find(list.begin(), list.end(), desktop) == list.end())
         list.push_back(desktop);
     return list;
 }
 
-bool isOfferedResolution(const std::string& text) {
-    for (const char* r : RESOLUTIONS)
-        if (text == r) return true;
+bool isOfferedSize(PictureSize size) {
+    for (PictureSize offered : RESOLUTIONS)
+        if (size == offered) return true;
     return false;
 }
 
-bool parseResolution(const std::string& text, int& width, int& height) {
+bool parseResolution(const std::string& text, PictureSize& size) {
     const size_t cut = text.find('x');
     if (cut == std::string::npos || cut == 0 || cut + 1 >= text.size() || cut > 5 || text.size() - cut - 1 > 5)
         return false;
@@ -45,24 +47,11 @@ bool parseResolution(const std::string& text, int& width, int& height) {
     const int w = std::atoi(text.substr(0, cut).c_str());
     const int h = std::atoi(text.substr(cut + 1).c_str());
     if (w < MIN_WIDTH || w > MAX_WIDTH || h < MIN_HEIGHT || h > MAX_HEIGHT || w % 2 != 0 || h % 2 != 0) return false;
-    width = w;
-    height = h;
+    size = {w, h};
     return true;
 }
 
-float horizontalViewSpan(int width, int height) {
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    if (isOfferedResolution(size) || height <= 0) return 1.0f;
-    return static_cast<float>(static_cast<double>(VIEW_SCALE) * width / height);
-}
-
-void splitResolution(const std::string& text, int& width, int& height) {
-    const size_t cut = text.find('x');
-    if (cut == std::string::npos) {
-        width = std::atoi(text.c_str());
-        height = 0;
-        return;
-    }
-    width = std::atoi(text.substr(0, cut).c_str());
-    height = std::atoi(text.substr(cut + 1).c_str());
+float horizontalViewSpan(PictureSize size) {
+    if (isOfferedSize(size) || size.height <= 0) return 1.0f;
+    return static_cast<float>(static_cast<double>(VIEW_SCALE) * size.width / size.height);
 }

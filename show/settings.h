@@ -6,13 +6,23 @@
 
 #include "show/show_table.h"
 
+// A picture's size in pixels.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+inline bool operator==(PictureSize a, PictureSize b) { return a.width == b.width && a.height == b.height; }
+inline bool operator!=(PictureSize a, PictureSize b) { return !(a == b); }
+// "WIDTHxHEIGHT", as the command line and the dialog write it.
+std::string sizeText(PictureSize size);
+
 // Screen sizes the show offers, as the dialog lists them.
 constexpr int RESOLUTION_COUNT = 7;
-extern const char* const RESOLUTIONS[RESOLUTION_COUNT];
+extern const PictureSize RESOLUTIONS[RESOLUTION_COUNT];
 
 // Today's screens, which the dialog lists after those sizes.
 constexpr int WIDE_RESOLUTION_COUNT = 4;
-extern const char* const WIDE_RESOLUTIONS[WIDE_RESOLUTION_COUNT];
+extern const PictureSize WIDE_RESOLUTIONS[WIDE_RESOLUTION_COUNT];
 
 // The size chosen to fit the display and this machine: "auto" on the
 // command line, the dialog's first entry "Auto".
@@ -33,9 +43,10 @@ constexpr int FPS_OF_DISPLAY = -1;
 
 struct DemoOptions {
     // The dialog's members.
-    std::string resolution = "320x240";  // "WIDTHxHEIGHT", see parseResolution
-    bool windowed = false;               // window instead of full screen
-    bool music = true;                   // play the music
+    PictureSize size = {320, 240};  // of the picture
+    bool autoSize = false;          // Auto: the size is fitted to the display and this machine before the show starts
+    bool windowed = false;          // window instead of full screen
+    bool music = true;              // play the music
 
     // Command line only.
     bool showDialog = true;      // start with the options dialog
@@ -72,14 +83,12 @@ bool isAutoResolution(const std::string& text);
 // desktop's own size when it is a size the show can take and not listed yet
 // (0 x 0 when the desktop's size is unknown).
 std::vector<std::string> dialogResolutions(int desktopWidth, int desktopHeight);
-// True when text is one of the offered sizes.
-bool isOfferedResolution(const std::string& text);
-// Reads "WxH" (decimal digits only, no leading zero) into width and height; false unless both
+// True when size is one of the offered sizes.
+bool isOfferedSize(PictureSize size);
+// Reads "WxH" (decimal digits only, no leading zero) into size; false unless both
 // are even and within MIN_WIDTH..MAX_WIDTH and MIN_HEIGHT..MAX_HEIGHT.
-bool parseResolution(const std::string& text, int& width, int& height);
+bool parseResolution(const std::string& text, PictureSize& size);
 // The horizontal extent of the view plane at distance 1 for a picture of
 // this size: 1 at the offered sizes, as they always were, and otherwise
 // VIEW_SCALE * width / height, so that pixels are square.
-float horizontalViewSpan(int width, int height);
-// Splits "WxH" at its first 'x' and converts both sides with atoi.
-void splitResolution(const std::string& text, int& width, int& height);
+float horizontalViewSpan(PictureSize size);

@@ -9,6 +9,16 @@
 class ORV_scene;
 
 constexpr int SHOW_END_MS = 240000;  // the run ends on the first frame at or after this
+// The picture and the music fade out over the last six seconds.
+constexpr int FINAL_FADE_MS = 6000;
+constexpr int FINAL_FADE_START = SHOW_END_MS - FINAL_FADE_MS;
+
+// True from the end of the show on: a frame at ms is the last one shown.
+inline bool showOver(int ms) { return ms >= SHOW_END_MS; }
+// True during the final fade, (FINAL_FADE_START, SHOW_END_MS].
+inline bool inFinalFade(int ms) { return FINAL_FADE_START < ms && ms <= SHOW_END_MS; }
+// The final fade's level at show time ms within it: 1 at its start, 0 at the end of the show.
+inline double finalFadeLevel(int ms) { return 1.0 - (ms - FINAL_FADE_START) / static_cast<double>(FINAL_FADE_MS); }
 
 // One scene window. The backdrop's window is [start, end), the others' are
 // (start, end]; scene time is elapsed − start.

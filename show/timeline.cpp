@@ -4,7 +4,6 @@
 
 #include "display/credits.h"
 #include "display/viewport.h"
-#include "show/music.h"
 #include "tracer/scene.h"
 
 namespace {
@@ -12,8 +11,6 @@ namespace {
 constexpr float CAPTION_LINE_FACTOR = 1.4f;  // caption line distance in text sizes
 constexpr int RAMP_MS = 3000;                // fades and text ramps
 constexpr int CREDITS_START = 210000;        // the credits scroll over the last scene from here
-constexpr int FINAL_FADE_MS = 6000;          // the picture and the music fade out over the last six seconds
-constexpr int FINAL_FADE_START = SHOW_END_MS - FINAL_FADE_MS;
 
 constexpr ColorRGB WHITE = {1.0f, 1.0f, 1.0f};
 constexpr ColorRGB RED = {1.0f, 0.0f, 0.0f};
@@ -30,9 +27,6 @@ bool within(int t, int a, int b) { return a < t && t <= b; }
 // Ramps over RAMP_MS from window start a.
 float fadeIn(int t, int a) { return static_cast<float>((t - a) / static_cast<double>(RAMP_MS)); }
 float fadeOut(int t, int a) { return static_cast<float>(1.0 - (t - a) / static_cast<double>(RAMP_MS)); }
-
-// The final fade's level: 1 at its start, 0 at the end of the show.
-double finalFadeLevel(int t) { return 1.0 - (t - FINAL_FADE_START) / static_cast<double>(FINAL_FADE_MS); }
 
 void centred(const ShowScript& show, int slot, int size, const char* text, float alpha) {
     show.viewport->drawTextCentered(centerY(show.viewport, size), slot, text, WHITE, alpha);
@@ -72,12 +66,6 @@ void drawLogo(const ShowScript& show, float alpha) {
     vp->drawText(x0, y, show.textFont, first, WHITE, alpha);
     vp->drawText(x1, y, show.textFont, third, RED, alpha);
     vp->drawText(x2, y, show.textFont, rest, WHITE, alpha);
-}
-
-int finalFadeVolume(int t) {
-    if (t <= FINAL_FADE_START) return DemoMusic::FULL_VOLUME;
-    if (t >= SHOW_END_MS) return 0;
-    return static_cast<int>(finalFadeLevel(t) * DemoMusic::FULL_VOLUME);
 }
 
 bool applyShowScript(const ShowScript& show, int t) {
@@ -133,12 +121,9 @@ bool applyShowScript(const ShowScript& show, int t) {
     // The credits over the last scene.
     if (within(t, CREDITS_START, SHOW_END_MS) && show.credits != nullptr) show.credits->draw(vp, t - CREDITS_START);
 
-    // The final fade, the music with it.
-    if (within(t, FINAL_FADE_START, SHOW_END_MS)) {
-        vp->fade(static_cast<float>(finalFadeLevel(t)));
-        if (show.musicOn && show.music != nullptr) show.music->setVolume(finalFadeVolume(t));
-    }
+    // The final fade (the live music follows it too).
+    if (inFinalFade(t)) vp->fade(static_cast<float>(finalFadeLevel(t)));
 
     // The end; this frame is still shown.
-    return t >= SHOW_END_MS;
+    return showOver(t);
 }

@@ -8,7 +8,6 @@
 class ORV_scene;
 class ORV_viewportBase;
 class creditScroller;
-class DemoMusic;
 
 // What the script draws with.
 struct ShowScript {
@@ -20,8 +19,6 @@ struct ShowScript {
     int textSize = 0;
     int titleFont = 0;  // the show's title
     int titleSize = 0;
-    bool musicOn = false;
-    DemoMusic* music = nullptr;  // its volume follows the final fade
 };
 
 // Top of a line box of a font size centred vertically on the screen.
@@ -30,10 +27,6 @@ int centerY(const ORV_viewportBase* viewport, int size);
 int lineStep(int textSize);
 // Draws the maker's logo with its red third letter, centred.
 void drawLogo(const ShowScript& show, float alpha);
-// The music's master volume (0..128) at elapsed milliseconds t: full until
-// the final fade, then lowered with the picture, 0 from the end on. The live
-// show sets it every frame of the fade; a capture per block of its track.
-int finalFadeVolume(int t);
 // Applies the script for elapsed milliseconds t to the locked, cleared
 // screen; true once the show is over (t >= SHOW_END_MS).
 bool applyShowScript(const ShowScript& show, int t);

@@ -17,10 +17,10 @@ constexpr float WAVE_RATE_TV = -1.5f;
 
 // Fills one quarter of the map with noise and mirrors it into the other three,
 // so the map is symmetric in both directions and tiles without seams.
-void fillMirroredNoise(ORV_bumpmapBitmap& map, int width, int height) {
+void fillMirroredNoise(ORV_bumpmapBitmap& map, int width, int height, RandomGenerator& random) {
     map.allocate(width, height);
     if (map.heights == nullptr) return;
-    GradientNoise noise(sharedRandom());
+    GradientNoise noise(random);
     for (int i = 0; i < height / 2; ++i) {
         for (int j = 0; j < width / 2; ++j) {
             const float x = static_cast<float>(j) * NOISE_CELLS / static_cast<float>(width);
@@ -41,9 +41,9 @@ void fillMirroredNoise(ORV_bumpmapBitmap& map, int width, int height) {
 
 }  // namespace
 
-void ORV_bumpmapMovingWater::generate(int w, int h) {
-    fillMirroredNoise(first, w, h);
-    fillMirroredNoise(second, w, h);
+void ORV_bumpmapMovingWater::generate(int w, int h, RandomGenerator& random) {
+    fillMirroredNoise(first, w, h, random);
+    fillMirroredNoise(second, w, h, random);
 }
 
 void ORV_bumpmapMovingWater::animate(int timeMs) {

@@ -5,11 +5,13 @@
 #include "surface/bumpmap.h"
 #include "surface/bumpmapbitmap.h"
 
+class RandomGenerator;
+
 class ORV_bumpmapMovingWater : public ORV_bumpmapAnimated {
 public:
     // Fills both height maps with mirrored gradient noise (first map first),
-    // drawing from the shared random generator, and prepares their lookups.
-    void generate(int width, int height);
+    // drawing from random, and prepares their lookups.
+    void generate(int width, int height, RandomGenerator& random);
     // Sets the two maps' offsets for scene time timeMs.
     void animate(int timeMs) override;
     // Average of the two maps' normals at their offsets; not renormalised.

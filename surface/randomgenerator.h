@@ -1,6 +1,6 @@
 // The program's pseudo-random number generator: a 32-bit linear congruential
-// generator that yields 15-bit numbers. One shared instance starts from seed 1
-// at the start of every run, so generated data is the same every run.
+// generator that yields 15-bit numbers, starting from seed 1. Whoever
+// generates data owns one, so generated data is the same every run.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ public:
         seed = seed * MULTIPLIER + INCREMENT;
         return static_cast<int>((seed >> 16) & 0x7FFFu);
     }
-    // Restarts the sequence; every run of the show starts from seed 1.
+    // Restarts the sequence from seed value.
     void reseed(uint32_t value) { seed = value; }
 
 private:
@@ -20,6 +20,3 @@ private:
     static constexpr uint32_t INCREMENT = 2531011u;
     uint32_t seed = 1u;
 };
-
-// The generator every consumer of random numbers draws from.
-RandomGenerator& sharedRandom();

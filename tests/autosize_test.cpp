@@ -24,7 +24,7 @@ Calibration calibrationFor(double showMsAt1080, double heaviestMsAt1080) {
     return c;
 }
 
-bool meets(const Calibration& c, Size s) {
+bool meets(const Calibration& c, PictureSize s) {
     const double pixels = static_cast<double>(s.width) * s.height;
     const double calibrated = static_cast<double>(c.size.width) * c.size.height;
     double heaviest = 0.0;
@@ -55,10 +55,10 @@ TEST(AutoSize, ShowMedianWeighsTheScenesByTheirWindows) {
 
 TEST(AutoSize, CandidatesHaveTheDisplaysShapeAndFitIt) {
     struct Case {
-        Size display;
+        PictureSize display;
         bool windowed;
         int scale;
-        Size largest;
+        PictureSize largest;
     } cases[] = {
         {{1920, 1080}, false, 1, {1920, 1080}}, {{2560, 1080}, false, 1, {2560, 1080}},
         {{1280, 1024}, false, 1, {1280, 1024}}, {{1366, 768}, false, 1, {1366, 768}},
@@ -67,13 +67,13 @@ TEST(AutoSize, CandidatesHaveTheDisplaysShapeAndFitIt) {
         {{3840, 2160}, false, 1, {3840, 2160}},
     };
     for (const Case& c : cases) {
-        const std::vector<Size> sizes = autoCandidates(c.display, c.windowed, c.scale);
+        const std::vector<PictureSize> sizes = autoCandidates(c.display, c.windowed, c.scale);
         ASSERT_FALSE(sizes.empty());
         EXPECT_EQ(sizes[0].width, c.largest.width) << c.display.width << "x" << c.display.height;
         EXPECT_EQ(sizes[0].height, c.largest.height) << c.display.width << "x" << c.display.height;
         const double aspect = static_cast<double>(c.display.width) / c.display.height;
         for (size_t i = 0; i < sizes.size(); ++i) {
-            const Size s = sizes[i];
+            const PictureSize s = sizes[i];
             EXPECT_EQ(s.width % 2, 0);
             EXPECT_EQ(s.height % 2, 0);
             EXPECT_GE(s.height, MIN_HEIGHT);
@@ -86,10 +86,10 @@ TEST(AutoSize, CandidatesHaveTheDisplaysShapeAndFitIt) {
         }
     }
     // The common 16:9 sizes are among them.
-    const std::vector<Size> wide = autoCandidates({1920, 1080}, false, 1);
-    for (Size expected : {Size{1600, 900}, Size{1366, 768}, Size{1280, 720}, Size{960, 540}}) {
+    const std::vector<PictureSize> wide = autoCandidates({1920, 1080}, false, 1);
+    for (PictureSize expected : {PictureSize{1600, 900}, PictureSize{1366, 768}, PictureSize{1280, 720}, PictureSize{960, 540}}) {
         bool found = false;
-        for (Size s : wide) found = found || (s.width == expected.width && s.height == expected.height);
+        for (PictureSize s : wide) found = found || (s.width == expected.width && s.height == expected.height);
         EXPECT_TRUE(found) << expected.width << "x" << expected.height;
     }
 }
@@ -98,7 +98,7 @@ TEST(AutoSize, CandidatesHaveTheDisplaysShapeAndFitIt) {
 // in its heaviest scene; the display's own size on a fast machine, the
 // smallest when none meets them.
 TEST(AutoSize, ChoosesTheLargestSizeThatMeetsBothRates) {
-    const Size display{1920, 1080};
+    const PictureSize display{1920, 1080};
     struct Case {
         double showMs, heaviestMs;  // at 1920x1080
         const char* limit;
@@ -111,7 +111,7 @@ TEST(AutoSize, ChoosesTheLargestSizeThatMeetsBothRates) {
     for (const Case& c : cases) {
         const Calibration calibration = calibrationFor(c.showMs, c.heaviestMs);
         const AutoChoice choice = chooseAutoSize(calibration, display, true, false, 1);
-        const std::vector<Size> sizes = autoCandidates(display, false, 1);
+        const std::vector<PictureSize> sizes = autoCandidates(display, false, 1);
         size_t at = 0;
         while (at < sizes.size() && (sizes[at].width != choice.size.width || sizes[at].height != choice.size.height))
             ++at;
@@ -155,18 +155,18 @@ TEST(AutoSize, ResolvesAutoHeadlessAndSaysSo) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     unsetenv("SDL_AUDIODRIVER");
     DemoOptions options;
-    options.resolution = "auto";
+    options.autoSize = true;
     options.windowed = true;
     options.music = false;
     options.showDialog = false;
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(resolveAutoResolution(options));
     const std::string said = ::testing::internal::GetCapturedStderr();
-    int w = 0, h = 0;
-    ASSERT_TRUE(parseResolution(options.resolution, w, h)) << options.resolution;
+    EXPECT_FALSE(options.autoSize);
+    const int w = options.size.width, h = options.size.height;
     EXPECT_NEAR(w, h * 16.0 / 9.0, 1.01);
     EXPECT_LE(w, 1920);
-    EXPECT_NE(said.find("auto resolution " + options.resolution +
+    EXPECT_NE(said.find("auto resolution " + sizeText(options.size) +
                         " for a 1920x1080 display (its size unknown, "
                         "assumed)"),
               std::string::npos)
@@ -175,11 +175,11 @@ TEST(AutoSize, ResolvesAutoHeadlessAndSaysSo) {
     EXPECT_EQ(std::getenv("SDL_AUDIODRIVER"), nullptr);
 
     // Other sizes are left alone, and nothing is said.
-    options.resolution = "640x480";
+    options.size = {640, 480};
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(resolveAutoResolution(options));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(options.resolution, "640x480");
+    EXPECT_EQ(sizeText(options.size), "640x480");
 }
 
 // On a real X display the display's own size is known and the choice has its
@@ -191,7 +191,7 @@ TEST(AutoSize, ResolvesAutoForTheSizeOfAnXDisplay) {
         GTEST_SKIP() << "no X display (run under xvfb-run)";
     }
     DemoOptions options;
-    options.resolution = "auto";
+    options.autoSize = true;
     options.music = false;
     options.showDialog = false;
     ::testing::internal::CaptureStderr();
@@ -202,9 +202,9 @@ TEST(AutoSize, ResolvesAutoForTheSizeOfAnXDisplay) {
     const size_t at = said.find(" display:");
     ASSERT_NE(at, std::string::npos) << said;
     const size_t from = said.rfind(' ', at - 1) + 1;
-    int dw = 0, dh = 0, w = 0, h = 0;
-    ASSERT_TRUE(parseResolution(said.substr(from, at - from), dw, dh)) << said;
-    ASSERT_TRUE(parseResolution(options.resolution, w, h));
+    PictureSize display;
+    ASSERT_TRUE(parseResolution(said.substr(from, at - from), display)) << said;
+    const int dw = display.width, dh = display.height, w = options.size.width, h = options.size.height;
     EXPECT_LE(w, dw);
     EXPECT_LE(h, dh);
     EXPECT_NEAR(w, h * static_cast<double>(dw) / dh, 1.01);

@@ -49,7 +49,7 @@ TEST(BenchmarkOptions, ReadsTheBenchmarkSwitches) {
         EXPECT_TRUE(o.benchmark);
         EXPECT_EQ(o.reference, c.reference);
         EXPECT_EQ(o.benchmarkFrames, c.frames);
-        EXPECT_EQ(o.resolution, c.resolution);
+        EXPECT_EQ(sizeText(o.size), c.resolution);
         EXPECT_FALSE(o.screenshot);
     }
 }
@@ -195,7 +195,7 @@ TEST(BenchmarkReference, ReferenceModeTracesEveryGridPointAndWritesEveryPixelOnc
 TEST(BenchmarkRun, MeasuresEveryWindowWithItsOwnSceneAndItsReference) {
     // A tiny screen keeps the run short; the frame code is the show's own.
     DemoOptions options;
-    options.resolution = "64x48";
+    options.size = {64, 48};
     options.benchmark = true;
     options.reference = true;
     options.benchmarkFrames = 2;
@@ -262,7 +262,7 @@ TEST(BenchmarkRun, CsvRowsPerSceneAndTheSameRaysWithTwoThreads) {
     std::vector<std::vector<std::string>> rows[2];
     for (int run = 0; run < 2; ++run) {
         DemoOptions options;
-        options.resolution = "64x48";
+        options.size = {64, 48};
         options.benchmark = true;
         options.benchmarkFrames = 2;
         options.benchmarkCsv = true;

@@ -211,9 +211,9 @@ TEST(BumpmapBitmap, NewHeightsDropTheSlopeTable) {
 
 // The generated water takes the table, and it answers like the heights.
 TEST(BumpmapMovingWater, FullSizeMapsUseTheSlopeTable) {
-    sharedRandom().reseed(1);
+    RandomGenerator random;  // from seed 1, as the scene draws them
     ORV_bumpmapMovingWater water;
-    water.generate(2048, 2048);
+    water.generate(2048, 2048, random);
     for (ORV_bumpmapBitmap* map : {&water.first, &water.second}) {
         ORV_bumpmapBitmap plain;
         plain.allocate(2048, 2048);
@@ -246,9 +246,9 @@ TEST(GradientNoise, ZeroOnTheLatticeAndSmallBetween) {
 // First bytes of generated maps, worked out independently from the generator,
 // the noise and the mirroring rules.
 TEST(BumpmapMovingWater, GeneratedMapsArePinnedAndMirrored) {
-    sharedRandom().reseed(1);
+    RandomGenerator random;  // from seed 1, as the scene draws them
     ORV_bumpmapMovingWater water;
-    water.generate(MAP, MAP);
+    water.generate(MAP, MAP, random);
     ASSERT_NE(water.first.heights, nullptr);
     ASSERT_NE(water.second.heights, nullptr);
     EXPECT_EQ(water.width, 0) << "the water object's own size stays unused";
@@ -276,9 +276,9 @@ TEST(BumpmapMovingWater, GeneratedMapsArePinnedAndMirrored) {
 }
 
 TEST(BumpmapMovingWater, FullSizeMapsStartAsPinned) {
-    sharedRandom().reseed(1);
+    RandomGenerator random;  // from seed 1, as the scene draws them
     ORV_bumpmapMovingWater water;
-    water.generate(2048, 2048);
+    water.generate(2048, 2048, random);
     const uint8_t first[8] = {127, 126, 126, 125, 125, 124, 124, 123};
     const uint8_t secondRow37[8] = {106, 106, 105, 105, 105, 105, 105, 105};
     for (int j = 0; j < 8; ++j) {

@@ -25,7 +25,7 @@ extern "C" {
 #include "output/h264level.h"
 #include "output/mediafile.h"
 #include "platform/sound.h"
-#include "show/demo.h"
+#include "show/show.h"
 #include "show/music.h"
 
 namespace fs = std::filesystem;
@@ -120,27 +120,15 @@ DecodedMedia decode(const std::string& path) {
 }
 
 // The picture that --screenshot renders at elapsed milliseconds ms.
-std::vector<uint32_t> screenshotPixels(const std::string& resolution, int ms) {
+std::vector<uint32_t> screenshotPixels(PictureSize size, int ms) {
     DemoOptions o;
-    o.resolution = resolution;
-    o.music = false;
-    o.windowed = true;
-    o.showDialog = false;
-    o.startMs = ms;
-    DemoRun run(o);
-    run.clock = [] { return 0u; };
+    o.size = size;
+    Show show;
     std::vector<uint32_t> pixels;
-    if (!run.startUp()) return pixels;
-    run.drawFrame();
-    ORV_viewportSDL& vp = *run.viewport;
-    vp.lock();
-    for (int y = 0; y < vp.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(vp.screen->pixels) +
-                                                            static_cast<ptrdiff_t>(y) * vp.screen->pitch);
-        for (int x = 0; x < vp.width; ++x) pixels.push_back(row[x] & RGB_MASK);
-    }
-    vp.unlock();
-    run.shutDown();
+    if (!show.open(o)) return pixels;
+    show.drawFrame(ms);
+    copyPixels(show.picture(), pixels);
+    for (uint32_t& p : pixels) p &= RGB_MASK;
     return pixels;
 }
 
@@ -164,7 +152,7 @@ std::vector<int16_t> offlineMusic(int startMs, int frames) {
 DemoOptions captureOptions(const std::string& path, int startMs, int endMs, int fps) {
     DemoOptions o;
     o.capturePath = path;
-    o.resolution = "320x240";
+    o.size = {320, 240};
     o.startMs = startMs;
     o.endMs = endMs;
     o.captureFps = fps;
@@ -255,7 +243,7 @@ TEST(Capture, LosslessFileDecodesToTheScreenshotPixelsWithMusicInStep) {
     EXPECT_EQ(media.height, 240);
     EXPECT_EQ(media.videoFrames, 15);
     ASSERT_EQ(media.pictures.size(), 15u);
-    const std::vector<uint32_t> expected = screenshotPixels("320x240", captureFrameTime(START, PROBE, FPS));
+    const std::vector<uint32_t> expected = screenshotPixels({320, 240}, captureFrameTime(START, PROBE, FPS));
     ASSERT_EQ(expected.size(), media.pictures[PROBE].size());
     EXPECT_TRUE(expected == media.pictures[PROBE]) << "frame 5 differs from the screenshot at 130500 ms";
     EXPECT_FALSE(media.pictures[PROBE] == media.pictures[PROBE + 1]) << "the show moves between frames";
@@ -383,7 +371,7 @@ TEST(CaptureProgress, PlainLinesComeEveryTenth) {
         std::FILE* out = std::tmpfile();
         CaptureProgress progress(out, false, c.total);
         for (int done = 1; done <= c.total; ++done) progress.update(done, done * 0.1);
-        progress.end();
+        progress.endLine();
         std::rewind(out);
         int lines = 0;
         std::string last;
@@ -456,7 +444,7 @@ TEST(CaptureParts, TheMusicAloneIsTheWholeCapturesSound) {
     constexpr int START = 239000, END = 240000, FPS = 7;  // the final fade
     DemoOptions whole = captureOptions(scratch("fade.mkv"), START, END, FPS);
     whole.lossless = true;
-    whole.resolution = "160x120";
+    whole.size = {160, 120};
     ASSERT_EQ(capture(whole), 0);
     const DecodedMedia all = decode(whole.capturePath);
     ASSERT_EQ(all.soundFrames, captureSoundFrames(7, FPS, 44100));
@@ -540,7 +528,7 @@ TEST(CaptureSizes, H264TakesEverySizeAtItsLevelAndRefusesOddSides) {
     if (!h264Available()) GTEST_SKIP() << "this FFmpeg has no libx264";
     // One frame at 4K, labelled with the level the size needs.
     DemoOptions big = captureOptions(scratch("uhd.mp4"), 60000, 60016, 60);
-    big.resolution = "3840x2160";
+    big.size = {3840, 2160};
     big.music = false;
     ASSERT_EQ(capture(big), 0);
     AVFormatContext* format = nullptr;
@@ -553,7 +541,7 @@ TEST(CaptureSizes, H264TakesEverySizeAtItsLevelAndRefusesOddSides) {
 
     // Odd sides: refused for H.264, taken by FFV1.
     DemoOptions odd = captureOptions(scratch("odd.mp4"), 60000, 60100, 10);
-    odd.resolution = "321x241";
+    odd.size = {321, 241};
     std::string messages;
     EXPECT_EQ(capture(odd, &messages), 1);
     EXPECT_NE(messages.find("H.264 needs even sides, not 321x241"), std::string::npos) << messages;

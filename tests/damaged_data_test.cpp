@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* RESOLUTION = "160x120";  // small: the start-up dominates
+constexpr PictureSize RESOLUTION = {160, 120};  // small: the start-up dominates
 constexpr int LAST_SECONDS_FROM = 234000;      // the music's fade and the final fade
 constexpr int LAST_SECONDS_STEP = 2000;
 
@@ -155,29 +155,29 @@ protected:
         writeFile(file, bytes);
     }
 
-    // Starts the show, draws the frame at elapsed `at`, then its last seconds.
+    // Runs the show live: the frame at elapsed `at`, then its last seconds.
     // Returns whether it started; `done` tells whether it reached its end.
     static bool runShow(int at, bool& done) {
         DemoOptions options;
-        options.resolution = RESOLUTION;
+        options.size = RESOLUTION;
         options.windowed = true;
         options.music = true;
         options.showDialog = false;
         options.startMs = at;
+        options.maxFps = 0;  // no pacing: the clock below decides
         DemoRun run(options);
-        uint32_t now = 0;
-        run.clock = [&now] { return now; };
-        const bool started = run.startUp();
-        if (started) {
-            run.drawFrame();
-            for (int t = LAST_SECONDS_FROM; !run.done; t += LAST_SECONDS_STEP) {
-                now = static_cast<uint32_t>(t - at);
-                run.drawFrame();
-            }
-        }
-        done = run.done;
-        run.shutDown();
-        return started;
+        // The start tick and the first frame read 0 (show time `at`), the
+        // frames after them the last seconds.
+        int readings = 0;
+        run.setClock([&readings, at] {
+            const int t = LAST_SECONDS_FROM + LAST_SECONDS_STEP * (readings++ - 2);
+            return static_cast<uint32_t>(readings <= 2 ? 0 : t - at);
+        });
+        ::testing::internal::CaptureStderr();  // the closing figures
+        run.run();
+        ::testing::internal::GetCapturedStderr();
+        done = run.done();
+        return run.framesShown() > 0;
     }
 
     std::string previous;  // the data folder before the test

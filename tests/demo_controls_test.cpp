@@ -18,7 +18,9 @@
 #include "display/viewport_sdl.h"
 #include "platform/sound.h"
 #include "show/demo.h"
+#include "show/keyboard_control.h"
 #include "show/show.h"
+#include "tracer/scene.h"
 
 namespace {
 
@@ -78,16 +80,15 @@ TEST(DemoControls, StopSignalsEndTheShowAsEscapeDoesWithTheShellsStatus) {
         o.startMs = 100000;
         DemoRun run(o);
         int readings = 0;
-        run.clock = [&readings, &c] {
+        run.setClock([&readings, &c] {
             // Reading 1 is the start tick; reading 3 belongs to the second frame.
             if (++readings == 3) raise(c.signal);
             return static_cast<uint32_t>(readings);
-        };
+        });
         EXPECT_EQ(run.run(), c.status);
-        EXPECT_EQ(run.framesShown, 2) << "the frame under way is finished and shown";
-        EXPECT_FALSE(run.done);
-        EXPECT_EQ(run.viewport, nullptr);
-        EXPECT_EQ(run.show, nullptr);
+        EXPECT_EQ(run.framesShown(), 2) << "the frame under way is finished and shown";
+        EXPECT_FALSE(run.done());
+        EXPECT_FALSE(run.isOpen());
         EXPECT_FALSE(soundRunning()) << "the music was stopped and the sound system closed";
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
         struct sigaction after {};
@@ -110,18 +111,18 @@ TEST(DemoControls, SpacePausesAndPageKeysAndHomeMoveTheShowsClock) {
                              {9, SDLK_PAGEUP}, {11, SDLK_HOME},    {13, SDLK_ESCAPE}};
     std::vector<int> shown;
     int readings = 0, seenFrames = 0;
-    run.clock = [&] {
+    run.setClock([&] {
         ++readings;
-        if (run.framesShown > seenFrames) {
-            shown.push_back(run.elapsed);
-            seenFrames = run.framesShown;
+        if (run.framesShown() > seenFrames) {
+            shown.push_back(run.elapsed());
+            seenFrames = static_cast<int>(run.framesShown());
         }
         for (const Script& s : script)
             if (s.reading == readings) tapKey(s.key);
         return static_cast<uint32_t>(readings * 1000);
-    };
+    });
     EXPECT_EQ(run.run(), 0);
-    shown.push_back(run.elapsed);
+    shown.push_back(run.elapsed());
     const std::vector<int> expected = {
         101000,  // running
         102000,  // Space at 102000: held
@@ -135,13 +136,10 @@ TEST(DemoControls, SpacePausesAndPageKeysAndHomeMoveTheShowsClock) {
 }
 
 TEST(DemoControls, EverySceneIsUnderTheViewersKeys) {
-    DemoRun run(headlessOptions());
-    ASSERT_TRUE(run.startUp());
-    for (const std::unique_ptr<ORV_scene>& scene : run.show->scenes) {
-        ASSERT_NE(scene, nullptr);
-        EXPECT_EQ(scene->sceneControl(), &run.show->keyboard);
-    }
-    run.shutDown();
+    Show show;
+    ASSERT_TRUE(show.open(headlessOptions()));
+    ASSERT_NE(show.keyboardControl(), nullptr);
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) EXPECT_EQ(show.scene(i).sceneControl(), show.keyboardControl());
 }
 
 TEST(DemoControls, LoopStartsTheShowAgainAtItsEnd) {
@@ -151,20 +149,20 @@ TEST(DemoControls, LoopStartsTheShowAgainAtItsEnd) {
     DemoRun run(o);
     std::vector<int> shown;
     int readings = 0, seenFrames = 0;
-    run.clock = [&] {
+    run.setClock([&] {
         ++readings;
-        if (run.framesShown > seenFrames) {
-            shown.push_back(run.elapsed);
-            seenFrames = run.framesShown;
+        if (run.framesShown() > seenFrames) {
+            shown.push_back(run.elapsed());
+            seenFrames = static_cast<int>(run.framesShown());
         }
         if (readings == 5) tapKey(SDLK_ESCAPE);
         return static_cast<uint32_t>(readings * 600);
-    };
+    });
     EXPECT_EQ(run.run(), 0);
-    shown.push_back(run.elapsed);
+    shown.push_back(run.elapsed());
     // The frame at the end is shown; the loop's restart reads the clock once.
     EXPECT_EQ(shown, (std::vector<int>{239600, 240200, 600}));
-    EXPECT_FALSE(run.done);
+    EXPECT_FALSE(run.done());
 }
 
 TEST(DemoControls, FrameRateReadoutOnlyWhenAskedAndFiguresAtTheEnd) {
@@ -175,29 +173,40 @@ TEST(DemoControls, FrameRateReadoutOnlyWhenAskedAndFiguresAtTheEnd) {
         o.startMs = 38000;
         o.fpsCounter = counter;
         DemoRun run(o);
-        run.clock = [] { return 0u; };
-        ASSERT_TRUE(run.startUp());
-        run.drawFrame();
-        run.drawFrame();
-        const std::vector<uint32_t> pixels = picture(*run.viewport);
+        // The clock stands still. While frame 3 is drawn (reading 4) the
+        // screen still shows frame 2, the first with a readout; then Escape.
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0, readings = 0;
+        run.setClock([&] {
+            if (++readings == 4) {
+                width = run.screen()->width;
+                height = run.screen()->height;
+                pixels = picture(*run.screen());
+                tapKey(SDLK_ESCAPE);
+            }
+            return 0u;
+        });
+        ::testing::internal::CaptureStderr();  // the closing figures
+        EXPECT_EQ(run.run(), 0);
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(pixels.empty());
         int lit = 0, litOutsideCorner = 0;
-        for (int y = 0; y < run.viewport->height; ++y)
-            for (int x = 0; x < run.viewport->width; ++x) {
-                const bool on = pixels[static_cast<size_t>(y * run.viewport->width + x)] != 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const bool on = pixels[static_cast<size_t>(y * width + x)] != 0;
                 lit += on;
-                litOutsideCorner += on && (x >= run.viewport->width / 2 || y >= run.viewport->height / 4);
+                litOutsideCorner += on && (x >= width / 2 || y >= height / 4);
             }
         EXPECT_EQ(lit > 0, counter);
         EXPECT_EQ(litOutsideCorner, 0);
-        EXPECT_EQ(run.frameTimes.count(), 2);
-        run.shutDown();
+        EXPECT_EQ(run.frameTimes().count(), 3);
     }
 
     DemoOptions o = headlessOptions();
     o.startMs = 239000;
     DemoRun run(o);
     uint32_t now = 0;
-    run.clock = [&now] { return now += 400; };
+    run.setClock([&now] { return now += 400; });
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run.run(), 0);
     const std::string printed = ::testing::internal::GetCapturedStderr();
@@ -220,14 +229,13 @@ TEST(DemoControls, TheShowReadsItsDataFromTheDataFolderWhereverItRuns) {
             setDataFolder(std::string(home) + "/data");
             ASSERT_EQ(chdir(elsewhere.c_str()), 0);
         }
-        DemoRun run(o);
-        run.clock = [] { return 0u; };
-        const bool started = run.startUp();
+        Show show;
+        const bool started = show.open(o);
         if (started) {
-            run.drawFrame();
-            pictures[i] = picture(*run.viewport);
+            show.drawFrame(o.startMs);
+            copyPixels(show.picture(), pictures[i]);
         }
-        run.shutDown();
+        show.close();
         ASSERT_EQ(chdir(home), 0);
         setDataFolder("data");
         ASSERT_TRUE(started) << "run " << i;

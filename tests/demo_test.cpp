@@ -11,7 +11,7 @@
 #include "output/screenshot.h"
 #include "platform/messages.h"
 #include "show/demo.h"
-#include "tracer/renderer.h"
+#include "show/show.h"
 
 namespace {
 
@@ -22,6 +22,29 @@ DemoOptions headlessOptions() {
     o.music = false;
     o.showDialog = false;
     return o;
+}
+
+void pushEscape() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+// The frame of a headless show at ms, its pixels row after row.
+std::vector<uint32_t> frameAt(const DemoOptions& options, int ms) {
+    Show show;
+    std::vector<uint32_t> pixels;
+    if (!show.open(options)) return pixels;
+    show.drawFrame(ms);
+    copyPixels(show.picture(), pixels);
+    return pixels;
 }
 
 }  // namespace
@@ -44,16 +67,16 @@ TEST(DemoRun, EndsOnTheFirstFrameAtOrAfterTheShowLengthAfterShowingIt) {
         o.startMs = c.startMs;
         DemoRun run(o);
         uint32_t now = 1000;
-        run.clock = [&now, &c] {
+        run.setClock([&now, &c] {
             const uint32_t t = now;
             now += c.step;
             return t;
-        };
+        });
         EXPECT_EQ(run.run(), 0);
-        EXPECT_TRUE(run.done);
-        EXPECT_EQ(run.framesShown, c.frames) << c.startMs;
-        EXPECT_EQ(run.elapsed, c.lastElapsed) << c.startMs;
-        EXPECT_EQ(run.viewport, nullptr);
+        EXPECT_TRUE(run.done());
+        EXPECT_EQ(run.framesShown(), c.frames) << c.startMs;
+        EXPECT_EQ(run.elapsed(), c.lastElapsed) << c.startMs;
+        EXPECT_FALSE(run.isOpen());
     }
 }
 
@@ -62,106 +85,96 @@ TEST(DemoRun, EndsByItselfWithTheRealClockNearTheEnd) {
     o.startMs = 239950;
     DemoRun run(o);
     EXPECT_EQ(run.run(), 0);
-    EXPECT_TRUE(run.done);
-    EXPECT_GE(run.elapsed, 240000);
-    EXPECT_GE(run.framesShown, 1);
+    EXPECT_TRUE(run.done());
+    EXPECT_GE(run.elapsed(), 240000);
+    EXPECT_GE(run.framesShown(), 1);
 }
 
 TEST(DemoRun, EscapeReleaseEndsTheRunAfterTheCurrentPass) {
     DemoOptions o = headlessOptions();
     DemoRun run(o);
     int readings = 0;
-    run.clock = [&readings] {
+    run.setClock([&readings] {
         // Reading 1 is the start tick; reading 3 belongs to the second frame.
-        if (++readings == 3) {
-            SDL_Event e{};
-            e.type = SDL_KEYDOWN;
-            e.key.type = SDL_KEYDOWN;
-            e.key.state = SDL_PRESSED;
-            e.key.keysym.sym = SDLK_ESCAPE;
-            SDL_PushEvent(&e);
-            e.type = SDL_KEYUP;
-            e.key.type = SDL_KEYUP;
-            e.key.state = SDL_RELEASED;
-            SDL_PushEvent(&e);
-        }
+        if (++readings == 3) pushEscape();
         return static_cast<uint32_t>(readings);
-    };
+    });
     EXPECT_EQ(run.run(), 0);
-    EXPECT_FALSE(run.done);
-    EXPECT_EQ(run.framesShown, 2);
-    EXPECT_EQ(run.elapsed, 2);
-    EXPECT_EQ(run.viewport, nullptr);
+    EXPECT_FALSE(run.done());
+    EXPECT_EQ(run.framesShown(), 2);
+    EXPECT_EQ(run.elapsed(), 2);
+    EXPECT_FALSE(run.isOpen());
     PlatformMessage m;
     EXPECT_FALSE(peekMessage(m)) << "the quit message was taken by the loop";
 }
 
-// (The renderer forgets the samples of the last frame when it starts a new
-// one: tests/scene_test.cpp.)
-TEST(DemoRun, EachFrameStartsCleared) {
+// During the run the cursor is hidden and the window has the chosen size
+// and the show's view; afterwards nothing is left open.
+TEST(DemoRun, TheWindowDuringTheRun) {
     DemoOptions o = headlessOptions();
-    o.startMs = 239990;
+    o.size = {640, 480};
     DemoRun run(o);
     int readings = 0;
-    int dirtyFrames = 0;
-    run.clock = [&] {
-        ++readings;
-        if (readings >= 2) {
-            // Called inside the frame, after the clear.
-            ORV_viewportSDL& v = *run.viewport;
-            const uint32_t* pixels = static_cast<const uint32_t*>(v.screen->pixels);
-            bool clean = true;
-            for (int y = 0; y < v.height; ++y)
-                for (int x = 0; x < v.width; ++x) clean = clean && pixels[y * v.screen->pitch / 4 + x] == 0;
-            dirtyFrames += !clean;
-            // Leave traces for the next frame to wipe.
-            v.putPixelValue(5, 5, 0x00FFFFFFu);
+    bool cursorHidden = false;
+    PictureSize size;
+    float viewScale = 0.0f;
+    bool fullScreen = true;
+    run.setClock([&] {
+        if (++readings == 2) {
+            cursorHidden = SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE;
+            size = {run.screen()->width, run.screen()->height};
+            viewScale = run.screen()->viewScale;
+            fullScreen = run.screen()->fullScreen;
+            pushEscape();
         }
         return static_cast<uint32_t>(readings);
-    };
+    });
     EXPECT_EQ(run.run(), 0);
-    EXPECT_EQ(run.framesShown, 10);  // elapsed 239991 .. 240000
-    EXPECT_EQ(dirtyFrames, 0);
+    EXPECT_TRUE(cursorHidden);
+    EXPECT_EQ(size, (PictureSize{640, 480}));
+    EXPECT_EQ(viewScale, 0.8f);
+    EXPECT_FALSE(fullScreen);
+    EXPECT_EQ(run.screen(), nullptr);
 }
 
-TEST(DemoRun, ASecondRunInOneProcessDrawsTheSameFrames) {
-    // The moving water of "Divevaz Odazodi" is generated from the shared random
-    // numbers at start-up; a second run must not continue the first one's sequence.
+TEST(Show, EveryFrameIsDrawnOnACleanScreen) {
+    // 38 s is black between the backdrop and the first title.
     DemoOptions o = headlessOptions();
-    o.startMs = 175000;
-    std::vector<uint32_t> pictures[2];
-    for (std::vector<uint32_t>& picture : pictures) {
-        DemoRun run(o);
-        run.clock = [] { return 0u; };
-        ASSERT_TRUE(run.startUp());
-        run.drawFrame();
-        const ORV_viewportSDL& v = *run.viewport;
-        const uint32_t* pixels = static_cast<const uint32_t*>(v.screen->pixels);
-        for (int y = 0; y < v.height; ++y)
-            picture.insert(picture.end(), pixels + y * v.screen->pitch / 4, pixels + y * v.screen->pitch / 4 + v.width);
-        run.shutDown();
-    }
-    EXPECT_TRUE(pictures[0] == pictures[1]);
+    o.size = {160, 120};
+    Show show;
+    ASSERT_TRUE(show.open(o));
+    show.drawFrame(100000);
+    const Picture picture = show.picture();
+    for (int y = 0; y < picture.height; ++y) picture.row(y)[5] = 0x00FFFFFFu;
+    show.drawFrame(38000);
+    std::vector<uint32_t> pixels;
+    copyPixels(show.picture(), pixels);
+    for (uint32_t p : pixels) ASSERT_EQ(p & 0x00FFFFFFu, 0u);
 }
 
-TEST(DemoRun, FontSizesFollowTheScreenHeight) {
+TEST(Show, ASecondShowInOneProcessDrawsTheSameFrames) {
+    // The moving water of "Divevaz Odazodi" is generated from random numbers
+    // at start-up; a second show must not continue the first one's sequence.
+    const DemoOptions o = headlessOptions();
+    const std::vector<uint32_t> first = frameAt(o, 175000), second = frameAt(o, 175000);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == second);
+}
+
+TEST(Show, FontSizesFollowTheScreenHeight) {
     struct Case {
-        const char* resolution;
+        PictureSize size;
         int text, credits, title;
     };
-    const Case cases[] = {{"320x240", 18, 12, 35}, {"640x480", 36, 24, 70}, {"1280x1024", 76, 51, 149}};
+    const Case cases[] = {{{320, 240}, 18, 12, 35}, {{640, 480}, 36, 24, 70}, {{1280, 1024}, 76, 51, 149}};
     for (const Case& c : cases) {
         DemoOptions o = headlessOptions();
-        o.resolution = c.resolution;
-        DemoRun run(o);
-        ASSERT_TRUE(run.startUp()) << c.resolution;
-        EXPECT_EQ(run.textSize, c.text) << c.resolution;
-        EXPECT_EQ(run.creditsSize, c.credits) << c.resolution;
-        EXPECT_EQ(run.titleSize, c.title) << c.resolution;
-        EXPECT_EQ(run.viewport->viewScale, 0.8f);
-        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the cursor is hidden during the show";
-        EXPECT_FALSE(run.viewport->fullScreen);
-        run.shutDown();
+        o.size = c.size;
+        Show show;
+        ASSERT_TRUE(show.open(o)) << sizeText(c.size);
+        EXPECT_EQ(show.fonts().textSize, c.text) << sizeText(c.size);
+        EXPECT_EQ(show.fonts().creditsSize, c.credits) << sizeText(c.size);
+        EXPECT_EQ(show.fonts().titleSize, c.title) << sizeText(c.size);
     }
 }
 
@@ -170,25 +183,22 @@ TEST(DemoRun, FailingToOpenTheScreenEndsInOrderWithAnError) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     DemoRun run(o);
     EXPECT_NE(run.run(), 0);
-    EXPECT_EQ(run.framesShown, 0);
-    EXPECT_EQ(run.viewport, nullptr);
+    EXPECT_EQ(run.framesShown(), 0);
+    EXPECT_FALSE(run.isOpen());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
-TEST(DemoRun, ScreenshotWritesTheFrameAsPng) {
+TEST(Screenshot, WritesTheFrameAsPng) {
     char pattern[] = "/tmp/orvanel_shotXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string path = std::string(pattern) + "/frame.png";
     DemoOptions o = headlessOptions();
-    o.resolution = "512x384";
+    o.size = {512, 384};
     o.screenshot = true;
     o.screenshotMs = 123456;
     o.screenshotPath = path;
-    DemoRun run(o);
-    EXPECT_EQ(runScreenshot(run), 0);
-    EXPECT_EQ(run.framesShown, 1);
-    EXPECT_EQ(run.elapsed, 123456);
+    EXPECT_EQ(runScreenshot(o), 0);
 
     // PNG signature and the IHDR size.
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -207,34 +217,25 @@ TEST(DemoRun, ScreenshotWritesTheFrameAsPng) {
 
 // A size that is not a multiple of the block size: the frame reaches its
 // last column and row, drawn like their neighbours (no black or stale border).
-TEST(DemoRun, AFrameOfAnySizeIsDrawnToItsLastColumnAndRow) {
+TEST(Show, AFrameOfAnySizeIsDrawnToItsLastColumnAndRow) {
     DemoOptions o = headlessOptions();
-    o.resolution = "1366x770";  // 341.5 and 192.5 blocks
-    o.startMs = 107000;         // Redud Izud: the floor reaches every edge
-    DemoRun run(o);
-    run.clock = [] { return 0u; };
-    ASSERT_TRUE(run.startUp());
-    ORV_viewportSDL& v = *run.viewport;
-    run.drawFrame();  // cleared to black first: an undrawn edge stays black
-    ASSERT_EQ(v.width, 1366);
-    ASSERT_EQ(v.height, 770);
-    v.lock();
-    const auto at = [&](int x, int y) {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(v.screen->pixels) +
-                                                 static_cast<ptrdiff_t>(y) * v.screen->pitch)[x] &
-               0x00FFFFFFu;
-    };
+    o.size = {1366, 770};  // 341.5 and 192.5 blocks
+    Show show;
+    ASSERT_TRUE(show.open(o));
+    show.drawFrame(107000);  // Redud Izud: the floor reaches every edge; cleared to black first
+    const Picture picture = show.picture();
+    ASSERT_EQ(picture.width, 1366);
+    ASSERT_EQ(picture.height, 770);
+    const auto at = [&](int x, int y) { return picture.row(y)[x] & 0x00FFFFFFu; };
     int unlike = 0, blackEdge = 0;
-    for (int y = 0; y < v.height; ++y) {
-        unlike += (at(v.width - 1, y) == 0u) != (at(v.width - 2, y) == 0u);
-        blackEdge += at(v.width - 1, y) == 0u;
+    for (int y = 0; y < picture.height; ++y) {
+        unlike += (at(picture.width - 1, y) == 0u) != (at(picture.width - 2, y) == 0u);
+        blackEdge += at(picture.width - 1, y) == 0u;
     }
-    for (int x = 0; x < v.width; ++x) {
-        unlike += (at(x, v.height - 1) == 0u) != (at(x, v.height - 2) == 0u);
-        blackEdge += at(x, v.height - 1) == 0u;
+    for (int x = 0; x < picture.width; ++x) {
+        unlike += (at(x, picture.height - 1) == 0u) != (at(x, picture.height - 2) == 0u);
+        blackEdge += at(x, picture.height - 1) == 0u;
     }
-    EXPECT_LT(blackEdge, (v.width + v.height) / 2);  // the lit floor shows along the edges
-    v.unlock();
+    EXPECT_LT(blackEdge, (picture.width + picture.height) / 2);  // the lit floor shows along the edges
     EXPECT_LT(unlike, 8);  // only where an edge of the picture itself passes
-    run.shutDown();
 }

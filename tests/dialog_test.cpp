@@ -83,7 +83,7 @@ TEST(OptionsDialog, ControlsAndDefaultsWhenItOpens) {
     EXPECT_EQ(dlg.resolution, "Auto");
     EXPECT_EQ(dlg.windowed, 0);
     EXPECT_EQ(dlg.music, 1);
-    EXPECT_EQ(dlg.demoOptions().resolution, "auto");  // the show's word for it
+    EXPECT_TRUE(dlg.demoOptions().autoSize);  // fitted when the show starts
 }
 
 TEST(OptionsDialog, DataExchangeBothWays) {
@@ -129,7 +129,7 @@ TEST(OptionsDialog, DataExchangeBothWays) {
 TEST(OptionsDialog, StartRunsTheShowWithTheChoicesThenEndsWithOk) {
     DemoOptions commandLine;
     commandLine.startMs = 41000;  // command-line options travel along
-    commandLine.resolution = "1280x1024";
+    commandLine.size = {1280, 1024};
     RecordingDialog dlg(commandLine);
     dlg.onInitDialog();
     dlg.resolutionList->value(3);
@@ -139,7 +139,8 @@ TEST(OptionsDialog, StartRunsTheShowWithTheChoicesThenEndsWithOk) {
     dlg.startButton->do_callback();
     ASSERT_EQ(dlg.shows.size(), 1u);
     const DemoOptions& o = dlg.shows[0];
-    EXPECT_EQ(o.resolution, "640x480");  // the dialog's choice wins over the command line
+    EXPECT_EQ(sizeText(o.size), "640x480");  // the dialog's choice wins over the command line
+    EXPECT_FALSE(o.autoSize);
     EXPECT_TRUE(o.windowed);
     EXPECT_FALSE(o.music);
     EXPECT_EQ(o.startMs, 41000);
@@ -218,7 +219,7 @@ TEST(OptionsDialog, ModalDialogStartsTheShowOnAnXDisplay) {
     Fl::event_dispatch(nullptr);
     focusWatched = nullptr;
     ASSERT_EQ(dlg.shows.size(), 1u);
-    EXPECT_EQ(dlg.shows[0].resolution, "auto");
+    EXPECT_TRUE(dlg.shows[0].autoSize);
     EXPECT_TRUE(dlg.shows[0].music);
     EXPECT_FALSE(dlg.shows[0].windowed);
 }

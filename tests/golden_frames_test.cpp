@@ -1,5 +1,5 @@
 // Golden frames: the pixel hashes of fixed moments of the show at 320x240,
-// drawn through the run's own frame code (scene, fades, titles, credits).
+// drawn by the show's own frame code (scene, fades, titles, credits).
 // Speed work, threads and tidying must leave every hash as it is, whatever
 // number of threads traces the frames; a change that alters pictures on
 // purpose updates this table and says why.
@@ -8,17 +8,13 @@
 // ORVANEL_GOLDEN_PNG=DIR also writes each frame to DIR/golden_<ms>.png.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "display/viewport_sdl.h"
 #include "output/pngwriter.h"
-#include "show/demo.h"
-#include "tracer/renderpool.h"
+#include "show/show.h"
 
 namespace {
 
@@ -50,12 +46,11 @@ constexpr int WIDTH = 320;
 constexpr int HEIGHT = 240;
 
 // FNV-1a over the 24 colour bits of every pixel, row by row.
-uint64_t pictureHash(const SDL_Surface* screen, int width, int height) {
+uint64_t pictureHash(const Picture& picture) {
     uint64_t h = 0xcbf29ce484222325ull;
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) +
-                                                            static_cast<ptrdiff_t>(y) * screen->pitch);
-        for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < picture.height; ++y) {
+        const uint32_t* row = picture.row(y);
+        for (int x = 0; x < picture.width; ++x) {
             const uint32_t p = row[x] & 0x00ffffffu;
             for (int b = 0; b < 3; ++b) {
                 h ^= (p >> (8 * b)) & 0xffu;
@@ -72,40 +67,31 @@ class GoldenFrames : public testing::TestWithParam<int> {};
 }  // namespace
 
 TEST_P(GoldenFrames, EveryFrameOfTheTableHasItsHash) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     DemoOptions options;
-    options.resolution = "320x240";
-    options.windowed = true;
-    options.music = false;
-    options.showDialog = false;
+    options.size = {WIDTH, HEIGHT};
     options.threads = GetParam();
-    DemoRun run(options);
-    uint32_t now = 0;
-    run.clock = [&now] { return now; };
-    ASSERT_TRUE(run.startUp());
-    ASSERT_EQ(run.viewport->width, WIDTH);
-    ASSERT_EQ(run.pool->threads(), GetParam());
+    Show show;
+    ASSERT_TRUE(show.open(options));
+    ASSERT_EQ(show.threads(), GetParam());
 
     const bool print = std::getenv("ORVANEL_GOLDEN_PRINT") != nullptr;
     const char* pngDir = std::getenv("ORVANEL_GOLDEN_PNG");
     for (const GoldenFrame& frame : GOLDEN_FRAMES) {
         SCOPED_TRACE(frame.what);
-        now = static_cast<uint32_t>(frame.elapsedMs);  // the show started at clock 0
-        run.drawFrame();
-        ASSERT_EQ(run.elapsed, frame.elapsedMs);
-        SDL_Surface* screen = run.viewport->screen;
-        run.viewport->lock();
-        const uint64_t hash = pictureHash(screen, WIDTH, HEIGHT);
+        show.drawFrame(frame.elapsedMs);
+        const Picture picture = show.picture();
+        ASSERT_EQ(picture.width, WIDTH);
+        ASSERT_EQ(picture.height, HEIGHT);
+        const uint64_t hash = pictureHash(picture);
         if (pngDir != nullptr) {
             const std::string path = std::string(pngDir) + "/golden_" + std::to_string(frame.elapsedMs) + ".png";
-            writePng(path.c_str(), static_cast<const uint32_t*>(screen->pixels), WIDTH, HEIGHT, screen->pitch);
+            writePng(path.c_str(), picture.pixels, WIDTH, HEIGHT, picture.pitch);
         }
-        run.viewport->unlock();
         if (print && GetParam() == 1)
             std::printf("    {%d, \"%s\", 0x%016" PRIx64 "ull},\n", frame.elapsedMs, frame.what, hash);
         EXPECT_EQ(hash, frame.hash) << "frame at " << frame.elapsedMs << " ms now hashes to 0x" << std::hex << hash;
     }
-    run.shutDown();
+    show.close();
 }
 
 // One thread is the serial renderer; two and three share the rows of blocks;

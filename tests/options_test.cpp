@@ -14,13 +14,16 @@ ParseResult parse(std::vector<const char*> args, DemoOptions& o, std::string& ou
     return parseOptions(static_cast<int>(args.size()), args.data(), o, out, err);
 }
 
+// The size the options ask for, as the command line writes it.
+std::string resolutionOf(const DemoOptions& o) { return o.autoSize ? "auto" : sizeText(o.size); }
+
 }  // namespace
 
 TEST(Options, DefaultsMatchTheDialog) {
     DemoOptions o;
     std::string out, err;
     EXPECT_EQ(parse({}, o, out, err), ParseResult::Run);
-    EXPECT_EQ(o.resolution, "320x240");
+    EXPECT_EQ(resolutionOf(o), "320x240");
     EXPECT_FALSE(o.windowed);
     EXPECT_TRUE(o.music);
     EXPECT_TRUE(o.showDialog);
@@ -39,7 +42,7 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(
         parse({"--resolution", "1152x864", "--windowed", "--no-music", "--no-dialog", "--start", "41000"}, o, out, err),
         ParseResult::Run);
-    EXPECT_EQ(o.resolution, "1152x864");
+    EXPECT_EQ(resolutionOf(o), "1152x864");
     EXPECT_TRUE(o.windowed);
     EXPECT_FALSE(o.music);
     EXPECT_FALSE(o.showDialog);
@@ -67,7 +70,7 @@ TEST(Options, ValuesMayFollowAnEqualsSign) {
     std::string out, err;
     EXPECT_EQ(parse({"--resolution=640x480", "--start=81000", "--screenshot=5000", "/tmp/x.png"}, o, out, err),
               ParseResult::Run);
-    EXPECT_EQ(o.resolution, "640x480");
+    EXPECT_EQ(resolutionOf(o), "640x480");
     EXPECT_EQ(o.startMs, 81000);
     EXPECT_TRUE(o.screenshot);
     EXPECT_EQ(o.screenshotMs, 5000);
@@ -85,14 +88,15 @@ TEST(Options, ValuesMayFollowAnEqualsSign) {
 }
 
 TEST(Options, AcceptsAnyEvenSizeWithinTheLimits) {
-    std::vector<std::string> accepted(RESOLUTIONS, RESOLUTIONS + RESOLUTION_COUNT);
+    std::vector<std::string> accepted;
+    for (PictureSize size : RESOLUTIONS) accepted.push_back(sizeText(size));
     for (const char* r : {"1920x1080", "1366x768", "3840x2160", "2560x1080", "160x120", "7680x4320", "1280x720"})
         accepted.push_back(r);
     for (const std::string& r : accepted) {
         DemoOptions o;
         std::string out, err;
         EXPECT_EQ(parse({"--resolution", r.c_str()}, o, out, err), ParseResult::Run) << r;
-        EXPECT_EQ(o.resolution, r);
+        EXPECT_EQ(resolutionOf(o), r);
     }
     const char* refused[] = {"100x100",    "640x481",  "641x480",  "158x120",   "160x118", "7682x4320",
                              "7680x4322",  "640X480",  "640x480 ", " 640x480",  "x",       "",
@@ -102,7 +106,7 @@ TEST(Options, AcceptsAnyEvenSizeWithinTheLimits) {
         std::string out, err;
         EXPECT_EQ(parse({"--resolution", r}, o, out, err), ParseResult::Error) << r;
         EXPECT_NE(err.find("resolution"), std::string::npos) << err;
-        EXPECT_EQ(o.resolution, "320x240");
+        EXPECT_EQ(resolutionOf(o), "320x240");
     }
 }
 
@@ -254,36 +258,18 @@ TEST(Options, HelpAndVersionExit) {
     EXPECT_NE(out.find("Orvanel II"), std::string::npos);
 }
 
-TEST(Options, SplitsTheResolutionAtTheFirstX) {
-    struct Case {
-        const char* text;
-        int width, height;
-    };
-    const Case cases[] = {{"640x480", 640, 480}, {"1280x1024", 1280, 1024}, {"800", 800, 0}, {"x600", 0, 600}};
-    for (const Case& c : cases) {
-        int w = -1, h = -1;
-        splitResolution(c.text, w, h);
-        EXPECT_EQ(w, c.width) << c.text;
-        EXPECT_EQ(h, c.height) << c.text;
-    }
-}
-
 // The offered sizes keep the view they always had; any other size widens the
 // horizontal span to its aspect, so 2560x2048 frames exactly like 1280x1024.
 TEST(Settings, HorizontalViewSpanFollowsTheAspectOutsideTheOfferedSizes) {
-    for (const char* r : RESOLUTIONS) {
-        int w = 0, h = 0;
-        splitResolution(r, w, h);
-        EXPECT_EQ(horizontalViewSpan(w, h), 1.0f) << r;
-    }
-    EXPECT_EQ(horizontalViewSpan(2560, 2048), 1.0f);
-    EXPECT_FLOAT_EQ(horizontalViewSpan(1920, 1080), 0.8f * 16.0f / 9.0f);
-    EXPECT_FLOAT_EQ(horizontalViewSpan(2560, 1080), 0.8f * 2560.0f / 1080.0f);
-    EXPECT_FLOAT_EQ(horizontalViewSpan(1024, 1280), 0.8f * 1024.0f / 1280.0f);
+    for (PictureSize size : RESOLUTIONS) EXPECT_EQ(horizontalViewSpan(size), 1.0f) << sizeText(size);
+    EXPECT_EQ(horizontalViewSpan({2560, 2048}), 1.0f);
+    EXPECT_FLOAT_EQ(horizontalViewSpan({1920, 1080}), 0.8f * 16.0f / 9.0f);
+    EXPECT_FLOAT_EQ(horizontalViewSpan({2560, 1080}), 0.8f * 2560.0f / 1080.0f);
+    EXPECT_FLOAT_EQ(horizontalViewSpan({1024, 1280}), 0.8f * 1024.0f / 1280.0f);
 
     CameraView small, large;
-    small.configure(1280, 1024, VIEW_SCALE, horizontalViewSpan(1280, 1024));
-    large.configure(2560, 2048, VIEW_SCALE, horizontalViewSpan(2560, 2048));
+    small.configure(1280, 1024, VIEW_SCALE, horizontalViewSpan({1280, 1024}));
+    large.configure(2560, 2048, VIEW_SCALE, horizontalViewSpan({2560, 2048}));
     for (int y = 0; y <= 1024; y += 64)
         for (int x = 0; x <= 1280; x += 64) {
             const Vector3 a = small.rayDirectionAt(x, y), b = large.rayDirectionAt(2 * x, 2 * y);
@@ -313,7 +299,7 @@ TEST(Options, AutoIsTheDefaultOfAShowStartedAtOnce) {
         DemoOptions o;
         std::string out, err;
         EXPECT_EQ(parse(c.args, o, out, err), ParseResult::Run) << err;
-        EXPECT_EQ(o.resolution, c.resolution) << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(resolutionOf(o), c.resolution) << (c.args.empty() ? "" : c.args[0]);
     }
 
     const std::vector<const char*> refused[] = {

@@ -16,11 +16,10 @@
 namespace {
 
 // Runs each test in a fresh scratch directory (the recorder writes paths/
-// under the current directory) with clear key tables.
+// under the current directory) with key tables of its own.
 class KeyControls : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::clearKeys();
         previous = std::filesystem::current_path();
         scratch = std::filesystem::path(::testing::TempDir()) / "scene_input_test";
         std::filesystem::remove_all(scratch);
@@ -30,11 +29,11 @@ protected:
     void TearDown() override {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(scratch);
-        testsupport::clearKeys();
     }
 
     ORV_scene scene;
-    ORV_keyboardControl keys;
+    KeyTables keyTables;
+    ORV_keyboardControl keys{keyTables};
     std::filesystem::path previous, scratch;
 };
 
@@ -45,15 +44,15 @@ void expectNear(const Vector3& v, float x, float y, float z, const char* what) {
 }
 
 TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
-    keyPressCount[KEY_P] = 3;   // P pressed three times between two frames
-    keyPressCount[KEY_L] = 2;   // L twice
-    keyPressCount[KEY_F1] = 1;  // F1 once
+    keyTables.keyPressCount[KEY_P] = 3;   // P pressed three times between two frames
+    keyTables.keyPressCount[KEY_L] = 2;   // L twice
+    keyTables.keyPressCount[KEY_F1] = 1;  // F1 once
     scene.camera.position = {1, 2, 3};
 
     keys.apply(scene, 100);
     EXPECT_EQ(keys.recordedPath(scene).count, 1);
     EXPECT_TRUE(keys.recordedPath(scene).closed);
-    EXPECT_EQ(keyPressCount[KEY_P], 2);
+    EXPECT_EQ(keyTables.keyPressCount[KEY_P], 2);
     EXPECT_TRUE(scene.pauseAnimation);
     EXPECT_TRUE(scene.showSamples);
 
@@ -66,7 +65,7 @@ TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
     keys.apply(scene, 300);
     keys.apply(scene, 400);
     EXPECT_EQ(keys.recordedPath(scene).count, 3);
-    EXPECT_EQ(keyPressCount[KEY_P], 0);
+    EXPECT_EQ(keyTables.keyPressCount[KEY_P], 0);
     EXPECT_EQ(keys.recordedPath(scene).keys[0]->time, 100);
     EXPECT_EQ(keys.recordedPath(scene).keys[1]->position.x, 4.0f);
     EXPECT_EQ(keys.recordedPath(scene).keys[2]->time, 300);
@@ -80,7 +79,7 @@ TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
 }
 
 TEST_F(KeyControls, RecordingTellsWhereTheKeyWentOrWhyItWasNotSaved) {
-    keyPressCount[KEY_P] = 1;
+    keyTables.keyPressCount[KEY_P] = 1;
     ::testing::internal::CaptureStderr();
     keys.apply(scene, 1500);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -91,7 +90,7 @@ TEST_F(KeyControls, RecordingTellsWhereTheKeyWentOrWhyItWasNotSaved) {
     std::FILE* blocker = std::fopen("paths", "w");
     ASSERT_NE(blocker, nullptr);
     std::fclose(blocker);
-    keyPressCount[KEY_P] = 1;
+    keyTables.keyPressCount[KEY_P] = 1;
     ::testing::internal::CaptureStderr();
     keys.apply(scene, 2500);
     const std::string told = ::testing::internal::GetCapturedStderr();
@@ -104,9 +103,9 @@ TEST_F(KeyControls, RecordingTellsWhereTheKeyWentOrWhyItWasNotSaved) {
 TEST_F(KeyControls, EachSceneRecordsAPathOfItsOwn) {
     ORV_scene other;
     other.camera.position = {7, 8, 9};
-    keyPressCount[KEY_P] = 1;
+    keyTables.keyPressCount[KEY_P] = 1;
     keys.apply(scene, 100);
-    keyPressCount[KEY_P] = 1;
+    keyTables.keyPressCount[KEY_P] = 1;
     ::testing::internal::CaptureStderr();
     keys.apply(other, 200);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -124,37 +123,37 @@ TEST_F(KeyControls, EachSceneRecordsAPathOfItsOwn) {
 
 TEST_F(KeyControls, HeldKeysTurnAndMoveRelativeToTheCamera) {
     // Z: forward along +z.
-    keyDown[KEY_Z] = 1;
+    keyTables.keyDown[KEY_Z] = 1;
     keys.apply(scene, 0);
     expectNear(scene.camera.position, 0, 0, 0.25f, "forward");
-    keyDown[KEY_Z] = 0;
+    keyTables.keyDown[KEY_Z] = 0;
 
     // D: strafe right (+x); F: rise down the screen (+y).
-    keyDown[KEY_D] = 1;
-    keyDown[KEY_F] = 1;
+    keyTables.keyDown[KEY_D] = 1;
+    keyTables.keyDown[KEY_F] = 1;
     keys.apply(scene, 0);
     expectNear(scene.camera.position, 0.25f, 0.25f, 0.25f, "strafe and rise");
-    keyDown[KEY_D] = 0;
-    keyDown[KEY_F] = 0;
+    keyTables.keyDown[KEY_D] = 0;
+    keyTables.keyDown[KEY_F] = 0;
 
     // Left arrow: one degree of yaw per frame, multiplied on the left.
-    keyDown[KEY_LEFT] = 1;
+    keyTables.keyDown[KEY_LEFT] = 1;
     for (int frame = 0; frame < 90; ++frame) keys.apply(scene, 0);
-    keyDown[KEY_LEFT] = 0;
+    keyTables.keyDown[KEY_LEFT] = 0;
     Quaternion q = scene.camera.orientation;
     const Vector3 forward = forwardAxis(q);
     // Ninety degrees about y turns the view from +z to -x.
     expectNear(forward, -1, 0, 0, "after yaw");
     // Moving forward now goes along the new view direction.
-    keyDown[KEY_S] = 1;  // S: backwards
+    keyTables.keyDown[KEY_S] = 1;  // S: backwards
     keys.apply(scene, 0);
-    keyDown[KEY_S] = 0;
+    keyTables.keyDown[KEY_S] = 0;
     EXPECT_NEAR(scene.camera.position.x, 0.5f, 1e-4f);
 
     // Opposite keys cancel.
     const Quaternion before = scene.camera.orientation;
-    keyDown[KEY_UP] = keyDown[KEY_DOWN] = keyDown[KEY_A] = keyDown[KEY_E] = keyDown[KEY_Q] = keyDown[KEY_D] = 1;
-    keyDown[KEY_R] = keyDown[KEY_F] = keyDown[KEY_RIGHT] = keyDown[KEY_LEFT] = 1;
+    keyTables.keyDown[KEY_UP] = keyTables.keyDown[KEY_DOWN] = keyTables.keyDown[KEY_A] = keyTables.keyDown[KEY_E] = keyTables.keyDown[KEY_Q] = keyTables.keyDown[KEY_D] = 1;
+    keyTables.keyDown[KEY_R] = keyTables.keyDown[KEY_F] = keyTables.keyDown[KEY_RIGHT] = keyTables.keyDown[KEY_LEFT] = 1;
     const Vector3 at = scene.camera.position;
     keys.apply(scene, 0);
     expectNear(scene.camera.position, at.x, at.y, at.z, "cancelling moves");

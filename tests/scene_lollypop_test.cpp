@@ -46,7 +46,7 @@ protected:
         }
         return out;
     }
-    ORV_keyboardControl keys;
+    ORV_keyboardControl keys{keyTables};
     std::unique_ptr<sceneLollypop> scene;
 };
 
@@ -148,7 +148,7 @@ TEST_F(LollypopTest, HeldKeyShiftsTheViewFromThePathWithoutAccumulating) {
     const PathKey key = pathPose(scene->cameraPath, t);
     Quaternion q = key.orientation;
     const Vector3 forward = forwardAxis(q);
-    keyDown[KEY_Z] = 1;
+    keyTables.keyDown[KEY_Z] = 1;
     for (int frame = 0; frame < 3; ++frame) {
         scene->animate(t);
         expectNear(scene->camera.position,
@@ -156,18 +156,18 @@ TEST_F(LollypopTest, HeldKeyShiftsTheViewFromThePathWithoutAccumulating) {
                     key.position.z + 0.25f * forward.z},
                    1e-5f);
     }
-    keyDown[KEY_Z] = 0;
+    keyTables.keyDown[KEY_Z] = 0;
     scene->animate(t);
     expectNear(scene->camera.position, key.position, 0.0f);
 }
 
 TEST_F(LollypopTest, PressedKeysToggleSampleViewAndPauseWhichThisSceneIgnores) {
-    keyPressCount[KEY_F1] = 1;
-    keyPressCount[KEY_L] = 1;
+    keyTables.keyPressCount[KEY_F1] = 1;
+    keyTables.keyPressCount[KEY_L] = 1;
     scene->animate(1000);
     EXPECT_TRUE(scene->showSamples);
     EXPECT_TRUE(scene->pauseAnimation);
-    EXPECT_EQ(keyPressCount[KEY_F1], 0);
+    EXPECT_EQ(keyTables.keyPressCount[KEY_F1], 0);
     // The light keeps moving although the pause flag is set.
     scene->animate(2000);
     expectNear(scene->pointLight->position, {2.0f * std::sin(2.0f), -3.0f, 2.0f * std::cos(2.4f)}, 1e-6f);
@@ -175,12 +175,12 @@ TEST_F(LollypopTest, PressedKeysToggleSampleViewAndPauseWhichThisSceneIgnores) {
 
 TEST_F(LollypopTest, WithoutAControlTheKeysDoNothing) {
     scene->setControl(nullptr);
-    keyDown[KEY_Z] = 1;
-    keyPressCount[KEY_F1] = 1;
+    keyTables.keyDown[KEY_Z] = 1;
+    keyTables.keyPressCount[KEY_F1] = 1;
     scene->animate(5000);
     expectNear(scene->camera.position, pathPose(scene->cameraPath, 5000).position, 0.0f);
     EXPECT_FALSE(scene->showSamples);
-    EXPECT_EQ(keyPressCount[KEY_F1], 1);
+    EXPECT_EQ(keyTables.keyPressCount[KEY_F1], 1);
 }
 
 TEST_F(LollypopTest, DestructionUnregistersFloorCandyStickThenTheFlare) {

@@ -19,7 +19,6 @@ class ManySpheresTest : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        sceneManySpheres::lastAnimTime = 0;
         prepare(scene);
     }
     sceneManySpheres scene;
@@ -146,10 +145,10 @@ TEST_F(ManySpheresTest, PausedAnimationKeepsTheLastTime) {
         expectNear(scene.emblem->orientation, figure, 0.0f);
         expectNear(scene.camera.position, eye, 0.0f);
     }
-    EXPECT_EQ(sceneManySpheres::lastAnimTime, 1000);
+    EXPECT_EQ(scene.lastAnimTime, 1000);
     scene.pauseAnimation = false;
     scene.animate(2000);
-    EXPECT_EQ(sceneManySpheres::lastAnimTime, 2000);
+    EXPECT_EQ(scene.lastAnimTime, 2000);
 }
 
 TEST_F(ManySpheresTest, PausedFromTheStartUsesTimeZero) {
@@ -176,15 +175,15 @@ TEST_F(ManySpheresTest, CameraFollowsItsPathFromTheFirstCamera) {
 
 TEST_F(ManySpheresTest, NoKeyboardControlsInTheIntro) {
     // The run installs the viewer's keys on every scene; the intro never calls them.
-    ORV_keyboardControl keys;
+    ORV_keyboardControl keys{keyTables};
     scene.setControl(&keys);
-    keyDown[KEY_Z] = 1;  // forward
-    keyPressCount[KEY_F1] = 1;
+    keyTables.keyDown[KEY_Z] = 1;  // forward
+    keyTables.keyPressCount[KEY_F1] = 1;
     scene.animate(500);
     const PathKey key = pathPose(scene.cameraPath, 500);
     expectNear(scene.camera.position, key.position, 0.0f);
     EXPECT_FALSE(scene.showSamples);
-    EXPECT_EQ(keyPressCount[KEY_F1], 1);
+    EXPECT_EQ(keyTables.keyPressCount[KEY_F1], 1);
 }
 
 TEST_F(ManySpheresTest, DestructionUnregistersOnlyTheFlareImage) {

@@ -23,7 +23,6 @@ class NoSpheresTest : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        sceneNoSpheres::lastAnimTime = 0;
         scene = std::make_unique<sceneNoSpheres>();
         prepare(*scene);
     }
@@ -123,7 +122,7 @@ TEST_F(NoSpheresTest, PausedAnimationHoldsTheLastTime) {
     scene->pauseAnimation = true;
     for (int t : {5000, 20000, 1}) {
         scene->animate(t);
-        EXPECT_EQ(sceneNoSpheres::lastAnimTime, 1000);
+        EXPECT_EQ(scene->lastAnimTime, 1000);
         EXPECT_EQ(scene->pointLight->position.x, light.x);
         EXPECT_EQ(scene->pointLight->position.z, light.z);
         EXPECT_EQ(scene->figure->position.y, bob);
@@ -132,7 +131,7 @@ TEST_F(NoSpheresTest, PausedAnimationHoldsTheLastTime) {
     }
     scene->pauseAnimation = false;
     scene->animate(5000);
-    EXPECT_EQ(sceneNoSpheres::lastAnimTime, 5000);
+    EXPECT_EQ(scene->lastAnimTime, 5000);
     EXPECT_NEAR(scene->figure->position.y, 0.3f * std::sin(10.0f), 1e-6f);
 }
 

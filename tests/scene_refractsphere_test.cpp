@@ -23,7 +23,6 @@ class RefractSphereTest : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        sceneRefractSphere::lastAnimTime = 0;
         scene = std::make_unique<sceneRefractSphere>();
         prepare(*scene);
         // The viewer's keys, as the run installs them.
@@ -31,7 +30,7 @@ protected:
     }
     // World direction of the bird's beak (its local -x).
     Vector3 heading() const { return transform(scene->birdBody->orientation, {-1.0f, 0.0f, 0.0f}); }
-    ORV_keyboardControl keys;
+    ORV_keyboardControl keys{keyTables};
     std::unique_ptr<sceneRefractSphere> scene;
 };
 
@@ -132,14 +131,14 @@ TEST_F(RefractSphereTest, PauseKeyFreezesLightsBirdAndCamera) {
     const Vector3 bird = scene->birdBody->position;
     const Vector3 light = scene->secondLight->position;
     const Vector3 eye = scene->camera.position;
-    keyPressCount[KEY_L] = 1;
+    keyTables.keyPressCount[KEY_L] = 1;
     scene->animate(4020);  // the press is read after this frame is placed
     EXPECT_TRUE(scene->pauseAnimation);
     const Vector3 frozenBird = scene->birdBody->position;
     for (int t : {9000, 30000}) {
         scene->animate(t);
         expectNear(scene->birdBody->position, frozenBird, 0.0f);
-        EXPECT_EQ(sceneRefractSphere::lastAnimTime, 4020);
+        EXPECT_EQ(scene->lastAnimTime, 4020);
     }
     scene->pauseAnimation = false;
     scene->animate(4000);

@@ -88,7 +88,8 @@ TEST_F(SceneTest, ConstructionDefaults) {
     EXPECT_TRUE(scene.flaresEnabled);
     EXPECT_EQ(scene.frameCounter, 0);
     EXPECT_EQ(scene.sceneControl(), nullptr);
-    ORV_keyboardControl keys;
+    KeyTables keyTables;
+    ORV_keyboardControl keys{keyTables};
     EXPECT_EQ(keys.recordedPath(scene).count, 0);
     EXPECT_FALSE(keys.recordedPath(scene).closed);
     Quaternion q;

@@ -273,7 +273,8 @@ TEST_F(ShowScriptTest, CreditsRunOverTheLastSceneUntilTheEnd) {
     EXPECT_TRUE(vp.calls.empty());
 }
 
-TEST_F(ShowScriptTest, MusicFadesOutWithThePicture) {
+// The live run lowers the music with the final fade of the picture.
+TEST(FinalFade, TheMusicFollowsThePicture) {
     // A module loaded without an audio device.
     std::string path = ::testing::TempDir() + "orvanel_timeline.mod";
     std::vector<uint8_t> bytes = testsupport::squareWaveModule();
@@ -285,23 +286,23 @@ TEST_F(ShowScriptTest, MusicFadesOutWithThePicture) {
     music.song = musicLoadSong(path.c_str());
     ASSERT_NE(music.song, nullptr);
     music.setVolume(128);
-    script.music = &music;
 
-    // Without music only the picture fades.
-    script.musicOn = false;
-    frame(237000);
+    // Before the final fade the volume is left as it is.
+    music.followFade(200000);
     EXPECT_EQ(musicGetMasterVolume(music.song), 128);
-
-    script.musicOn = true;
     const struct {
         int t;
         int volume;
     } ramp[] = {{234000, 128}, {234001, 127}, {237000, 64}, {239999, 0}, {240000, 0}};
     for (const auto& r : ramp) {
-        frame(r.t);
+        music.followFade(r.t);
         EXPECT_EQ(musicGetMasterVolume(music.song), r.volume) << "t = " << r.t;
         // A capture's offline music takes the same volume at the same time.
         EXPECT_EQ(finalFadeVolume(r.t), r.volume) << "t = " << r.t;
+        // The picture fades alike.
+        if (inFinalFade(r.t)) {
+            EXPECT_NEAR(finalFadeLevel(r.t) * DemoMusic::FULL_VOLUME, r.volume, 1.0);
+        }
     }
     music.stop();
     soundSetOutput(SOUND_OUTPUT_WAVE);

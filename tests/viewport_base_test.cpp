@@ -121,12 +121,18 @@ TEST(CameraView, ProjectionMeetsTheEyeRaysGridPoints) {
         }
 }
 
-TEST(ViewportBase, ConstructorZeroesTheKeyTables) {
-    keyDown[KEY_Q] = 1;
-    keyPressCount[KEY_F1] = 3;
+TEST(ViewportBase, ItsKeyTablesStartEmpty) {
+    // On a stack that held other values before.
+    {
+        testsupport::NullViewport dirty;
+        dirty.keys.keyDown[KEY_Q] = 1;
+        dirty.keys.keyPressCount[KEY_F1] = 3;
+    }
     testsupport::NullViewport v;
-    EXPECT_EQ(keyDown[KEY_Q], 0);
-    EXPECT_EQ(keyPressCount[KEY_F1], 0);
+    for (int k = 0; k < KEY_CODES; ++k) {
+        ASSERT_EQ(v.keys.keyDown[k], 0) << k;
+        ASSERT_EQ(v.keys.keyPressCount[k], 0) << k;
+    }
 }
 
 // A span widened to the aspect keeps the slope steps of columns and rows

@@ -276,12 +276,12 @@ TEST_F(OpenViewport, KeyEventsFillTheKeyTablesByVirtualKeyCode) {
     for (const Case& c : cases) {
         pushKey(c.key, true);
         v.pollEvents();
-        EXPECT_EQ(keyDown[c.index], c.held ? 1 : 0) << c.index;
-        EXPECT_EQ(keyPressCount[c.index], c.counts ? 1 : 0) << c.index;
+        EXPECT_EQ(v.keys.keyDown[c.index], c.held ? 1 : 0) << c.index;
+        EXPECT_EQ(v.keys.keyPressCount[c.index], c.counts ? 1 : 0) << c.index;
         pushKey(c.key, false);
         v.pollEvents();
-        EXPECT_EQ(keyDown[c.index], 0) << c.index;
-        EXPECT_EQ(keyPressCount[c.index], c.counts ? 1 : 0) << c.index;
+        EXPECT_EQ(v.keys.keyDown[c.index], 0) << c.index;
+        EXPECT_EQ(v.keys.keyPressCount[c.index], c.counts ? 1 : 0) << c.index;
     }
     // Keys outside the table and window events change nothing.
     SDL_Event quit{};
@@ -290,8 +290,8 @@ TEST_F(OpenViewport, KeyEventsFillTheKeyTablesByVirtualKeyCode) {
     pushKey(SDLK_1, true);
     pushKey(SDLK_TAB, true);
     v.pollEvents();
-    EXPECT_EQ(keyDown['1'], 0);
-    EXPECT_EQ(keyDown[SDLK_TAB], 0);
+    EXPECT_EQ(v.keys.keyDown['1'], 0);
+    EXPECT_EQ(v.keys.keyDown[SDLK_TAB], 0);
     PlatformMessage m;
     EXPECT_FALSE(peekMessage(m));
 }
@@ -305,14 +305,14 @@ TEST_F(OpenViewport, EscapeReleasePostsQuitAndLeavesLaterEventsQueued) {
     pushKey(SDLK_ESCAPE, false);
     pushKey(SDLK_b, true);
     v.pollEvents();
-    EXPECT_EQ(keyDown['B'], 0);
+    EXPECT_EQ(v.keys.keyDown['B'], 0);
     ASSERT_TRUE(peekMessage(m));
     EXPECT_EQ(m, PlatformMessage::Quit);
     // The key press behind it is still waiting.
     ASSERT_TRUE(peekMessage(m));
     EXPECT_EQ(m, PlatformMessage::WindowEvent);
     v.pollEvents();
-    EXPECT_EQ(keyDown['B'], 1);
+    EXPECT_EQ(v.keys.keyDown['B'], 1);
     EXPECT_FALSE(peekMessage(m));
 }
 

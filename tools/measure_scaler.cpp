@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "display/picture_scaler.h"
@@ -45,9 +46,9 @@ int main(int argc, char** argv) {
     std::printf("picture    shown at             scaling      median      p95   cpu median\n");
     std::printf("                                               (ms)     (ms)         (ms)\n");
     std::vector<uint32_t> display(static_cast<size_t>(displayWidth) * static_cast<size_t>(displayHeight));
-    for (const char* resolution : RESOLUTIONS) {
-        int width = 0, height = 0;
-        splitResolution(resolution, width, height);
+    for (const PictureSize size : RESOLUTIONS) {
+        const int width = size.width, height = size.height;
+        const std::string resolution = sizeText(size);
         // A picture with every channel changing, so that no step is trivial.
         std::vector<uint32_t> picture(static_cast<size_t>(width) * static_cast<size_t>(height));
         for (int y = 0; y < height; ++y)
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
             std::snprintf(scaling, sizeof scaling, "repeat x%d", scaler.factor);
         else
             std::snprintf(scaling, sizeof scaling, "bilinear");
-        std::printf("%-10s %-20s %-10s %8.3f %8.3f %12.3f\n", resolution, shown, scaling, percentile(wallMs, MEDIAN),
+        std::printf("%-10s %-20s %-10s %8.3f %8.3f %12.3f\n", resolution.c_str(), shown, scaling, percentile(wallMs, MEDIAN),
                     percentile(wallMs, HIGH_PERCENTILE), percentile(cpuMs, MEDIAN));
     }
     return 0;

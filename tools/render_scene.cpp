@@ -73,7 +73,7 @@ int renderToPng(std::unique_ptr<ORV_scene> scene, const char* label, int width, 
     // One tracing thread per processor, as the show has by default.
     RenderPool pool(onlineProcessors());
     ORV_blockRenderer renderer(&pool);
-    renderer.configure(width, height, VIEW_SCALE, horizontalViewSpan(width, height));
+    renderer.configure(width, height, VIEW_SCALE, horizontalViewSpan({width, height}));
     scene->setViewport(&viewport);
     scene->blockSize = BLOCK_SIZE;
     scene->flaresEnabled = true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/vecmath.h"
 
@@ -40,6 +41,14 @@ inline uint32_t toChannelByte(float k) {
 // Packs a colour as 0x00RRGGBB (blue in the lowest byte), see toChannelByte.
 inline uint32_t toPixelValue(const ColorRGB& c) {
     return (toChannelByte(c.r) << 16) | (toChannelByte(c.g) << 8) | toChannelByte(c.b);
+}
+
+// The picture's pixels row after row, without the rows' padding.
+inline void copyPixels(const Picture& picture, std::vector<uint32_t>& out) {
+    out.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(&out[static_cast<size_t>(y) * static_cast<size_t>(picture.width)], picture.row(y),
+                    sizeof(uint32_t) * static_cast<size_t>(picture.width));
 }
 
 // Stores the packed colour at (x, y); no clipping.

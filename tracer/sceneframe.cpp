@@ -17,6 +17,7 @@ void renderFrame(ORV_scene& scene, int timeMs, const FrameTarget& target) {
     ORV_blockRenderer& renderer = *target.renderer;
     scene.prepareFrameSetup(timeMs, &renderer.view());
     renderer.render(scene, target.picture, frameSettings(scene, target));
+    if (target.counts != nullptr) *target.counts = renderer.lastFrame();
     if (scene.flaresEnabled) drawFlares(scene, renderer.view(), target.picture, renderer.callerContext());
 }
 

@@ -8,6 +8,7 @@
 
 class ORV_blockRenderer;
 class ORV_scene;
+struct FrameCounts;
 
 // Where the frames of the scenes are drawn, and what the run adds to each
 // scene's own settings for them.
@@ -16,6 +17,7 @@ struct FrameTarget {
     Picture picture;                        // of the renderer's configured size
     bool referenceMode = false;             // every pixel traced (the benchmark's reference frames)
     int supersample = 0;                    // offline pictures: eye rays per side of a pixel; 0 the block walk
+    FrameCounts* counts = nullptr;          // gets the renderer's counts of each frame drawn; null: not kept
 };
 
 // The renderer's settings for a frame of scene drawn to target: the scene's

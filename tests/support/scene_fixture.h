@@ -29,21 +29,13 @@ inline std::vector<std::string> problemTexts(const ORV_scene& scene) {
     return texts;
 }
 
-// Empties the tables of held and pressed keys.
-inline void clearKeys() {
-    std::memset(keyDown, 0, sizeof(keyDown));
-    std::memset(keyPressCount, 0, sizeof(keyPressCount));
-}
-
-// Leaves the key tables empty before and after each test; scenes are built
-// onto a small recording viewport and its renderer.
+// Scenes built onto a small recording viewport and its renderer, with key
+// tables of their own for a keyboard control.
 class SceneFixture : public testing::Test {
 protected:
     static constexpr int VIEW_WIDTH = 64;
     static constexpr int VIEW_HEIGHT = 48;
 
-    void SetUp() override { clearKeys(); }
-    void TearDown() override { clearKeys(); }
     // Sets up a scene on a viewport the way the run loop does, then builds it.
     static void prepare(ORV_scene& scene, RecordingScreen& onto) {
         onto.attach(scene);
@@ -54,6 +46,7 @@ protected:
     void prepare(ORV_scene& scene) { prepare(scene, viewport); }
 
     RecordingScreen viewport{VIEW_WIDTH, VIEW_HEIGHT};
+    KeyTables keyTables;  // empty at the start of each test
 };
 
 // Length in milliseconds of the show's window for the scene with this key.

@@ -1,6 +1,0 @@
-#include "surface/randomgenerator.h"
-
-RandomGenerator& sharedRandom() {
-    static RandomGenerator generator;
-    return generator;
-}
