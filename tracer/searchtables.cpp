@@ -7,9 +7,6 @@
 #include "tracer/light.h"
 #include "tracer/rayoffsets.h"
 
-// What objectMissed keeps of |l|^2 (see there): 1 - s (1 + 2 s) less room for rounding.
-constexpr float OBJECT_BALL_KEEP = 0.9895f;
-
 void SearchTables::make(const PointerList<ORV_primitivePlane>& planes, const PointerList<ORV_primitiveSphere>& spheres,
                         const PointerList<ORV_primitiveBase>& generalObjects,
                         const PointerList<ORV_pointLight>& lights, int gridRows) {
@@ -52,24 +49,6 @@ void SearchTables::sortSpheresIntoRows(const PointerList<ORV_primitiveSphere>& s
         span(spheres[i], first, last);
         for (int y = first; y <= last; ++y) sphereRowList[static_cast<size_t>(fill[static_cast<size_t>(y)]++)] = i;
     }
-}
-
-// With l the offset of the centre from the ray's origin, the contract of
-// worldBall asks for a distance beyond r + s (|l| + r), s = WORLD_BALL_SLACK;
-// squared, that is at most
-//   (1 + s)^2 r^2 + 2 s (1 + s) r |l| + s^2 |l|^2
-//   <= (1 + s)(1 + 2 s) r^2 + s (1 + 2 s) |l|^2     (2 r |l| <= r^2 + |l|^2),
-// which reach2 and the factor OBJECT_BALL_KEEP hold with room for the
-// rounding of this test and for directions up to WORLD_BALL_UNIT off unit length.
-bool SearchTables::objectMissed(size_t i, const Ray& ray) const {
-    const ObjectBall& ball = objectBalls[i];
-    const float lx = ball.centre[0] - ray.origin.x, ly = ball.centre[1] - ray.origin.y,
-                lz = ball.centre[2] - ray.origin.z;
-    const Vector3& d = ray.direction;
-    const float along = lx * d.x + ly * d.y + lz * d.z;
-    const float ll = lx * lx + ly * ly + lz * lz;
-    return OBJECT_BALL_KEEP * ll - along * along > ball.reach2 &&
-           !nearParallelToCut(objectBallCuts, ball.firstCut, ball.cutCount, d);
 }
 
 namespace {

@@ -51,6 +51,9 @@ struct CasterCone {
 
 class SearchTables {
 public:
+    // What objectMissed keeps of |l|^2: 1 - s (1 + 2 s) less room for rounding.
+    static constexpr float OBJECT_BALL_KEEP = 0.9895f;
+
     // The tables of this frame for the scene's lists, after every primitive's
     // prepareFrame; the sphere rows for an eye-ray grid of gridRows rows (0:
     // none, the eye search then asks every sphere).
@@ -75,21 +78,42 @@ public:
     const std::vector<const ORV_primitiveBase*>& shadowCasters() const { return casters; }
     // True when the cones of light `light` (its index in the scene) were made.
     bool hasCones(int light) const { return isMade && light >= 0 && static_cast<size_t>(light) < lightCount; }
+    // The cones of light `light` (hasCones(light) must hold), one for each
+    // caster of shadowCasters.
+    const CasterCone* conesOf(int light) const { return cones.data() + static_cast<size_t>(light) * casters.size(); }
     // True when a shadow ray along toLight (of unit length), from a point
-    // pointShare / WORLD_BALL_SLACK away from light `light`, surely finds
-    // nothing on caster i of shadowCasters (hasCones(light) must hold).
-    bool casterMissed(int light, size_t i, const Vector3& toLight, float pointShare) const {
-        const CasterCone& cone = cones[static_cast<size_t>(light) * casters.size() + i];
+    // pointShare / WORLD_BALL_SLACK away from the light, surely finds nothing
+    // on the caster whose cone (of that light) this is.
+    bool casterMissed(const CasterCone& cone, const Vector3& toLight, float pointShare) const {
         return cone.missesBall(toLight, pointShare) &&
                !nearParallelToCut(casterCuts, cone.firstCut, cone.cutCount, toLight);
+    }
+    // The same for caster i of shadowCasters and light `light`.
+    bool casterMissed(int light, size_t i, const Vector3& toLight, float pointShare) const {
+        return casterMissed(conesOf(light)[i], toLight, pointShare);
     }
 
     // True when the balls of the general objects were made for `count` objects.
     bool hasObjectBalls(size_t count) const { return isMade && objectBalls.size() == count; }
     // True when the line of a ray of unit length surely misses the ball of
     // general object i (and runs near parallel to none of the planes it
-    // relies on): its query would find nothing.
-    bool objectMissed(size_t i, const Ray& ray) const;
+    // relies on): its query would find nothing. With l the offset of the
+    // centre from the ray's origin, the contract of worldBall asks for a
+    // distance beyond r + s (|l| + r), s = WORLD_BALL_SLACK; squared, that is at most
+    //   (1 + s)^2 r^2 + 2 s (1 + s) r |l| + s^2 |l|^2
+    //   <= (1 + s)(1 + 2 s) r^2 + s (1 + 2 s) |l|^2     (2 r |l| <= r^2 + |l|^2),
+    // which reach2 and OBJECT_BALL_KEEP hold with room for the rounding of
+    // this test and for directions up to WORLD_BALL_UNIT off unit length.
+    bool objectMissed(size_t i, const Ray& ray) const {
+        const ObjectBall& ball = objectBalls[i];
+        const float lx = ball.centre[0] - ray.origin.x, ly = ball.centre[1] - ray.origin.y,
+                    lz = ball.centre[2] - ray.origin.z;
+        const Vector3& d = ray.direction;
+        const float along = lx * d.x + ly * d.y + lz * d.z;
+        const float ll = lx * lx + ly * ly + lz * lz;
+        return OBJECT_BALL_KEEP * ll - along * along > ball.reach2 &&
+               !nearParallelToCut(objectBallCuts, ball.firstCut, ball.cutCount, d);
+    }
 
 private:
     void sortSpheresIntoRows(const PointerList<ORV_primitiveSphere>& spheres, int gridRows);

@@ -164,6 +164,7 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
         // the ones that cast no shadow. Casters whose ball the ray's line
         // surely misses are not asked: their queries would find nothing.
         const std::vector<const ORV_primitiveBase*>& casters = tables.shadowCasters();
+        const CasterCone* cones = tables.conesOf(lightIndex);
         const size_t count = casters.size();
         const float unit = dot(toLight, toLight) - 1.0f;
         const bool cull = std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
@@ -171,14 +172,14 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
         if (cached.primitive != nullptr) {
             const size_t slot = static_cast<size_t>(cached.casterSlot);
             const bool missed = cull && slot < count && casters[slot] == cached.primitive &&
-                                tables.casterMissed(lightIndex, slot, toLight, pointShare);
+                                tables.casterMissed(cones[slot], toLight, pointShare);
             if (!missed && blocks(cached.primitive, ray, distanceSquared, query)) return true;
         }
         const ORV_primitiveBase* const skipped = cached.primitive;
         for (size_t i = 0; i < count; ++i) {
             const ORV_primitiveBase* p = casters[i];
             if (p == skipped) continue;
-            if (cull && tables.casterMissed(lightIndex, i, toLight, pointShare)) continue;
+            if (cull && tables.casterMissed(cones[i], toLight, pointShare)) continue;
             if (blocks(p, ray, distanceSquared, query)) {
                 cached = {p, static_cast<int>(i)};
                 return true;
