@@ -279,6 +279,13 @@ template <class Op>
 class ORV_primitiveCSGSet : public ORV_primitiveCSGBase {
 public:
     ORV_primitiveCSGSet() : ORV_primitiveCSGBase(Op::KIND) {}
+
+    // The set operation on two answers: what Op::mergeInterval makes of
+    // every a-interval against b, inserted sorted into out.
+    static void merge(const HitList& a, const HitList& b, const ORV_primitiveBase* A, const ORV_primitiveBase* B,
+                      HitList& out) {
+        mergeLists<Op>(a, b, A, B, out);
+    }
     bool intersect(const Ray& ray, HitList& hits, QueryContext& context) const final;
     bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& context) const final;
     bool intersectEye(const Ray& ray, int x, int y, HitList& hits, QueryContext& context) const final;

@@ -13,12 +13,6 @@ public:
     static constexpr bool EMPTY_IS_MISS = true;
     static constexpr bool ASKS_FROM_ORIGIN = true;
 
-    // What is left of every a-interval after each b-interval on its own,
-    // inserted sorted into out.
-    static void merge(const HitList& a, const HitList& b, const ORV_primitiveBase* operandA,
-                      const ORV_primitiveBase* operandB, HitList& out) {
-        mergeLists<ORV_primitiveCSGDiff>(a, b, operandA, operandB, out);
-    }
     // What the merge makes of one a-interval against every b-interval, inserted
     // sorted into out.
     static void mergeInterval(float a0, float a1, const HitList& b, const ORV_primitiveBase* A,

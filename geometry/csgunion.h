@@ -13,11 +13,6 @@ public:
     // Operands are asked with the query the combination was asked.
     static constexpr bool ASKS_FROM_ORIGIN = true;
 
-    // Union of every pair (a from a, b from b) on its own, inserted sorted into out.
-    static void merge(const HitList& a, const HitList& b, const ORV_primitiveBase* operandA,
-                      const ORV_primitiveBase* operandB, HitList& out) {
-        mergeLists<ORV_primitiveCSGUnion>(a, b, operandA, operandB, out);
-    }
     // What the merge makes of one a-interval against every b-interval, inserted
     // sorted into out.
     static void mergeInterval(float a0, float a1, const HitList& b, const ORV_primitiveBase* A,
