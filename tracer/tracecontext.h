@@ -17,7 +17,7 @@ class ORV_primitiveBase;
 // own, so that what one thread writes shares no line with what another reads.
 constexpr size_t CACHE_LINE = 64;
 
-// Rays traced in the current frame (reset by the frame set-up).
+// Rays traced, counted by each thread as it traces (the renderer sums a frame's).
 struct RayCounters {
     long primary = 0;    // eye rays (one per traced grid point)
     long secondary = 0;  // reflected and transmitted rays
