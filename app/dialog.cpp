@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "app/program_icon.h"
-#include "platform/windowsystem.h"
 #include "app/startshow.h"
+#include "platform/windowsystem.h"
 
 namespace {
 

@@ -60,7 +60,8 @@ void ORV_primitiveSphere::prepareFrame(const Vector3& /*eye*/, const Matrix3& /*
     }
     // Projected radius with margin, and projected centre. A centre behind the
     // eye gives a negative radius, so the rectangle is empty.
-    const float rp = static_cast<float>(static_cast<double>(radiusValue) * SCREEN_RECT_MARGIN / static_cast<double>(p.z));
+    const float rp =
+        static_cast<float>(static_cast<double>(radiusValue) * SCREEN_RECT_MARGIN / static_cast<double>(p.z));
     const float invZ = 1.0f / p.z;
     const float px = invZ * p.x;
     const float py = invZ * p.y;

@@ -453,7 +453,8 @@ int CaptureRun::run() {
     if (options.music && !show.startMusic(options.startMs, error))
         return fail(std::string("the music did not load (") + error + "); --no-music records without it");
     // A part's sound starts where the whole capture's reaches its first frame.
-    if (options.music) show.skipMusic(captureSoundFrames(options.firstFrame, options.captureFps, OfflineMusic::SAMPLE_RATE));
+    if (options.music)
+        show.skipMusic(captureSoundFrames(options.firstFrame, options.captureFps, OfflineMusic::SAMPLE_RATE));
     std::unique_ptr<CaptureOutput> output;
     if (format == CaptureFormat::Folder)
         output = std::make_unique<FolderOutput>(path, options.music);

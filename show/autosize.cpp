@@ -24,7 +24,9 @@ double msSince(std::chrono::steady_clock::time_point begin) {
 }
 
 // Width over height; 16:9 for a size without height.
-double aspectOf(PictureSize size) { return size.height > 0 ? static_cast<double>(size.width) / size.height : 16.0 / 9.0; }
+double aspectOf(PictureSize size) {
+    return size.height > 0 ? static_cast<double>(size.width) / size.height : 16.0 / 9.0;
+}
 
 int evenDown(int n) { return n - (n % 2); }
 int evenNearest(double n) { return 2 * static_cast<int>(std::lround(n / 2.0)); }
@@ -83,9 +85,7 @@ std::vector<PictureSize> autoCandidates(PictureSize display, bool windowed, int 
     std::sort(sizes.begin(), sizes.end(), [](const PictureSize& a, const PictureSize& b) {
         return a.height != b.height ? a.height > b.height : a.width > b.width;
     });
-    sizes.erase(std::unique(sizes.begin(), sizes.end(),
-                            [](const PictureSize& a, const PictureSize& b) { return a.width == b.width && a.height == b.height; }),
-                sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
     if (sizes.empty()) sizes.push_back({MIN_WIDTH, MIN_HEIGHT});
     return sizes;
 }

@@ -38,7 +38,7 @@ constexpr double CALIBRATION_BUDGET_MS = 500.0;
 
 // What the calibration measured.
 struct Calibration {
-    PictureSize size;                              // the pictures' size
+    PictureSize size;                       // the pictures' size
     int threads = 0;                        // threads that traced them
     double sceneMs[SHOW_SCENE_COUNT] = {};  // wall time of a frame in each scene window; 0 unmeasured
     double startUpMs = 0.0;                 // how long the headless show took to start
@@ -48,7 +48,7 @@ struct Calibration {
 // The size auto chose and what it expects there.
 struct AutoChoice {
     PictureSize size;
-    PictureSize display;               // the display's size (assumed when unknown)
+    PictureSize display;        // the display's size (assumed when unknown)
     bool displayKnown = false;  // false: ASSUMED_DISPLAY_WIDTH x ASSUMED_DISPLAY_HEIGHT
     double showFps = 0.0;       // expected median over the whole show
     double heaviestFps = 0.0;   // expected median of the heaviest scene

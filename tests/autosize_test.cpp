@@ -87,7 +87,8 @@ TEST(AutoSize, CandidatesHaveTheDisplaysShapeAndFitIt) {
     }
     // The common 16:9 sizes are among them.
     const std::vector<PictureSize> wide = autoCandidates({1920, 1080}, false, 1);
-    for (PictureSize expected : {PictureSize{1600, 900}, PictureSize{1366, 768}, PictureSize{1280, 720}, PictureSize{960, 540}}) {
+    for (PictureSize expected :
+         {PictureSize{1600, 900}, PictureSize{1366, 768}, PictureSize{1280, 720}, PictureSize{960, 540}}) {
         bool found = false;
         for (PictureSize s : wide) found = found || (s.width == expected.width && s.height == expected.height);
         EXPECT_TRUE(found) << expected.width << "x" << expected.height;

@@ -25,8 +25,8 @@ extern "C" {
 #include "output/h264level.h"
 #include "output/mediafile.h"
 #include "platform/sound.h"
-#include "show/show.h"
 #include "show/music.h"
+#include "show/show.h"
 
 namespace fs = std::filesystem;
 

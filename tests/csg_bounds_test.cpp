@@ -260,7 +260,7 @@ struct ConeScene {
         tables.make(PointerList<ORV_primitivePlane>(), PointerList<ORV_primitiveSphere>(), objects, lights, 0);
     }
     bool skips(size_t caster, const ShadowRay& s) const {
-        return tables.casterMissed(0, caster, s.toLight,
+        return tables.casterMissed(tables.conesOf(0)[caster], s.toLight,
                                    static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(s.distanceSquared));
     }
     PointerList<ORV_primitiveBase> objects;  // the casters, as general objects

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr PictureSize RESOLUTION = {160, 120};  // small: the start-up dominates
-constexpr int LAST_SECONDS_FROM = 234000;      // the music's fade and the final fade
+constexpr int LAST_SECONDS_FROM = 234000;       // the music's fade and the final fade
 constexpr int LAST_SECONDS_STEP = 2000;
 
 enum class Damage { Missing, Truncated, Garbled, FarKey };

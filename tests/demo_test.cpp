@@ -237,5 +237,5 @@ TEST(Show, AFrameOfAnySizeIsDrawnToItsLastColumnAndRow) {
         blackEdge += at(x, picture.height - 1) == 0u;
     }
     EXPECT_LT(blackEdge, (picture.width + picture.height) / 2);  // the lit floor shows along the edges
-    EXPECT_LT(unlike, 8);  // only where an edge of the picture itself passes
+    EXPECT_LT(unlike, 8);                                        // only where an edge of the picture itself passes
 }

@@ -94,7 +94,7 @@ TEST_F(RendererTest, EachGridPointIsTracedAtMostOncePerFrame) {
 
 TEST_F(RendererTest, SmoothSurfaceCostsAboutOneRayPerSixteenPixels) {
     ORV_primitiveSphere* big = sphere({0, 0, 0}, 50.0f, plainMaterial({0.3f, 0.6f, 0.9f}));
-    big->shaded = false;   // uniform light: every block interpolates
+    big->shaded = false;                 // uniform light: every block interpolates
     renderFrame(scene, 0, vp.target());  // the eye is inside the sphere and sees its far wall
     EXPECT_EQ(vp.renderer.lastFrame().rays.primary, gridPoints(64, 48, 4));
     EXPECT_EQ(vp.renderer.lastFrame().fills.leafPixels, 0);
@@ -227,7 +227,8 @@ TEST(RendererEdges, PartialBlocksAreDrawnUpToThePicturesEdge) {
         screen.pixels.assign(screen.pixels.size(), UNDRAWN);
         renderFrame(scene, 0, screen.target());
         for (size_t i = 0; i < screen.pixels.size(); ++i) ASSERT_NE(screen.pixels[i], UNDRAWN) << "pixel " << i;
-        EXPECT_EQ(screen.renderer.lastFrame().fills.blockPixels + screen.renderer.lastFrame().fills.leafPixels, c.width * c.height);
+        EXPECT_EQ(screen.renderer.lastFrame().fills.blockPixels + screen.renderer.lastFrame().fills.leafPixels,
+                  c.width * c.height);
         // The wall's colour reaches the last column and row, like their neighbours'.
         const uint32_t wallColour = toPixelValue({0.3f, 0.6f, 0.9f});
         EXPECT_EQ(screen.pixel(c.width - 1, 0), wallColour);

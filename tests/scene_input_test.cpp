@@ -152,8 +152,8 @@ TEST_F(KeyControls, HeldKeysTurnAndMoveRelativeToTheCamera) {
 
     // Opposite keys cancel.
     const Quaternion before = scene.camera.orientation;
-    keyTables.keyDown[KEY_UP] = keyTables.keyDown[KEY_DOWN] = keyTables.keyDown[KEY_A] = keyTables.keyDown[KEY_E] = keyTables.keyDown[KEY_Q] = keyTables.keyDown[KEY_D] = 1;
-    keyTables.keyDown[KEY_R] = keyTables.keyDown[KEY_F] = keyTables.keyDown[KEY_RIGHT] = keyTables.keyDown[KEY_LEFT] = 1;
+    for (int key : {KEY_UP, KEY_DOWN, KEY_A, KEY_E, KEY_Q, KEY_D, KEY_R, KEY_F, KEY_RIGHT, KEY_LEFT})
+        keyTables.keyDown[key] = 1;
     const Vector3 at = scene.camera.position;
     keys.apply(scene, 0);
     expectNear(scene.camera.position, at.x, at.y, at.z, "cancelling moves");

@@ -700,7 +700,7 @@ TEST_F(ShadingTest, ShadowRaysOfTheBlockWalkAnswerAsTheListsDo) {
         EXPECT_EQ(walk, walked) << "point " << i;
         EXPECT_EQ(context.occluder(&scene, 0).primitive, listContext.occluder(&lists, 0).primitive) << "point " << i;
         shadowed += walked;
-        if (slot >= 0) cachedSkipped += tables.casterMissed(0, static_cast<size_t>(slot), l, 0.01f * len);
+        if (slot >= 0) cachedSkipped += tables.casterMissed(tables.conesOf(0)[slot], l, 0.01f * len);
     }
     EXPECT_GT(shadowed, 100);
     EXPECT_GT(cachedSkipped, 100);  // the cached occluder was skipped too

@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
             std::snprintf(scaling, sizeof scaling, "repeat x%d", scaler.factor);
         else
             std::snprintf(scaling, sizeof scaling, "bilinear");
-        std::printf("%-10s %-20s %-10s %8.3f %8.3f %12.3f\n", resolution.c_str(), shown, scaling, percentile(wallMs, MEDIAN),
-                    percentile(wallMs, HIGH_PERCENTILE), percentile(cpuMs, MEDIAN));
+        std::printf("%-10s %-20s %-10s %8.3f %8.3f %12.3f\n", resolution.c_str(), shown, scaling,
+                    percentile(wallMs, MEDIAN), percentile(wallMs, HIGH_PERCENTILE), percentile(cpuMs, MEDIAN));
     }
     return 0;
 }

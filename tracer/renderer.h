@@ -90,12 +90,12 @@ private:
     // the walk go to counts.
     void runWalk(int count, const std::function<void(int, TraceContext&)>& job);
 
-    RenderPool* pool;               // threads that trace the frames; null: the calling thread alone
-    CameraView screen;              // eye-ray directions and the projection onto the screen
-    SampleCache samples;            // grid points traced in the current frame
-    Picture picture;                // where the current frame is drawn
-    RenderSettings settings;        // how it is drawn
-    FrameCounts counts;             // of the last render
-    int gridBlockSize = 0;          // the block size the sample cache's grid was made for
-    TraceContext serialContext;     // the calling thread's without a pool
+    RenderPool* pool;            // threads that trace the frames; null: the calling thread alone
+    CameraView screen;           // eye-ray directions and the projection onto the screen
+    SampleCache samples;         // grid points traced in the current frame
+    Picture picture;             // where the current frame is drawn
+    RenderSettings settings;     // how it is drawn
+    FrameCounts counts;          // of the last render
+    int gridBlockSize = 0;       // the block size the sample cache's grid was made for
+    TraceContext serialContext;  // the calling thread's without a pool
 };

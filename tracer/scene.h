@@ -112,7 +112,7 @@ protected:
     }
 
 private:
-    std::vector<SceneProblem> reported;  // what build could not do, in order
-    SearchTables tables;                 // made by each frame set-up
+    std::vector<SceneProblem> reported;   // what build could not do, in order
+    SearchTables tables;                  // made by each frame set-up
     ORV_sceneControl* control = nullptr;  // acts on the scene from its animate; not owned
 };

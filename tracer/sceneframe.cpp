@@ -23,9 +23,9 @@ void renderFrame(ORV_scene& scene, int timeMs, const FrameTarget& target) {
 
 void renderPixel(ORV_scene& scene, int timeMs, int x, int y, ORV_blockRenderer& renderer) {
     scene.prepareFrameSetup(timeMs, &renderer.view());
-    RenderSettings settings;
-    settings.blockSize = scene.blockSize;
-    renderer.beginFrame(Picture(), settings);
+    FrameTarget nothingDrawn;
+    nothingDrawn.renderer = &renderer;
+    renderer.beginFrame(nothingDrawn.picture, frameSettings(scene, nothingDrawn));
     Ray eyeRay;
     scene.camera.getEyePosition(eyeRay.origin);
     eyeRay.direction = {0.0f, 0.0f, 1.0f};

@@ -8,8 +8,8 @@
 #include "tracer/rayoffsets.h"
 
 void SearchTables::make(const PointerList<ORV_primitivePlane>& planes, const PointerList<ORV_primitiveSphere>& spheres,
-                        const PointerList<ORV_primitiveBase>& generalObjects,
-                        const PointerList<ORV_pointLight>& lights, int gridRows) {
+                        const PointerList<ORV_primitiveBase>& generalObjects, const PointerList<ORV_pointLight>& lights,
+                        int gridRows) {
     // The shadow casters of this frame, gathered once for every shadow ray.
     casters.clear();
     for (int i = 0; i < planes.count; ++i)

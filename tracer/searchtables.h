@@ -88,10 +88,6 @@ public:
         return cone.missesBall(toLight, pointShare) &&
                !nearParallelToCut(casterCuts, cone.firstCut, cone.cutCount, toLight);
     }
-    // The same for caster i of shadowCasters and light `light`.
-    bool casterMissed(int light, size_t i, const Vector3& toLight, float pointShare) const {
-        return casterMissed(conesOf(light)[i], toLight, pointShare);
-    }
 
     // True when the balls of the general objects were made for `count` objects.
     bool hasObjectBalls(size_t count) const { return isMade && objectBalls.size() == count; }

@@ -87,8 +87,7 @@ struct EyeQuery {
 // Any ray: every sphere and plane asked; general objects whose ball the
 // ray's line surely misses are not asked, their queries would find nothing.
 struct RayQuery {
-    RayQuery(const ORV_scene& scene, const Ray& r, QueryContext& q)
-        : ray(r), query(q), tables(scene.searchTables()) {
+    RayQuery(const ORV_scene& scene, const Ray& r, QueryContext& q) : ray(r), query(q), tables(scene.searchTables()) {
         const float unit = dot(ray.direction, ray.direction) - 1.0f;
         cull = tables.hasObjectBalls(static_cast<size_t>(scene.generalObjects.count)) &&
                std::fabs(unit) <= static_cast<float>(WORLD_BALL_UNIT);
@@ -134,8 +133,8 @@ static inline bool blocks(const ORV_primitiveBase* primitive, const Ray& ray, fl
 // Searches one list for a shadow caster other than the cached occluder that
 // blocks the ray before the light; the first one found is remembered.
 template <class T>
-static inline bool listBlocks(const PointerList<T>& list, OccluderCache& cached, const Ray& ray,
-                              float distanceSquared, QueryContext& query) {
+static inline bool listBlocks(const PointerList<T>& list, OccluderCache& cached, const Ray& ray, float distanceSquared,
+                              QueryContext& query) {
     const ORV_primitiveBase* const skipped = cached.primitive;
     for (int i = 0; i < list.count; ++i) {
         const ORV_primitiveBase* p = list[i];
