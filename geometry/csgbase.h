@@ -48,7 +48,8 @@ public:
     // origin (which appends its interval to hits).
     bool boundsHitFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& context) const {
         if (boundingSphere == nullptr) return true;
-        return boundingSphere->ORV_primitiveSphere::intersectFromOrigin(ray, hits, originIndex, context);
+        context.counts().bound++;
+        return boundingSphere->rootsFromOrigin(ray, hits, originIndex);
     }
 
     // destination = source (count and the entries in use).
@@ -153,10 +154,15 @@ public:
 protected:
     // The engine's bound for a ray in this combination's frame: true when the
     // line misses it, so the query can answer false at once. The cached
-    // origin slot is used when originIndex >= 0.
-    bool outsideBound(const Ray& local, int originIndex) const {
-        if (bound.valid && outsideBall(local, originIndex)) return true;
-        return bound.box.valid && outsideBox(local, originIndex);
+    // origin slot is used when originIndex >= 0. Each test made is counted.
+    bool outsideBound(const Ray& local, int originIndex, QueryContext& context) const {
+        if (bound.valid) {
+            context.counts().bound++;
+            if (outsideBall(local, originIndex)) return true;
+        }
+        if (!bound.box.valid) return false;
+        context.counts().bound++;
+        return outsideBox(local, originIndex);
     }
     bool outsideBall(const Ray& local, int originIndex) const {
         const Vector3& d = local.direction;

@@ -52,9 +52,11 @@ bool combineChain(const ORV_primitiveCSGBase& top, const Ask& ask, HitList& hits
 template <class Op>
 bool ORV_primitiveCSGSet<Op>::intersect(const Ray& ray, HitList& hits, QueryContext& context) const {
     const Ray local = localRay(ray);
-    if (outsideBound(local, -1)) return false;
-    if (boundingSphere != nullptr && !boundingSphere->ORV_primitiveSphere::intersect(local, hits, context))
-        return false;
+    if (outsideBound(local, -1, context)) return false;
+    if (boundingSphere != nullptr) {
+        context.counts().bound++;
+        if (!boundingSphere->rootsAlong(local, hits)) return false;
+    }
     return static_cast<const Op*>(this)->combine(
         [&](const ORV_primitiveBase* p, HitList& l) { return operandquery::intersect(p, local, l, context); }, hits,
         context);
@@ -64,7 +66,7 @@ template <class Op>
 bool ORV_primitiveCSGSet<Op>::intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex,
                                                   QueryContext& context) const {
     const Ray local = localRayFromOrigin(ray, originIndex);
-    if (outsideBound(local, originIndex)) return false;
+    if (outsideBound(local, originIndex, context)) return false;
     if (!boundsHitFromOrigin(local, hits, originIndex, context)) return false;
     const Op& self = *static_cast<const Op*>(this);
     if constexpr (Op::ASKS_FROM_ORIGIN) {
@@ -86,9 +88,11 @@ bool ORV_primitiveCSGSet<Op>::intersectEye(const Ray& ray, int x, int y, HitList
     const ScreenRect& r = bound.screenRect;
     if (bound.screenRectValid && (x < r.minX || x > r.maxX || y < r.minY || y > r.maxY)) return false;
     const Ray local = localRayFromOrigin(ray, 0);
-    if (outsideBound(local, 0)) return false;
-    if (boundingSphere != nullptr && !boundingSphere->ORV_primitiveSphere::intersectEye(local, x, y, hits, context))
-        return false;
+    if (outsideBound(local, 0, context)) return false;
+    if (boundingSphere != nullptr) {
+        context.counts().bound++;
+        if (!boundingSphere->onScreen(x, y) || !boundingSphere->rootsFromOrigin(local, hits, 0)) return false;
+    }
     const Op& self = *static_cast<const Op*>(this);
     if constexpr (Op::ASKS_FROM_ORIGIN) {
         return self.combine([&](const ORV_primitiveBase* p,

@@ -20,7 +20,8 @@ public:
     // Appends the chord interval; false for a ray parallel to the axis or
     // passing outside.
     // The queries are defined here so that combinations can inline them.
-    bool intersect(const Ray& ray, HitList& hits, QueryContext& /*context*/) const override {
+    bool intersect(const Ray& ray, HitList& hits, QueryContext& context) const override {
+        context.counts().cylinder++;
         return chord(toLocal(ray.origin), ray.direction, hits);
     }
     // uv = local (x, z) of the point getNormal left in hit.local; texture in world units.
@@ -28,7 +29,8 @@ public:
     // Radial normal (not renormalised); leaves the local point in hit.local for getColor.
     void normalOn(SurfaceHit& hit, uint64_t path, const Vector3& point, Vector3& normal) const override;
     void prepareOrigin(const Vector3& origin, int originIndex) override;
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& /*context*/) const override {
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& context) const override {
+        context.counts().cylinder++;
         return chord(localOrigin[originIndex], ray.direction, hits);
     }
     // As origin slot 0; no screen culling.

@@ -16,7 +16,8 @@ public:
     // entering it; false for a ray parallel to the plane. Records the crossing
     // in hits.surface. The queries are defined here so that combinations can
     // inline them.
-    bool intersect(const Ray& ray, HitList& hits, QueryContext& /*context*/) const override {
+    bool intersect(const Ray& ray, HitList& hits, QueryContext& context) const override {
+        context.counts().plane++;
         const Vector3 local = toLocal(ray.origin);
         return crossing(local, 0.0f - local.y, ray.direction, hits, true);
     }
@@ -25,11 +26,13 @@ public:
     // The point is not read: answers for the hit's crossing (bump map optional).
     void normalOn(SurfaceHit& hit, uint64_t path, const Vector3& point, Vector3& normal) const override;
     void prepareOrigin(const Vector3& origin, int originIndex) override;
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& /*context*/) const override {
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& context) const override {
+        context.counts().plane++;
         return crossing(localOrigin[originIndex], originDepth[originIndex], ray.direction, hits, false);
     }
     // As origin slot 0; no screen culling.
-    bool intersectEye(const Ray& ray, int /*x*/, int /*y*/, HitList& hits, QueryContext& /*context*/) const override {
+    bool intersectEye(const Ray& ray, int /*x*/, int /*y*/, HitList& hits, QueryContext& context) const override {
+        context.counts().plane++;
         return crossing(localOrigin[0], originDepth[0], ray.direction, hits, true);
     }
 

@@ -22,7 +22,12 @@ public:
     float radiusSquared() const { return radiusSquaredValue; }
 
     // The queries are defined here so that combinations can inline them.
-    bool intersect(const Ray& ray, HitList& hits, QueryContext& /*context*/) const override {
+    bool intersect(const Ray& ray, HitList& hits, QueryContext& context) const override {
+        context.counts().sphere++;
+        return rootsAlong(ray, hits);
+    }
+    // The query without counting it (bounding spheres count as bounds).
+    bool rootsAlong(const Ray& ray, HitList& hits) const {
         const Vector3 l = toLocal(ray.origin);
         const Vector3 d = transform(inverseOrientation, ray.direction);
         const float b = (d.z * l.z + d.y * l.y + d.x * l.x) * 2.0f;
@@ -39,7 +44,11 @@ public:
     // Computes the screen rectangle of this frame.
     void prepareFrame(const Vector3& eye, const Matrix3& viewMatrix, const CameraView* view) override;
     void prepareOrigin(const Vector3& origin, int originIndex) override;
-    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& /*context*/) const override {
+    bool intersectFromOrigin(const Ray& ray, HitList& hits, int originIndex, QueryContext& context) const override {
+        context.counts().sphere++;
+        return rootsFromOrigin(ray, hits, originIndex);
+    }
+    bool rootsFromOrigin(const Ray& ray, HitList& hits, int originIndex) const {
         const Vector3 d = transform(inverseOrientation, ray.direction);
         const float b = d.x * originBx[originIndex] + d.y * originBy[originIndex] + d.z * originBz[originIndex];
         const float disc = b * b - originC[originIndex];
@@ -52,6 +61,11 @@ public:
             (x < screenRect.minX || x > screenRect.maxX || y < screenRect.minY || y > screenRect.maxY))
             return false;
         return ORV_primitiveSphere::intersectFromOrigin(ray, hits, 0, context);
+    }
+    // True when the grid point lies in the screen rectangle (or there is none).
+    bool onScreen(int x, int y) const {
+        return !screenRectValid ||
+               !(x < screenRect.minX || x > screenRect.maxX || y < screenRect.minY || y > screenRect.maxY);
     }
 
     float originBx[kMaxOrigins];   // 2 * local origin x, per origin slot

@@ -32,6 +32,30 @@ double loadAverage() {
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
+// A ray kind's tests per ray: sphere, cylinder, plane, bound.
+void testsPerRay(const FrameFigures& f, int kind, double out[4]) {
+    const double rays = f.raysOf(kind);
+    const TestCounts& t = f.tests[kind];
+    const double n = rays > 0.0 ? rays : 1.0;
+    out[0] = static_cast<double>(t.sphere) / n;
+    out[1] = static_cast<double>(t.cylinder) / n;
+    out[2] = static_cast<double>(t.plane) / n;
+    out[3] = static_cast<double>(t.bound) / n;
+}
+
+// The tests per ray of every kind as comma-separated columns (leading comma).
+std::string csvTests(const FrameFigures& f) {
+    std::string text;
+    for (int kind = 0; kind < RAY_KINDS; ++kind) {
+        double v[4];
+        testsPerRay(f, kind, v);
+        char part[120];
+        std::snprintf(part, sizeof part, ",%.3f,%.3f,%.3f,%.3f", v[0], v[1], v[2], v[3]);
+        text += part;
+    }
+    return text;
+}
+
 // One table row: frames, median and 95th-percentile frame time, frames per
 // second, median processor time, rays per frame.
 std::string figuresRow(const char* name, const FrameFigures& f) {
@@ -48,10 +72,39 @@ std::string figuresRow(const char* name, const FrameFigures& f) {
 std::string csvRow(const char* name, const FrameFigures& f, int threads) {
     const double n = f.frameMs.empty() ? 1.0 : static_cast<double>(f.frameMs.size());
     char line[200];
-    std::snprintf(line, sizeof line, "%s,%zu,%d,%.3f,%.3f,%.3f,%.3f,%.0f,%.0f,%.0f\n", name, f.frameMs.size(), threads,
+    std::snprintf(line, sizeof line, "%s,%zu,%d,%.3f,%.3f,%.3f,%.3f,%.0f,%.0f,%.0f", name, f.frameMs.size(), threads,
                   percentile(f.frameMs, MEDIAN), percentile(f.frameMs, HIGH_PERCENTILE), f.framesPerSecond(),
                   percentile(f.cpuMs, MEDIAN), f.primary / n, f.secondary / n, f.shadow / n);
-    return line;
+    return line + csvTests(f) + "\n";
+}
+
+// One table row of tests per ray: for each kind of ray, leaves (sphere,
+// cylinder, plane) and bounds.
+std::string testsRow(const char* name, const FrameFigures& f) {
+    std::string text;
+    char part[120];
+    std::snprintf(part, sizeof part, "%-18s", name);
+    text += part;
+    for (int kind = 0; kind < RAY_KINDS; ++kind) {
+        double v[4];
+        testsPerRay(f, kind, v);
+        std::snprintf(part, sizeof part, " %6.2f %6.2f %6.2f %6.2f", v[0], v[1], v[2], v[3]);
+        text += part;
+    }
+    return text + "\n";
+}
+
+std::string testsTable(const FrameFigures figures[SHOW_SCENE_COUNT]) {
+    std::string text =
+        "\nTests per ray\n"
+        "                   eye                         mirror and glass            shadow\n"
+        "scene              sphere    cyl  plane  bound sphere    cyl  plane  bound sphere    cyl  plane  bound\n";
+    FrameFigures show;
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+        text += testsRow(benchmarkName(SHOW_SCENES[i]), figures[i]);
+        show.add(figures[i]);
+    }
+    return text + testsRow("Whole show", show);
 }
 
 std::string figuresTable(const char* title, const FrameFigures figures[SHOW_SCENE_COUNT]) {
@@ -98,6 +151,7 @@ void FrameFigures::add(const FrameFigures& other) {
     primary += other.primary;
     secondary += other.secondary;
     shadow += other.shadow;
+    for (int k = 0; k < RAY_KINDS; ++k) tests[k].add(other.tests[k]);
 }
 
 double FrameFigures::framesPerSecond() const {
@@ -147,6 +201,7 @@ void ShowBenchmark::measureFrame(Show& show, int ms, bool everyPixel, FrameFigur
     figures.primary += static_cast<double>(rays.primary);
     figures.secondary += static_cast<double>(rays.secondary);
     figures.shadow += static_cast<double>(rays.shadow);
+    for (int k = 0; k < RAY_KINDS; ++k) figures.tests[k].add(rays.tests[k]);
 }
 
 int ShowBenchmark::run() {
@@ -195,6 +250,7 @@ std::string ShowBenchmark::report() const {
                   sizeText(options.size).c_str(), options.benchmarkFrames, threads, loadBefore, loadAfter);
     std::string text = head;
     text += figuresTable("Adaptive renderer", adaptive);
+    text += testsTable(adaptive);
     if (!options.reference) return text;
 
     text += "\n";

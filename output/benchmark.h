@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/querycontext.h"
 #include "show/settings.h"
 #include "show/show_table.h"
 
@@ -21,8 +22,12 @@ constexpr int DIFFERENCE_THRESHOLD = 8;  // levels (0..255) beyond which a pixel
 const char* benchmarkName(const ShowScene& window);
 
 // The first line of --format csv; one line per scene follows, then "Whole show".
+// Then, per kind of ray (eye, mirror or glass, shadow), the tests per ray of
+// that kind: spheres, cylinders, planes (the leaves) and bounds.
 constexpr const char* CSV_HEADER =
-    "scene,frames,threads,wall_median_ms,wall_p95_ms,fps,cpu_median_ms,primary,secondary,shadow";
+    "scene,frames,threads,wall_median_ms,wall_p95_ms,fps,cpu_median_ms,primary,secondary,shadow,"
+    "eye_sphere,eye_cylinder,eye_plane,eye_bound,mirror_sphere,mirror_cylinder,mirror_plane,mirror_bound,"
+    "shadow_sphere,shadow_cylinder,shadow_plane,shadow_bound";
 
 // Frame times and rays of a set of measured frames.
 struct FrameFigures {
@@ -31,11 +36,14 @@ struct FrameFigures {
     double primary = 0.0;         // rays summed over the frames
     double secondary = 0.0;
     double shadow = 0.0;
+    TestCounts tests[RAY_KINDS];  // the tests the rays of each kind made, summed over the frames
 
     // Adds every frame of other.
     void add(const FrameFigures& other);
     // Frames per second over the summed drawing time; 0 without frames.
     double framesPerSecond() const;
+    // Rays of a kind summed over the frames.
+    double raysOf(int kind) const { return kind == RAY_EYE ? primary : kind == RAY_SHADOW ? shadow : secondary; }
 };
 
 // Difference of pictures against their references, accumulated over frames.

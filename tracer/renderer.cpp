@@ -160,10 +160,9 @@ void ORV_blockRenderer::runWalk(int count, const std::function<void(int, TraceCo
         return;
     }
     TraceContext& context = serialContext;
-    context.rays = RayCounters();
-    context.fills = FillCounters();
+    context.resetCounters();
     for (int i = 0; i < count; ++i) job(i, context);
-    counts.rays.add(context.rays);
+    counts.rays.add(context.counted());
     counts.fills.add(context.fills);
 }
 

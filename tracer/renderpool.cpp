@@ -29,13 +29,10 @@ RenderPool::~RenderPool() {
 }
 
 void RenderPool::run(int count, const Job& j, RayCounters& rays, FillCounters* fills) {
-    for (std::unique_ptr<TraceContext>& context : contexts) {
-        context->rays = RayCounters();
-        context->fills = FillCounters();
-    }
+    for (std::unique_ptr<TraceContext>& context : contexts) context->resetCounters();
     if (workers.empty()) {
         for (int i = 0; i < count; ++i) j(i, *contexts[0]);
-        rays.add(contexts[0]->rays);
+        rays.add(contexts[0]->counted());
         if (fills != nullptr) fills->add(contexts[0]->fills);
         return;
     }
@@ -55,7 +52,7 @@ void RenderPool::run(int count, const Job& j, RayCounters& rays, FillCounters* f
         job = nullptr;
     }
     for (const std::unique_ptr<TraceContext>& context : contexts) {
-        rays.add(context->rays);
+        rays.add(context->counted());
         if (fills != nullptr) fills->add(context->fills);
     }
 }

@@ -101,7 +101,11 @@ struct RayQuery {
         return s.ORV_primitiveSphere::intersect(ray, hits, query);
     }
     bool other(const ORV_primitiveBase& p, HitList& hits) const { return p.intersect(ray, hits, query); }
-    bool skipsObject(size_t i) const { return cull && tables.objectMissed(i, ray); }
+    bool skipsObject(size_t i) const {
+        if (!cull) return false;
+        query.counts().bound++;
+        return tables.objectMissed(i, ray);
+    }
 
     const Ray& ray;
     QueryContext& query;
@@ -113,10 +117,12 @@ struct RayQuery {
 
 bool findNearestPrimary(const ORV_scene& scene, TraceContext& context, const Ray& ray, int x, int y,
                         SurfaceHit& nearest, float& t) {
+    context.query.rayKind = RAY_EYE;
     return searchNearest(scene, EyeQuery{ray, x, y, context.query}, nearest, t);
 }
 
 bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, SurfaceHit& nearest, float& t) {
+    context.query.rayKind = RAY_MIRROR_GLASS;
     return searchNearest(scene, RayQuery(scene, ray, context.query), nearest, t);
 }
 
@@ -151,6 +157,7 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
                 const Vector3& toLight, float distanceSquared) {
     context.rays.shadow++;
     QueryContext& query = context.query;
+    query.rayKind = RAY_SHADOW;
     Ray ray;
     ray.origin = {point.x + REFLECT_OFFSET * toLight.x, point.y + REFLECT_OFFSET * toLight.y,
                   point.z + REFLECT_OFFSET * toLight.z};
@@ -170,15 +177,19 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
         const float pointShare = static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(distanceSquared);
         if (cached.primitive != nullptr) {
             const size_t slot = static_cast<size_t>(cached.casterSlot);
-            const bool missed = cull && slot < count && casters[slot] == cached.primitive &&
-                                tables.casterMissed(cones[slot], toLight, pointShare);
+            const bool tested = cull && slot < count && casters[slot] == cached.primitive;
+            if (tested) query.counts().bound++;
+            const bool missed = tested && tables.casterMissed(cones[slot], toLight, pointShare);
             if (!missed && blocks(cached.primitive, ray, distanceSquared, query)) return true;
         }
         const ORV_primitiveBase* const skipped = cached.primitive;
         for (size_t i = 0; i < count; ++i) {
             const ORV_primitiveBase* p = casters[i];
             if (p == skipped) continue;
-            if (cull && tables.casterMissed(cones[i], toLight, pointShare)) continue;
+            if (cull) {
+                query.counts().bound++;
+                if (tables.casterMissed(cones[i], toLight, pointShare)) continue;
+            }
             if (blocks(p, ray, distanceSquared, query)) {
                 cached = {p, static_cast<int>(i)};
                 return true;
@@ -298,6 +309,7 @@ static inline Ray transmittedRay(const ORV_primitiveBase* hit, const Ray& ray, f
                                  const Vector3& dir, QueryContext& query) {
     if (t <= REFIND_DISTANCE) return offsetRay(p, dir, TRANSMIT_OFFSET);
     const Ray near = offsetRay(p, ray.direction, -REFIND_DISTANCE);
+    query.rayKind = RAY_MIRROR_GLASS;
     HitList hits;
     reset(hits);
     float again;

@@ -17,16 +17,19 @@ class ORV_primitiveBase;
 // own, so that what one thread writes shares no line with what another reads.
 constexpr size_t CACHE_LINE = 64;
 
-// Rays traced, counted by each thread as it traces (the renderer sums a frame's).
+// Rays traced, counted by each thread as it traces (the renderer sums a
+// frame's), with the tests their queries made.
 struct RayCounters {
-    long primary = 0;    // eye rays (one per traced grid point)
-    long secondary = 0;  // reflected and transmitted rays
-    long shadow = 0;     // shadow tests that reached the primitives
+    long primary = 0;             // eye rays (one per traced grid point)
+    long secondary = 0;           // reflected and transmitted rays
+    long shadow = 0;              // shadow tests that reached the primitives
+    TestCounts tests[RAY_KINDS];  // by RayKind
 
     void add(const RayCounters& other) {
         primary += other.primary;
         secondary += other.secondary;
         shadow += other.shadow;
+        for (int k = 0; k < RAY_KINDS; ++k) tests[k].add(other.tests[k]);
     }
 };
 
@@ -59,6 +62,19 @@ struct alignas(CACHE_LINE) TraceContext {
     RayCounters rays;    // rays traced with this context since the caller last took them
     FillCounters fills;  // what the block walk drew with it, likewise
     QueryContext query;  // scratch of the intersection queries
+
+    // Starts the counts of a new job.
+    void resetCounters() {
+        rays = RayCounters();
+        fills = FillCounters();
+        for (TestCounts& t : query.tests) t = TestCounts();
+    }
+    // The rays counted since, with the tests their queries made.
+    RayCounters counted() const {
+        RayCounters r = rays;
+        for (int k = 0; k < RAY_KINDS; ++k) r.tests[k] = query.tests[k];
+        return r;
+    }
 
     // The last occluder for light `light` (0 .. MAX_LIGHTS - 1) of `scene` (a
     // shortcut: the answer does not depend on it). Another scene starts with none.
