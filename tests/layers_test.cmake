@@ -33,7 +33,7 @@ set(ORDER_geometry
   hitlist querycontext originslots material cameraview          # records and the view
   primitive sphere plane cylinder                               # the interface and the leaves
   csgbounds csgbase csgunion csginter csgdiff                   # the combinations
-  operandquery csgqueries csgboundfinder                        # their queries and bounds
+  operandquery csgqueries csgboundfinder flatcsg                # their queries, bounds and flat form
   objectcreator)
 set(ORDER_tracer
   tracecontext pixelsample rayoffsets rendersettings            # what a trace carries

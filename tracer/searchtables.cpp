@@ -20,8 +20,30 @@ void SearchTables::make(const PointerList<ORV_primitivePlane>& planes, const Poi
         if (generalObjects[i]->castsShadows) casters.push_back(generalObjects[i]);
     makeCasterCones(lights);
     makeObjectBalls(generalObjects);
+    makeFlatForms(generalObjects);
     sortSpheresIntoRows(spheres, gridRows);
     isMade = true;
+}
+
+void SearchTables::makeFlatForms(const PointerList<ORV_primitiveBase>& generalObjects) {
+    const size_t count = static_cast<size_t>(generalObjects.count);
+    if (objectForms.size() != count) objectForms.resize(count);
+    casterForms.assign(casters.size(), nullptr);
+    // Casters are the planes and spheres that cast shadows, then the general objects that do.
+    size_t slot = casters.size();
+    for (size_t i = 0; i < count; ++i)
+        if (generalObjects[static_cast<int>(i)]->castsShadows) --slot;
+    for (size_t i = 0; i < count; ++i) {
+        const ORV_primitiveBase* object = generalObjects[static_cast<int>(i)];
+        FlatCombination& form = objectForms[i];
+        if (isCombination(object->kind()))
+            form.make(*static_cast<const ORV_primitiveCSGBase*>(object));
+        else
+            form = FlatCombination();
+        if (!object->castsShadows) continue;
+        if (form.made()) casterForms[slot] = &form;
+        ++slot;
+    }
 }
 
 void SearchTables::sortSpheresIntoRows(const PointerList<ORV_primitiveSphere>& spheres, int gridRows) {

@@ -3,6 +3,8 @@
 // the spheres each row of the screen may show, the shadow casters with their
 // world balls as each light sees them, and the world balls of the general
 // objects. Every skip is exact: a skipped query would have found nothing.
+// The combinations among the general objects are also flattened into world
+// space (geometry/flatcsg.h), and the searches ask those forms instead.
 // A scene that was never set up has no tables, and its searches walk the
 // lists instead.
 #pragma once
@@ -13,6 +15,7 @@
 
 #include "core/pointerlist.h"
 #include "core/vecmath.h"
+#include "geometry/flatcsg.h"
 #include "geometry/primitive.h"
 
 class ORV_pointLight;
@@ -111,7 +114,17 @@ public:
                !nearParallelToCut(objectBallCuts, ball.firstCut, ball.cutCount, d);
     }
 
+    // The flat form of general object i, null when it has none this frame.
+    const FlatCombination* flatObject(size_t i) const {
+        return i < objectForms.size() && objectForms[i].made() ? &objectForms[i] : nullptr;
+    }
+    // The flat form of shadow caster `slot` (see shadowCasters), or null.
+    const FlatCombination* flatCaster(size_t slot) const {
+        return slot < casterForms.size() ? casterForms[slot] : nullptr;
+    }
+
 private:
+    void makeFlatForms(const PointerList<ORV_primitiveBase>& generalObjects);
     void sortSpheresIntoRows(const PointerList<ORV_primitiveSphere>& spheres, int gridRows);
     void makeObjectBalls(const PointerList<ORV_primitiveBase>& generalObjects);
     void makeCasterCones(const PointerList<ORV_pointLight>& lights);
@@ -125,4 +138,6 @@ private:
     std::vector<WorldCut> casterCuts;
     std::vector<ObjectBall> objectBalls;  // of the general objects, in list order
     std::vector<WorldCut> objectBallCuts;
+    std::vector<FlatCombination> objectForms;  // of the general objects, in list order (kept from frame to frame)
+    std::vector<const FlatCombination*> casterForms;  // of the shadow casters, in their order
 };

@@ -49,9 +49,22 @@ bool searchNearest(const ORV_scene& scene, const Query& ask, SurfaceHit& nearest
         reset(hits);
         if (ask.other(*plane, hits)) consider(plane);
     }
+    const SearchTables& tables = scene.searchTables();
     for (int i = 0; i < scene.generalObjects.count; ++i) {
         const ORV_primitiveBase* object = scene.generalObjects[i];
         if (ask.skipsObject(static_cast<size_t>(i))) continue;
+        // A combination's flat form answers with the first surface and its record.
+        if (const FlatCombination* form = tables.flatObject(static_cast<size_t>(i))) {
+            float at;
+            SurfaceRecord record;
+            if (ask.flat(*form, at, record) && at <= best) {
+                found = true;
+                best = at;
+                nearest.primitive = object;
+                nearest.record = record;
+            }
+            continue;
+        }
         reset(hits);
         if (ask.other(*object, hits)) consider(object);
     }
@@ -81,6 +94,9 @@ struct EyeQuery {
         return s.ORV_primitiveSphere::intersectEye(ray, x, y, hits, query);
     }
     bool other(const ORV_primitiveBase& p, HitList& hits) const { return p.intersectEye(ray, x, y, hits, query); }
+    bool flat(const FlatCombination& form, float& t, SurfaceRecord& record) const {
+        return form.nearestEye(ray, x, y, t, record, query);
+    }
     bool skipsObject(size_t) const { return false; }
 };
 
@@ -101,6 +117,9 @@ struct RayQuery {
         return s.ORV_primitiveSphere::intersect(ray, hits, query);
     }
     bool other(const ORV_primitiveBase& p, HitList& hits) const { return p.intersect(ray, hits, query); }
+    bool flat(const FlatCombination& form, float& t, SurfaceRecord& record) const {
+        return form.nearest(ray, t, record, query);
+    }
     bool skipsObject(size_t i) const {
         if (!cull) return false;
         query.counts().bound++;
@@ -126,9 +145,11 @@ bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, 
     return searchNearest(scene, RayQuery(scene, ray, context.query), nearest, t);
 }
 
-// True when the primitive blocks the shadow ray before the light.
-static inline bool blocks(const ORV_primitiveBase* primitive, const Ray& ray, float distanceSquared,
-                          QueryContext& query) {
+// True when the primitive blocks the shadow ray before the light; its flat
+// form answers when it has one.
+static inline bool blocks(const ORV_primitiveBase* primitive, const FlatCombination* form, const Ray& ray,
+                          float distanceSquared, QueryContext& query) {
+    if (form != nullptr) return form->blocks(ray, distanceSquared, query);
     HitList hits;
     reset(hits);
     if (!primitive->intersect(ray, hits, query)) return false;
@@ -145,7 +166,7 @@ static inline bool listBlocks(const PointerList<T>& list, OccluderCache& cached,
     for (int i = 0; i < list.count; ++i) {
         const ORV_primitiveBase* p = list[i];
         if (!p->castsShadows || p == skipped) continue;
-        if (blocks(p, ray, distanceSquared, query)) {
+        if (blocks(p, nullptr, ray, distanceSquared, query)) {
             cached = {p, -1};
             return true;
         }
@@ -177,10 +198,12 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
         const float pointShare = static_cast<float>(WORLD_BALL_SLACK) * std::sqrt(distanceSquared);
         if (cached.primitive != nullptr) {
             const size_t slot = static_cast<size_t>(cached.casterSlot);
-            const bool tested = cull && slot < count && casters[slot] == cached.primitive;
+            const bool known = slot < count && casters[slot] == cached.primitive;
+            const bool tested = cull && known;
             if (tested) query.counts().bound++;
             const bool missed = tested && tables.casterMissed(cones[slot], toLight, pointShare);
-            if (!missed && blocks(cached.primitive, ray, distanceSquared, query)) return true;
+            const FlatCombination* form = known ? tables.flatCaster(slot) : nullptr;
+            if (!missed && blocks(cached.primitive, form, ray, distanceSquared, query)) return true;
         }
         const ORV_primitiveBase* const skipped = cached.primitive;
         for (size_t i = 0; i < count; ++i) {
@@ -190,7 +213,7 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
                 query.counts().bound++;
                 if (tables.casterMissed(cones[i], toLight, pointShare)) continue;
             }
-            if (blocks(p, ray, distanceSquared, query)) {
+            if (blocks(p, tables.flatCaster(i), ray, distanceSquared, query)) {
                 cached = {p, static_cast<int>(i)};
                 return true;
             }
@@ -198,7 +221,7 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
         return false;
     }
     // The last occluder of this light first, then planes, spheres and general objects.
-    if (cached.primitive != nullptr && blocks(cached.primitive, ray, distanceSquared, query)) return true;
+    if (cached.primitive != nullptr && blocks(cached.primitive, nullptr, ray, distanceSquared, query)) return true;
     return listBlocks(scene.planes, cached, ray, distanceSquared, query) ||
            listBlocks(scene.spheres, cached, ray, distanceSquared, query) ||
            listBlocks(scene.generalObjects, cached, ray, distanceSquared, query);

@@ -1,0 +1,660 @@
+#include "geometry/flatcsg.h"
+
+#include <cmath>
+#include <limits>
+
+#include "geometry/cylinder.h"
+#include "geometry/plane.h"
+#include "geometry/sphere.h"
+
+namespace {
+
+constexpr float INF = std::numeric_limits<float>::infinity();
+// Boxes are widened by this share of their size and distance from the
+// world's origin, and by BOX_PAD_UNITS, beyond what single precision moves
+// a surface in the leaves' tests.
+constexpr double BOX_PAD_SHARE = 1.0e-4;
+constexpr double BOX_PAD_UNITS = 1.0e-4;
+// How far from a rotation a sphere's frame may be for the world form.
+constexpr double SPHERE_ROTATION = 1.0e-5;
+
+// An affine map p -> r p + t, in double precision.
+struct Affine {
+    double r[9];
+    double t[3];
+
+    static Affine identity() { return {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0}}; }
+    void apply(const double p[3], double out[3]) const {
+        for (int i = 0; i < 3; ++i) out[i] = r[3 * i] * p[0] + r[3 * i + 1] * p[1] + r[3 * i + 2] * p[2] + t[i];
+    }
+};
+
+// a after b: p -> a(b(p)).
+Affine after(const Affine& a, const Affine& b) {
+    Affine c;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            c.r[3 * i + j] = a.r[3 * i] * b.r[j] + a.r[3 * i + 1] * b.r[3 + j] + a.r[3 * i + 2] * b.r[6 + j];
+        c.t[i] = a.r[3 * i] * b.t[0] + a.r[3 * i + 1] * b.t[1] + a.r[3 * i + 2] * b.t[2] + a.t[i];
+    }
+    return c;
+}
+
+// A primitive's frame as its queries enter it: p -> inverse (p - position).
+Affine intoFrame(const ORV_primitiveBase& p) {
+    Affine a;
+    for (int i = 0; i < 9; ++i) a.r[i] = p.inverseOrientation.m[i];
+    const double pos[3] = {p.position.x, p.position.y, p.position.z};
+    for (int i = 0; i < 3; ++i) a.t[i] = -(a.r[3 * i] * pos[0] + a.r[3 * i + 1] * pos[1] + a.r[3 * i + 2] * pos[2]);
+    return a;
+}
+
+// And back out: q -> orientation q + position.
+Affine outOfFrame(const ORV_primitiveBase& p) {
+    Affine a;
+    for (int i = 0; i < 9; ++i) a.r[i] = p.orientation.m[i];
+    a.t[0] = p.position.x;
+    a.t[1] = p.position.y;
+    a.t[2] = p.position.z;
+    return a;
+}
+
+bool keepsLengths(const Affine& a, double tolerance) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double e = i == j ? -1.0 : 0.0;
+            for (int k = 0; k < 3; ++k) e += a.r[3 * i + k] * a.r[3 * j + k];
+            if (!(std::fabs(e) <= tolerance)) return false;
+        }
+    return true;
+}
+
+FlatBox everywhere() { return {{-INF, -INF, -INF}, {INF, INF, INF}}; }
+
+// The box around a box (centre, half sizes) of a frame that `out` takes to world space.
+FlatBox worldBox(const Affine& out, const double centre[3], const double half[3]) {
+    double c[3];
+    out.apply(centre, c);
+    FlatBox b;
+    for (int i = 0; i < 3; ++i) {
+        double h = 0.0;
+        for (int j = 0; j < 3; ++j) h += std::fabs(out.r[3 * i + j]) * half[j];
+        const double pad = BOX_PAD_SHARE * (std::fabs(c[i]) + h) + BOX_PAD_UNITS;
+        b.lo[i] = static_cast<float>(c[i] - h - pad);
+        b.hi[i] = static_cast<float>(c[i] + h + pad);
+    }
+    return b;
+}
+
+FlatBox meet(const FlatBox& a, const FlatBox& b) {
+    FlatBox m;
+    for (int i = 0; i < 3; ++i) {
+        m.lo[i] = a.lo[i] > b.lo[i] ? a.lo[i] : b.lo[i];
+        m.hi[i] = a.hi[i] < b.hi[i] ? a.hi[i] : b.hi[i];
+    }
+    return m;
+}
+
+FlatBox join(const FlatBox& a, const FlatBox& b) {
+    FlatBox m;
+    for (int i = 0; i < 3; ++i) {
+        m.lo[i] = a.lo[i] < b.lo[i] ? a.lo[i] : b.lo[i];
+        m.hi[i] = a.hi[i] > b.hi[i] ? a.hi[i] : b.hi[i];
+    }
+    return m;
+}
+
+// Builds the form depth first.
+struct Builder {
+    std::vector<FlatNode>& nodes;
+    std::vector<int>& children;
+    std::vector<FlatLeaf>& leaves;
+    bool failed = false;
+
+    // The node of primitive p, whose parent's frame `into` reaches from world
+    // space and `out` leaves; path: the operand bits above it, depth its level.
+    int add(const ORV_primitiveBase* p, const Affine& into, const Affine& out, uint64_t path, int depth) {
+        if (failed || p == nullptr || depth >= MAX_OPERAND_LEVELS) return fail();
+        const PrimitiveKind kind = p->kind();
+        if (kind == PrimitiveKind::Sphere || kind == PrimitiveKind::Cylinder || kind == PrimitiveKind::Plane)
+            return addLeaf(*p, into, out, path);
+        if (!isCombination(kind)) return fail();
+        const auto& c = *static_cast<const ORV_primitiveCSGBase*>(p);
+        const Affine cInto = c.orientationApplied ? after(intoFrame(c), into) : into;
+        const Affine cOut = c.orientationApplied ? after(out, outOfFrame(c)) : out;
+
+        const int index = static_cast<int>(nodes.size());
+        nodes.push_back(FlatNode());
+        nodes[static_cast<size_t>(index)].op = kind == PrimitiveKind::Union          ? FlatOp::Union
+                                               : kind == PrimitiveKind::Intersection ? FlatOp::Intersection
+                                                                                     : FlatOp::Difference;
+        std::vector<int> parts;
+        if (kind == PrimitiveKind::Union) {
+            gatherUnion(c, cInto, cOut, path, depth, parts);
+        } else {
+            parts.push_back(add(c.operandA, cInto, cOut, path, depth + 1));
+            parts.push_back(add(c.operandB, cInto, cOut, path | (uint64_t{1} << depth), depth + 1));
+        }
+        if (failed) return -1;
+
+        FlatNode& node = nodes[static_cast<size_t>(index)];
+        node.first = static_cast<int>(children.size());
+        node.count = static_cast<int>(parts.size());
+        children.insert(children.end(), parts.begin(), parts.end());
+        const FlatBox& a = nodes[static_cast<size_t>(parts[0])].box;
+        if (node.op == FlatOp::Union) {
+            node.box = a;
+            for (size_t k = 1; k < parts.size(); ++k)
+                node.box = join(node.box, nodes[static_cast<size_t>(parts[k])].box);
+        } else if (node.op == FlatOp::Intersection) {
+            node.box = meet(a, nodes[static_cast<size_t>(parts[1])].box);
+        } else {
+            node.box = a;  // what a difference keeps lies inside what it cuts from
+        }
+        // The engine's bounds of the combination, in its frame.
+        if (c.bound.box.valid) node.box = meet(node.box, worldBox(cOut, c.bound.box.centre, c.bound.box.half));
+        if (c.bound.box.valid) {
+            const BoxBound& b = c.bound.box;
+            node.hasFrameBox = true;
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) node.frame[i][j] = static_cast<float>(cInto.r[3 * i + j]);
+                node.frame[i][3] = static_cast<float>(cInto.t[i]);
+                const double pad = BOX_PAD_SHARE * (std::fabs(b.centre[i]) + b.half[i]) + BOX_PAD_UNITS;
+                node.frameLo[i] = static_cast<float>(b.centre[i] - b.half[i] - pad);
+                node.frameHi[i] = static_cast<float>(b.centre[i] + b.half[i] + pad);
+            }
+            const HoleBound& h = c.bound.hole;
+            if (h.valid && h.radius > 0.0) {
+                const double r = h.radius * (1.0 - BOX_PAD_SHARE) - BOX_PAD_UNITS;
+                if (r > 0.0) {
+                    node.hasHole = true;
+                    node.hole[0] = static_cast<float>(b.centre[0] + h.centre[0]);
+                    node.hole[1] = static_cast<float>(b.centre[1] + h.centre[1]);
+                    node.hole[2] = static_cast<float>(r * r);
+                }
+            }
+        }
+        if (c.bound.valid && keepsLengths(cOut, SPHERE_ROTATION)) {
+            const double half[3] = {c.bound.radius, c.bound.radius, c.bound.radius};
+            node.box = meet(node.box, worldBox(cOut, c.bound.centre, half));
+        }
+        if (c.boundingSphere != nullptr) {
+            const ORV_primitiveSphere& s = *c.boundingSphere;
+            if (!keepsLengths(after(intoFrame(s), cInto), SPHERE_ROTATION)) return fail();
+            const double centre[3] = {s.position.x, s.position.y, s.position.z};
+            double w[3];
+            cOut.apply(centre, w);
+            node.hasBall = true;
+            node.ball[0] = static_cast<float>(w[0]);
+            node.ball[1] = static_cast<float>(w[1]);
+            node.ball[2] = static_cast<float>(w[2]);
+            node.ball[3] = s.radiusSquared();
+        }
+        return index;
+    }
+
+    // The parts of a union and of the unions below it that add nothing of
+    // their own (no bounding sphere): one node searches them all.
+    void gatherUnion(const ORV_primitiveCSGBase& c, const Affine& into, const Affine& out, uint64_t path, int depth,
+                     std::vector<int>& parts) {
+        const ORV_primitiveBase* operands[2] = {c.operandA, c.operandB};
+        for (int k = 0; k < 2 && !failed; ++k) {
+            const ORV_primitiveBase* p = operands[k];
+            const uint64_t bits = k == 1 ? path | (uint64_t{1} << depth) : path;
+            if (p == nullptr || depth + 1 >= MAX_OPERAND_LEVELS) {
+                fail();
+                return;
+            }
+            if (p->kind() == PrimitiveKind::Union &&
+                static_cast<const ORV_primitiveCSGBase*>(p)->boundingSphere == nullptr) {
+                const auto& u = *static_cast<const ORV_primitiveCSGBase*>(p);
+                const Affine uInto = u.orientationApplied ? after(intoFrame(u), into) : into;
+                const Affine uOut = u.orientationApplied ? after(out, outOfFrame(u)) : out;
+                gatherUnion(u, uInto, uOut, bits, depth + 1, parts);
+            } else {
+                parts.push_back(add(p, into, out, bits, depth + 1));
+            }
+        }
+    }
+
+    int addLeaf(const ORV_primitiveBase& p, const Affine& into, const Affine& out, uint64_t path) {
+        if (leaves.size() >= static_cast<size_t>(FLAT_MAX_LEAVES)) return fail();
+        const Affine toLeaf = after(intoFrame(p), into);
+        FlatLeaf leaf;
+        leaf.kind = p.kind();
+        leaf.primitive = &p;
+        leaf.path = path;
+        leaf.radiusSquared = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) leaf.row[i][j] = static_cast<float>(toLeaf.r[3 * i + j]);
+            leaf.row[i][3] = static_cast<float>(toLeaf.t[i]);
+        }
+        FlatBox box = everywhere();
+        if (leaf.kind == PrimitiveKind::Sphere) {
+            const auto& s = static_cast<const ORV_primitiveSphere&>(p);
+            if (!keepsLengths(toLeaf, SPHERE_ROTATION) || !(s.radiusSquared() >= 0.0f)) return fail();
+            const double position[3] = {p.position.x, p.position.y, p.position.z};
+            double centre[3];
+            out.apply(position, centre);
+            for (int i = 0; i < 3; ++i) leaf.centre[i] = static_cast<float>(centre[i]);
+            leaf.radiusSquared = s.radiusSquared();
+            const double r = std::sqrt(static_cast<double>(s.radiusSquared()));
+            const double half[3] = {r, r, r};
+            const double zero[3] = {0.0, 0.0, 0.0};
+            box = worldBox(Affine{{1, 0, 0, 0, 1, 0, 0, 0, 1}, {centre[0], centre[1], centre[2]}}, zero, half);
+        } else if (leaf.kind == PrimitiveKind::Cylinder) {
+            leaf.radiusSquared = static_cast<const ORV_primitiveCylinder&>(p).radiusSquared();
+        }
+        const int index = static_cast<int>(nodes.size());
+        FlatNode node;
+        node.op = FlatOp::Leaf;
+        node.leaf = static_cast<int>(leaves.size());
+        node.box = box;
+        nodes.push_back(node);
+        leaves.push_back(leaf);
+        return index;
+    }
+
+    int fail() {
+        failed = true;
+        return -1;
+    }
+};
+
+// A ray as the walk reads it.
+struct FlatRay {
+    float o[3], d[3], inv[3];
+
+    FlatRay() = default;
+    explicit FlatRay(const Ray& r) {
+        o[0] = r.origin.x;
+        o[1] = r.origin.y;
+        o[2] = r.origin.z;
+        d[0] = r.direction.x;
+        d[1] = r.direction.y;
+        d[2] = r.direction.z;
+        for (int k = 0; k < 3; ++k) inv[k] = 1.0f / d[k];
+    }
+};
+
+// Where the ray's line is inside the box: [near, far]; false when it misses.
+// A product that is not a number (a ray on a side, parallel to it) narrows nothing.
+inline bool slab(const FlatBox& b, const FlatRay& r, float& near, float& far) {
+    float n = -INF, f = INF;
+    for (int k = 0; k < 3; ++k) {
+        const float a = (b.lo[k] - r.o[k]) * r.inv[k];
+        const float c = (b.hi[k] - r.o[k]) * r.inv[k];
+        const float lo = a < c ? a : c;
+        const float hi = a < c ? c : a;
+        if (lo > n) n = lo;
+        if (hi < f) f = hi;
+    }
+    near = n;
+    far = f;
+    return n <= f;
+}
+
+// The first surface of a node for t > 0, as firstPositiveHit reads spans;
+// inside: the ray starts inside the node's solid.
+struct FirstHit {
+    bool hit = false;
+    bool inside = false;
+    float t = 0.0f;
+    int leaf = -1;
+};
+
+inline FirstHit firstOf(const FlatSpans& s) {
+    FirstHit h;
+    for (int i = 0; i < s.count; ++i) {
+        const FlatSpan& e = s.span[i];
+        if (e.entry > 0.0f) {
+            h.hit = true;
+            h.t = e.entry;
+            h.leaf = e.entryLeaf;
+            return h;
+        }
+        if (e.exit > 0.0f) {
+            h.inside = true;
+            if (e.exit < HIT_FAR) {
+                h.hit = true;
+                h.t = e.exit;
+                h.leaf = e.exitLeaf;
+                return h;
+            }
+        }
+    }
+    return h;
+}
+
+inline void copySpans(const FlatSpans& from, FlatSpans& to) {
+    to.count = from.count;
+    for (int i = 0; i < from.count; ++i) to.span[i] = from.span[i];
+}
+
+// The set operation on two sorted lists of disjoint spans, as one sweep
+// over their ends: at equal distances entries come before exits and the
+// first list before the second.
+template <FlatOp Op>
+void combineSpans(const FlatSpans& a, const FlatSpans& b, FlatSpans& out) {
+    out.count = 0;
+    const int na = 2 * a.count, nb = 2 * b.count;
+    int i = 0, j = 0;
+    bool inA = false, inB = false, in = false;
+    float openT = 0.0f;
+    int openLeaf = -1;
+    while (i < na || j < nb) {
+        bool takeA;
+        if (i >= na) {
+            if (Op != FlatOp::Union) break;  // nothing more is kept outside the first list
+            takeA = false;
+        } else if (j >= nb) {
+            takeA = true;
+        } else {
+            const FlatSpan& sa = a.span[i >> 1];
+            const FlatSpan& sb = b.span[j >> 1];
+            const float ta = (i & 1) == 0 ? sa.entry : sa.exit;
+            const float tb = (j & 1) == 0 ? sb.entry : sb.exit;
+            takeA = ta < tb || (!(tb < ta) && ((i & 1) == 0 || (j & 1) != 0));
+        }
+        float t;
+        int leaf;
+        if (takeA) {
+            const FlatSpan& s = a.span[i >> 1];
+            const bool entry = (i & 1) == 0;
+            t = entry ? s.entry : s.exit;
+            leaf = entry ? s.entryLeaf : s.exitLeaf;
+            inA = entry;
+            ++i;
+        } else {
+            const FlatSpan& s = b.span[j >> 1];
+            const bool entry = (j & 1) == 0;
+            t = entry ? s.entry : s.exit;
+            leaf = entry ? s.entryLeaf : s.exitLeaf;
+            inB = entry;
+            ++j;
+        }
+        const bool now = Op == FlatOp::Union ? (inA || inB) : Op == FlatOp::Intersection ? (inA && inB) : (inA && !inB);
+        if (now == in) continue;
+        in = now;
+        if (now) {
+            openT = t;
+            openLeaf = leaf;
+        } else if (out.count < FLAT_SPAN_CAPACITY) {
+            out.span[out.count++] = {openT, t, openLeaf, leaf};
+        }
+    }
+}
+
+// The walk over one form for one ray.
+struct Walk {
+    const std::vector<FlatNode>& nodes;
+    const std::vector<int>& children;
+    const std::vector<FlatLeaf>& leaves;
+    const FlatRay& ray;
+    TestCounts& counts;
+
+    bool boxHit(const FlatNode& n, float& near, float& far) const {
+        counts.bound++;
+        if (!slab(n.box, ray, near, far)) return false;
+        if (!n.hasFrameBox) return true;
+        counts.bound++;
+        // The ray in the combination's frame; distances along it stay the same.
+        FlatRay local;
+        for (int i = 0; i < 3; ++i) {
+            const float* f = n.frame[i];
+            local.o[i] = f[0] * ray.o[0] + f[1] * ray.o[1] + f[2] * ray.o[2] + f[3];
+            local.d[i] = f[0] * ray.d[0] + f[1] * ray.d[1] + f[2] * ray.d[2];
+            local.inv[i] = 1.0f / local.d[i];
+        }
+        const FlatBox frameBox = {{n.frameLo[0], n.frameLo[1], n.frameLo[2]},
+                                  {n.frameHi[0], n.frameHi[1], n.frameHi[2]}};
+        float n2, f2;
+        if (!slab(frameBox, local, n2, f2)) return false;
+        if (n2 > near) near = n2;
+        if (f2 < far) far = f2;
+        if (!(near <= far)) return false;
+        if (!n.hasHole) return true;
+        // Both ends of the part inside the boxes within the hole: the part is (the hole is convex).
+        const auto inHole = [&](float t) {
+            const float x = local.o[0] + t * local.d[0] - n.hole[0];
+            const float y = local.o[1] + t * local.d[1] - n.hole[1];
+            return x * x + y * y < n.hole[2];
+        };
+        return !(inHole(near) && inHole(far));
+    }
+
+    // The span of a leaf; false when the ray meets none.
+    bool leafSpan(int index, FlatSpan& s) const {
+        const FlatLeaf& L = leaves[static_cast<size_t>(index)];
+        const float* o = ray.o;
+        const float* d = ray.d;
+        float t0, t1;
+        switch (L.kind) {
+            case PrimitiveKind::Sphere: {
+                counts.sphere++;
+                const float lx = o[0] - L.centre[0], ly = o[1] - L.centre[1], lz = o[2] - L.centre[2];
+                const float b = (d[0] * lx + d[1] * ly + d[2] * lz) * 2.0f;
+                const float disc = b * b - (lx * lx + ly * ly + lz * lz - L.radiusSquared) * 4.0f;
+                if (!(disc >= 0.0f)) return false;
+                const float root = std::sqrt(disc);
+                t0 = (-b - root) * 0.5f;
+                t1 = (root - b) * 0.5f;
+                break;
+            }
+            case PrimitiveKind::Cylinder: {
+                counts.cylinder++;
+                const float* r0 = L.row[0];
+                const float* r1 = L.row[1];
+                const float dx = r0[0] * d[0] + r0[1] * d[1] + r0[2] * d[2];
+                const float dy = r1[0] * d[0] + r1[1] * d[1] + r1[2] * d[2];
+                const float a2 = dx * dx + dy * dy;
+                if (a2 == 0.0f) return false;
+                const float sx = r0[0] * o[0] + r0[1] * o[1] + r0[2] * o[2] + r0[3];
+                const float sy = r1[0] * o[0] + r1[1] * o[1] + r1[2] * o[2] + r1[3];
+                const float cross = sx * dy - sy * dx;
+                const float h2 = cross * cross / a2;
+                if (!(h2 <= L.radiusSquared)) return false;
+                const float half = std::sqrt((L.radiusSquared - h2) / a2);
+                const float tc = -(sx * dx + sy * dy) / a2;
+                t0 = tc - half;
+                t1 = tc + half;
+                break;
+            }
+            default: {
+                counts.plane++;
+                const float* r1 = L.row[1];
+                const float dy = r1[0] * d[0] + r1[1] * d[1] + r1[2] * d[2];
+                if (dy == 0.0f) return false;
+                const float depth = -(r1[0] * o[0] + r1[1] * o[1] + r1[2] * o[2] + r1[3]);
+                const float t = depth / dy;
+                if (t != t) return false;
+                if (dy < 0.0f) {
+                    t0 = HIT_NEAR;
+                    t1 = t;
+                } else {
+                    t0 = t;
+                    t1 = HIT_FAR;
+                }
+                break;
+            }
+        }
+        if (!(t0 <= t1)) return false;
+        s = {t0, t1, index, index};
+        return true;
+    }
+
+    // Every span of node n (sorted, disjoint).
+    void spans(int n, FlatSpans& out) const {
+        const FlatNode& node = nodes[static_cast<size_t>(n)];
+        out.count = 0;
+        if (node.op == FlatOp::Leaf) {
+            if (leafSpan(node.leaf, out.span[0])) out.count = 1;
+            return;
+        }
+        if (node.hasBall && !meetsBall(node)) return;
+        const int* part = children.data() + node.first;
+        FlatSpans a, b;
+        if (node.op == FlatOp::Union) {
+            for (int k = 0; k < node.count; ++k) {
+                float near, far;
+                if (!boxHit(nodes[static_cast<size_t>(part[k])], near, far)) continue;
+                if (out.count == 0) {
+                    spans(part[k], out);
+                    continue;
+                }
+                spans(part[k], b);
+                if (b.count == 0) continue;
+                copySpans(out, a);
+                combineSpans<FlatOp::Union>(a, b, out);
+            }
+            return;
+        }
+        // A difference or intersection asks its second part only where the first has spans.
+        spans(part[0], out);
+        if (out.count == 0) return;
+        const bool difference = node.op == FlatOp::Difference;
+        float near, far;
+        const bool overlaps = boxHit(nodes[static_cast<size_t>(part[1])], near, far) &&
+                              near <= out.span[out.count - 1].exit && far >= out.span[0].entry;
+        if (overlaps) spans(part[1], b);
+        if (!overlaps || b.count == 0) {
+            if (!difference) out.count = 0;
+            return;
+        }
+        copySpans(out, a);
+        if (difference)
+            combineSpans<FlatOp::Difference>(a, b, out);
+        else
+            combineSpans<FlatOp::Intersection>(a, b, out);
+    }
+
+    // The bounding sphere's test: the ray's line meets it.
+    bool meetsBall(const FlatNode& node) const {
+        counts.bound++;
+        const float lx = ray.o[0] - node.ball[0], ly = ray.o[1] - node.ball[1], lz = ray.o[2] - node.ball[2];
+        const float b = (ray.d[0] * lx + ray.d[1] * ly + ray.d[2] * lz) * 2.0f;
+        return b * b - (lx * lx + ly * ly + lz * lz - node.ball[3]) * 4.0f >= 0.0f;
+    }
+
+    // The first surface of node n at t > 0 (nearest part first in unions).
+    FirstHit first(int n) const {
+        const FlatNode& node = nodes[static_cast<size_t>(n)];
+        if (node.op != FlatOp::Union) {
+            FlatSpans s;
+            spans(n, s);
+            return firstOf(s);
+        }
+        if (node.hasBall && !meetsBall(node)) return FirstHit();
+        // The parts whose box reaches t > 0, nearest box first.
+        struct Part {
+            float near;
+            int index;
+        };
+        Part order[FLAT_SPAN_CAPACITY];
+        int count = 0;
+        const int* part = children.data() + node.first;
+        for (int k = 0; k < node.count; ++k) {
+            float near, far;
+            if (!boxHit(nodes[static_cast<size_t>(part[k])], near, far) || !(far > 0.0f)) continue;
+            int at = count++;
+            while (at > 0 && order[at - 1].near > near) {
+                order[at] = order[at - 1];
+                --at;
+            }
+            order[at] = {near, k};
+        }
+        FirstHit best;
+        int bestPart = 0;
+        for (int i = 0; i < count; ++i) {
+            if (best.hit && order[i].near > best.t) break;
+            const FirstHit h = first(part[order[i].index]);
+            if (h.inside) return wholeFirst(n);
+            if (h.hit && (!best.hit || h.t < best.t || (h.t == best.t && order[i].index < bestPart))) {
+                best = h;
+                bestPart = order[i].index;
+            }
+        }
+        return best;
+    }
+
+    // The first surface from the node's whole spans (a union whose part the ray starts in).
+    FirstHit wholeFirst(int n) const {
+        FlatSpans s;
+        spans(n, s);
+        return firstOf(s);
+    }
+
+    // True when node n's first surface at t > 0 lies nearer than sqrt(d2).
+    bool blocks(int n, float d2, float reach) const {
+        const FlatNode& node = nodes[static_cast<size_t>(n)];
+        if (node.op != FlatOp::Union) {
+            const FirstHit h = first(n);
+            return h.hit && h.t * h.t < d2;
+        }
+        if (node.hasBall && !meetsBall(node)) return false;
+        const int* part = children.data() + node.first;
+        for (int k = 0; k < node.count; ++k) {
+            float near, far;
+            if (!boxHit(nodes[static_cast<size_t>(part[k])], near, far) || !(far > 0.0f) || near > reach) continue;
+            const FirstHit h = first(part[k]);
+            if (h.inside) {
+                const FirstHit whole = wholeFirst(n);
+                return whole.hit && whole.t * whole.t < d2;
+            }
+            if (h.hit && h.t * h.t < d2) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+bool FlatCombination::make(const ORV_primitiveCSGBase& root) {
+    nodes.clear();
+    children.clear();
+    leaves.clear();
+    Builder builder{nodes, children, leaves};
+    const Affine identity = Affine::identity();
+    builder.add(&root, identity, identity, 0, 0);
+    if (builder.failed) {
+        nodes.clear();
+        children.clear();
+        leaves.clear();
+        return false;
+    }
+    screenRectValid = root.bound.screenRectValid;
+    screenRect = root.bound.screenRect;
+    return true;
+}
+
+bool FlatCombination::nearest(const Ray& r, float& t, SurfaceRecord& record, QueryContext& context) const {
+    const FlatRay ray(r);
+    const Walk walk{nodes, children, leaves, ray, context.counts()};
+    float near, far;
+    if (!walk.boxHit(nodes[0], near, far) || !(far > 0.0f)) return false;
+    const FirstHit h = walk.first(0);
+    if (!h.hit) return false;
+    t = h.t;
+    const FlatLeaf& leaf = leaves[static_cast<size_t>(h.leaf)];
+    record.operandPath = leaf.path;
+    record.local[0] = record.local[1] = 0.0f;
+    if (leaf.kind == PrimitiveKind::Plane) {
+        // Where the crossing lies in the plane's frame (its texture and bump map read x and z).
+        const float p[3] = {r.origin.x + h.t * r.direction.x, r.origin.y + h.t * r.direction.y,
+                            r.origin.z + h.t * r.direction.z};
+        const float* x = leaf.row[0];
+        const float* z = leaf.row[2];
+        record.local[0] = x[0] * p[0] + x[1] * p[1] + x[2] * p[2] + x[3];
+        record.local[1] = z[0] * p[0] + z[1] * p[1] + z[2] * p[2] + z[3];
+    }
+    return true;
+}
+
+bool FlatCombination::blocks(const Ray& r, float distanceSquared, QueryContext& context) const {
+    const FlatRay ray(r);
+    const Walk walk{nodes, children, leaves, ray, context.counts()};
+    const float reach = std::sqrt(distanceSquared);
+    float near, far;
+    if (!walk.boxHit(nodes[0], near, far) || !(far > 0.0f) || near > reach) return false;
+    return walk.blocks(0, distanceSquared, reach);
+}
