@@ -5,14 +5,20 @@
 // purpose updates this table and says why.
 //
 // ORVANEL_GOLDEN_PRINT=1 prints the table as the renderer draws it now;
-// ORVANEL_GOLDEN_PNG=DIR also writes each frame to DIR/golden_<ms>.png.
+// ORVANEL_GOLDEN_PNG=DIR also writes each frame to DIR/golden_<ms>.png;
+// ORVANEL_GOLDEN_REFERENCE=DIR compares a frame whose hash changed with
+// DIR/golden_<ms>.png, written so by the program before the change, by the
+// picture rule (output/picturerule.h) and prints the figures with the new hash.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "output/picturerule.h"
+#include "output/pngreader.h"
 #include "output/pngwriter.h"
 #include "show/show.h"
 
@@ -61,6 +67,18 @@ uint64_t pictureHash(const Picture& picture) {
     return h;
 }
 
+// The picture rule's figures of a frame against the reference picture of its moment in referenceDir.
+std::string ruleFigures(const char* referenceDir, int elapsedMs, const Picture& picture) {
+    const std::string path = std::string(referenceDir) + "/golden_" + std::to_string(elapsedMs) + ".png";
+    std::vector<uint32_t> before, after;
+    int width = 0, height = 0;
+    std::string reason;
+    if (!readPng(path.c_str(), before, width, height, &reason)) return path + ": " + reason;
+    if (width != picture.width || height != picture.height) return path + ": another size";
+    copyPixels(picture, after);
+    return "against " + path + ": " + comparisonText(comparePictures(before.data(), after.data(), width, height));
+}
+
 // The frames are traced by this many threads.
 class GoldenFrames : public testing::TestWithParam<int> {};
 
@@ -76,6 +94,7 @@ TEST_P(GoldenFrames, EveryFrameOfTheTableHasItsHash) {
 
     const bool print = std::getenv("ORVANEL_GOLDEN_PRINT") != nullptr;
     const char* pngDir = std::getenv("ORVANEL_GOLDEN_PNG");
+    const char* referenceDir = std::getenv("ORVANEL_GOLDEN_REFERENCE");
     for (const GoldenFrame& frame : GOLDEN_FRAMES) {
         SCOPED_TRACE(frame.what);
         show.drawFrame(frame.elapsedMs);
@@ -83,13 +102,18 @@ TEST_P(GoldenFrames, EveryFrameOfTheTableHasItsHash) {
         ASSERT_EQ(picture.width, WIDTH);
         ASSERT_EQ(picture.height, HEIGHT);
         const uint64_t hash = pictureHash(picture);
+        // Compared before it is written, should both name the same folder.
+        const std::string figures = hash != frame.hash && referenceDir != nullptr
+                                        ? "\n" + ruleFigures(referenceDir, frame.elapsedMs, picture)
+                                        : std::string();
         if (pngDir != nullptr) {
             const std::string path = std::string(pngDir) + "/golden_" + std::to_string(frame.elapsedMs) + ".png";
             writePng(path.c_str(), picture.pixels, WIDTH, HEIGHT, picture.pitch);
         }
         if (print && GetParam() == 1)
             std::printf("    {%d, \"%s\", 0x%016" PRIx64 "ull},\n", frame.elapsedMs, frame.what, hash);
-        EXPECT_EQ(hash, frame.hash) << "frame at " << frame.elapsedMs << " ms now hashes to 0x" << std::hex << hash;
+        EXPECT_EQ(hash, frame.hash) << "frame at " << frame.elapsedMs << " ms now hashes to 0x" << std::hex << hash
+                                    << figures;
     }
     show.close();
 }
