@@ -176,7 +176,7 @@ bool Show::drawFrame(int ms, bool everyPixel) {
     screen->lock();
     screen->clear(BLACK);
     counts = FrameCounts();
-    script.frame = {renderer.get(), screen->picture(), everyPixel, options.supersample, &counts};
+    script.frame = {renderer.get(), screen->picture(), everyPixel, options.supersample, &counts, measured};
     const bool over = applyShowScript(script, ms);
     screen->unlock();
     return over;
@@ -185,6 +185,8 @@ bool Show::drawFrame(int ms, bool everyPixel) {
 Picture Show::picture() { return screen != nullptr ? screen->picture() : Picture(); }
 
 int Show::threads() const { return pool != nullptr ? pool->threads() : 0; }
+
+double Show::callerJobSeconds() const { return pool != nullptr ? pool->callerJobSeconds() : 0.0; }
 
 bool Show::startMusic(int startMs, std::string& error) {
     music = std::make_unique<OfflineMusic>();

@@ -65,6 +65,12 @@ public:
     bool isOpen() const { return screen != nullptr; }
     // Threads that trace, the caller included.
     int threads() const;
+    // From now on the frames add the processor time of their scene's phases
+    // to phases (null: no longer measured); for measuring.
+    void measurePhases(FramePhases* phases) { measured = phases; }
+    // Processor time in seconds the calling thread has spent on the jobs the
+    // tracing threads share, since open (see RenderPool::callerJobSeconds).
+    double callerJobSeconds() const;
     // The fonts, once open.
     const ShowFonts& fonts() const { return showFonts; }
     // The scenes in show order (the rows of SHOW_SCENES) and the viewer's
@@ -104,5 +110,6 @@ private:
     std::unique_ptr<creditScroller> credits;
     ShowScript script;  // what the time line draws with
     FrameCounts counts;
+    FramePhases* measured = nullptr;
     std::unique_ptr<OfflineMusic> music;
 };

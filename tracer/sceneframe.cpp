@@ -2,6 +2,7 @@
 
 #include "tracer/flares.h"
 #include "tracer/renderer.h"
+#include "tracer/renderpool.h"
 #include "tracer/scene.h"
 
 RenderSettings frameSettings(const ORV_scene& scene, const FrameTarget& target) {
@@ -15,8 +16,18 @@ RenderSettings frameSettings(const ORV_scene& scene, const FrameTarget& target) 
 
 void renderFrame(ORV_scene& scene, int timeMs, const FrameTarget& target) {
     ORV_blockRenderer& renderer = *target.renderer;
+    FramePhases* phases = target.phases;
+    const RenderPool* pool = renderer.threadPool();
+    const double start = phases != nullptr ? threadProcessorSeconds() : 0.0;
     scene.prepareFrameSetup(timeMs, &renderer.view());
+    const double setUp = phases != nullptr ? threadProcessorSeconds() : 0.0;
+    const double jobsBefore = phases != nullptr && pool != nullptr ? pool->callerJobSeconds() : 0.0;
     renderer.render(scene, target.picture, frameSettings(scene, target));
+    if (phases != nullptr) {
+        phases->setUp += setUp - start;
+        phases->walk += threadProcessorSeconds() - setUp;
+        if (pool != nullptr) phases->walkJobs += pool->callerJobSeconds() - jobsBefore;
+    }
     if (target.counts != nullptr) *target.counts = renderer.lastFrame();
     if (scene.flaresEnabled) drawFlares(scene, renderer.view(), target.picture, renderer.callerContext());
 }

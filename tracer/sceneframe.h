@@ -10,6 +10,16 @@ class ORV_blockRenderer;
 class ORV_scene;
 struct FrameCounts;
 
+// The calling thread's processor time in a scene's frame, in seconds, summed
+// over the frames drawn while kept: the frame set-up, the walk, and the part
+// of the walk spent in the jobs the pool's threads share (the rest of the
+// walk runs on the calling thread alone). For measuring (tools/measure_serial).
+struct FramePhases {
+    double setUp = 0.0;
+    double walk = 0.0;
+    double walkJobs = 0.0;
+};
+
 // Where the frames of the scenes are drawn, and what the run adds to each
 // scene's own settings for them.
 struct FrameTarget {
@@ -18,6 +28,7 @@ struct FrameTarget {
     bool referenceMode = false;             // every pixel traced (the benchmark's reference frames)
     int supersample = 0;                    // offline pictures: eye rays per side of a pixel; 0 the block walk
     FrameCounts* counts = nullptr;          // gets the renderer's counts of each frame drawn; null: not kept
+    FramePhases* phases = nullptr;          // adds each frame's phases; null: not measured
 };
 
 // The renderer's settings for a frame of scene drawn to target: the scene's
