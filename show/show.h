@@ -16,6 +16,7 @@
 #include "show/show_table.h"
 #include "show/timeline.h"
 #include "tracer/picture.h"
+#include "tracer/picturepasses.h"
 #include "tracer/renderer.h"
 
 class ORV_keyboardControl;
@@ -102,6 +103,9 @@ private:
     std::unique_ptr<ORV_viewportSDL> ownScreen;  // the headless show's
     std::unique_ptr<RenderPool> pool;            // the tracing threads, for the whole run
     std::unique_ptr<ORV_blockRenderer> renderer;
+    // What a frame draws over the picture before and after its walk (the
+    // clear, flares, fades, titles, credits), drawn on the tracing threads.
+    std::unique_ptr<PicturePasses> passes;
     ShowFonts showFonts;
     // Destroyed in reverse order: the credits, the scenes from the last to
     // the first, then the keyboard control they used.

@@ -1,6 +1,7 @@
 #include "tracer/sceneframe.h"
 
 #include "tracer/flares.h"
+#include "tracer/picturepasses.h"
 #include "tracer/renderer.h"
 #include "tracer/renderpool.h"
 #include "tracer/scene.h"
@@ -16,6 +17,8 @@ RenderSettings frameSettings(const ORV_scene& scene, const FrameTarget& target) 
 
 void renderFrame(ORV_scene& scene, int timeMs, const FrameTarget& target) {
     ORV_blockRenderer& renderer = *target.renderer;
+    // What was drawn before the frame, drawn before the walk draws over it.
+    if (target.passes != nullptr) target.passes->run(target.picture);
     FramePhases* phases = target.phases;
     const RenderPool* pool = renderer.threadPool();
     const double start = phases != nullptr ? threadProcessorSeconds() : 0.0;
@@ -29,7 +32,14 @@ void renderFrame(ORV_scene& scene, int timeMs, const FrameTarget& target) {
         if (pool != nullptr) phases->walkJobs += pool->callerJobSeconds() - jobsBefore;
     }
     if (target.counts != nullptr) *target.counts = renderer.lastFrame();
-    if (scene.flaresEnabled) drawFlares(scene, renderer.view(), target.picture, renderer.callerContext());
+    if (!scene.flaresEnabled) return;
+    if (target.passes != nullptr) {
+        addFlares(scene, renderer.view(), *target.passes, renderer.callerContext());
+        return;
+    }
+    PicturePasses flares(renderer.threadPool());
+    addFlares(scene, renderer.view(), flares, renderer.callerContext());
+    flares.run(target.picture);
 }
 
 void renderPixel(ORV_scene& scene, int timeMs, int x, int y, ORV_blockRenderer& renderer) {
