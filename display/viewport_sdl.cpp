@@ -164,7 +164,7 @@ void ORV_viewportSDL::unlock() { SDL_UnlockSurface(screen); }
 void ORV_viewportSDL::flip() {
     if (scaled() && SDL_LockSurface(display) == 0) {
         scaler.scale(static_cast<const uint32_t*>(screen->pixels), screen->pitch,
-                     static_cast<uint32_t*>(display->pixels), display->pitch);
+                     static_cast<uint32_t*>(display->pixels), display->pitch, pool);
         SDL_UnlockSurface(display);
     }
     SDL_Flip(display);

@@ -97,6 +97,8 @@ bool Show::open(const DemoOptions& runOptions, ORV_viewportSDL* given) {
     renderer = std::make_unique<ORV_blockRenderer>(pool.get());
     renderer->configure(options.size.width, options.size.height, VIEW_SCALE, horizontalViewSpan(options.size));
     passes = std::make_unique<PicturePasses>(pool.get());
+    // The live window scales its picture onto a larger display on the same threads.
+    screen->pool = pool.get();
     if (!build()) {
         close();
         return false;
@@ -230,6 +232,7 @@ void Show::close() {
             if (*slot >= 0) screen->deleteFont(*slot);
     }
     showFonts = ShowFonts();
+    if (screen != nullptr) screen->pool = nullptr;
     passes.reset();
     renderer.reset();
     pool.reset();

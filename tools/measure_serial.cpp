@@ -114,7 +114,7 @@ void measureScaler(const Picture& picture, PictureSize display, RenderPool& pool
     for (int r = 0; r < SCALER_REPEATS; ++r) {
         const double jobsBefore = pool.callerJobSeconds();
         const double start = threadProcessorSeconds();
-        scaler.scale(picture.pixels, picture.pitch, out.data(), display.width * 4);
+        scaler.scale(picture.pixels, picture.pitch, out.data(), display.width * 4, &pool);
         times.push_back(threadProcessorSeconds() - start);
         jobTimes.push_back(pool.callerJobSeconds() - jobsBefore);
     }
