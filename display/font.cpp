@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -128,9 +129,7 @@ bool coverageOf(const FT_Bitmap& bitmap, std::vector<uint8_t>& out) {
 
 bool CFreetypeFont::load(const char* path, int pointSize, const GlyphLimit& limit, FileError* error) {
     size = pointSize;
-    outlines.reset();
-    outlineMade.reset();
-    outlineRadius = -1;
+    outlines.clear();
 
     // Start FreeType and open the font file.
     FT_Library library = nullptr;
@@ -217,14 +216,16 @@ const CGlyphTexture* CFreetypeFont::glyph(unsigned char code) const {
 
 const CGlyphTexture* CFreetypeFont::outlineGlyph(unsigned char code, int radius) const {
     if (code >= GLYPH_COUNT) return nullptr;
-    if (!outlines || radius != outlineRadius) {
-        outlines = std::make_unique<CGlyphTexture[]>(GLYPH_COUNT);
-        outlineMade = std::make_unique<bool[]>(GLYPH_COUNT);
-        outlineRadius = radius;
+    auto set =
+        std::find_if(outlines.begin(), outlines.end(), [radius](const Outlines& o) { return o.radius == radius; });
+    if (set == outlines.end()) {
+        outlines.push_back(
+            {radius, std::make_unique<CGlyphTexture[]>(GLYPH_COUNT), std::make_unique<bool[]>(GLYPH_COUNT)});
+        set = outlines.end() - 1;
     }
-    if (!outlineMade[code]) {
-        dilateGlyph(glyphs[code], radius, outlines[code]);
-        outlineMade[code] = true;
+    if (!set->made[code]) {
+        dilateGlyph(glyphs[code], radius, set->glyphs[code]);
+        set->made[code] = true;
     }
-    return &outlines[code];
+    return &set->glyphs[code];
 }

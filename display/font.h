@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "display/glyph.h"
 
@@ -39,14 +40,20 @@ public:
     const CGlyphTexture* glyph(unsigned char code) const;
 
     // The glyph of a byte grown by a disc of radius pixels (see dilateGlyph),
-    // made on first use and kept until another radius is asked for.
+    // made on first use and kept, for every radius asked for, until the next
+    // load: a pointer given out stays valid when outlines of another radius
+    // are made (the viewport may draw it later, see ORV_viewportSDL::passes).
     const CGlyphTexture* outlineGlyph(unsigned char code, int radius) const;
 
     int size = 0;                       // points at 96 dpi, as given to load
     CGlyphTexture glyphs[GLYPH_COUNT];  // glyph of code k at index k
 
 private:
-    mutable std::unique_ptr<CGlyphTexture[]> outlines;  // outline of code k at index k, once made
-    mutable std::unique_ptr<bool[]> outlineMade;        // which outlines are made
-    mutable int outlineRadius = -1;                     // the radius they were made for
+    // The outlines of one radius: of code k at index k, once made.
+    struct Outlines {
+        int radius = 0;
+        std::unique_ptr<CGlyphTexture[]> glyphs;
+        std::unique_ptr<bool[]> made;
+    };
+    mutable std::vector<Outlines> outlines;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tracer/renderpool.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -20,6 +22,9 @@ constexpr size_t BYTES_PER_PIXEL = 4;
 #if defined(__SSE2__)
 constexpr int VECTOR_PIXELS = 4;  // pixels in one 128-bit register
 #endif
+// Bands of display rows per thread, and the fewest rows of a band.
+constexpr int BANDS_PER_THREAD = 4;
+constexpr int MIN_BAND_ROWS = 8;
 
 // a and b mixed with weight w (0 .. FILTER_ONE) on b, red and blue side by
 // side in one multiplication.
@@ -133,52 +138,82 @@ void PictureScaler::configure(int pictureWidth_, int pictureHeight_, int display
             columnWeights[x * BYTES_PER_PIXEL + k] = static_cast<uint16_t>(weight);
     }
     rows = taps(pictureHeight, rect.height);
-    for (std::vector<uint32_t>& buffer : widened) buffer.assign(static_cast<size_t>(rect.width), 0u);
+    widened.clear();
 }
 
-void PictureScaler::scale(const uint32_t* picture, int picturePitch, uint32_t* display, int displayPitch) {
+void PictureScaler::scale(const uint32_t* picture, int picturePitch, uint32_t* display, int displayPitch,
+                          RenderPool* pool) {
     if (rect.width <= 0) return;
-    blackBars(display, displayPitch);
-    if (factor > 0)
-        replicate(picture, picturePitch, display, displayPitch);
-    else
-        filter(picture, picturePitch, display, displayPitch);
+    const int threads = pool != nullptr ? pool->threads() : 1;
+    if (widened.size() < static_cast<size_t>(threads)) {
+        widened.resize(static_cast<size_t>(threads));
+        for (WidenedRows& w : widened)
+            for (std::vector<uint32_t>& row : w.rows) row.resize(static_cast<size_t>(rect.width));
+    }
+    const int wanted = threads * BANDS_PER_THREAD;
+    const int bandRows = std::max(MIN_BAND_ROWS, (displayHeight + wanted - 1) / wanted);
+    const int bands = (displayHeight + bandRows - 1) / bandRows;
+    const auto band = [&](int i, int lane) {
+        const int top = i * bandRows;
+        scaleRows(picture, picturePitch, display, displayPitch, top, std::min(displayHeight, top + bandRows),
+                  widened[static_cast<size_t>(lane)]);
+    };
+    if (pool != nullptr) {
+        RayCounters none;
+        pool->run(
+            bands, [&band](int i, TraceContext& context) { band(i, context.lane); }, none);
+    } else {
+        for (int i = 0; i < bands; ++i) band(i, 0);
+    }
 }
 
-void PictureScaler::blackBars(uint32_t* display, int displayPitch) const {
+void PictureScaler::scaleRows(const uint32_t* picture, int picturePitch, uint32_t* display, int displayPitch, int top,
+                              int bottom, WidenedRows& buffers) const {
     const size_t fullRow = static_cast<size_t>(displayWidth) * BYTES_PER_PIXEL;
-    for (int y = 0; y < rect.y; ++y) std::memset(displayRow(display, displayPitch, y), 0, fullRow);
-    for (int y = rect.y + rect.height; y < displayHeight; ++y)
-        std::memset(displayRow(display, displayPitch, y), 0, fullRow);
+    const size_t bytes = static_cast<size_t>(rect.width) * BYTES_PER_PIXEL;
     const int right = rect.x + rect.width;
-    if (rect.x == 0 && right == displayWidth) return;
-    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+    buffers.y[0] = buffers.y[1] = -1;
+    for (int y = top; y < bottom; ++y) {
         uint32_t* row = displayRow(display, displayPitch, y);
+        const int r = y - rect.y;  // row of rect
+        if (r < 0 || r >= rect.height) {
+            std::memset(row, 0, fullRow);
+            continue;
+        }
         std::memset(row, 0, static_cast<size_t>(rect.x) * BYTES_PER_PIXEL);
         std::memset(row + right, 0, static_cast<size_t>(displayWidth - right) * BYTES_PER_PIXEL);
+        uint32_t* out = row + rect.x;
+        if (factor > 0) {
+            // Each picture row is widened once, then copied to the rows below it.
+            if (r % factor != 0 && y > top) {
+                std::memcpy(out, displayRow(display, displayPitch, y - 1) + rect.x, bytes);
+                continue;
+            }
+            const uint32_t* in = pictureRow(picture, picturePitch, r / factor);
+            for (int x = 0; x < pictureWidth; ++x)
+                for (int k = 0; k < factor; ++k) out[x * factor + k] = in[x];
+            continue;
+        }
+        // Across first, each picture row once; then down, two widened rows per output row.
+        const Tap& t = rows[static_cast<size_t>(r)];
+        const uint32_t* upper = widenedRow(picture, picturePitch, t.first, buffers);
+        if (t.weight == 0) {
+            std::memcpy(out, upper, bytes);
+            continue;
+        }
+        const uint32_t* lower = widenedRow(picture, picturePitch, t.second, buffers);
+        mixRows(upper, lower, out, rect.width, t.weight);
     }
 }
 
-void PictureScaler::replicate(const uint32_t* picture, int picturePitch, uint32_t* display, int displayPitch) const {
-    // Each picture row is widened once, then copied to the rows below it.
-    const size_t rowBytes = static_cast<size_t>(rect.width) * BYTES_PER_PIXEL;
-    for (int y = 0; y < pictureHeight; ++y) {
-        const uint32_t* in = pictureRow(picture, picturePitch, y);
-        uint32_t* out = displayRow(display, displayPitch, rect.y + y * factor) + rect.x;
-        for (int x = 0; x < pictureWidth; ++x)
-            for (int k = 0; k < factor; ++k) out[x * factor + k] = in[x];
-        for (int k = 1; k < factor; ++k)
-            std::memcpy(displayRow(display, displayPitch, rect.y + y * factor + k) + rect.x, out, rowBytes);
-    }
-}
-
-const uint32_t* PictureScaler::widenedRow(const uint32_t* picture, int picturePitch, int y) {
+const uint32_t* PictureScaler::widenedRow(const uint32_t* picture, int picturePitch, int y,
+                                          WidenedRows& buffers) const {
     for (int i = 0; i < 2; ++i)
-        if (widenedY[i] == y) return widened[i].data();
+        if (buffers.y[i] == y) return buffers.rows[i].data();
     // Rows are asked for from the top down: the buffer with the higher row stays.
-    const int b = widenedY[0] <= widenedY[1] ? 0 : 1;
+    const int b = buffers.y[0] <= buffers.y[1] ? 0 : 1;
     const uint32_t* in = pictureRow(picture, picturePitch, y);
-    uint32_t* out = widened[b].data();
+    uint32_t* out = buffers.rows[b].data();
     const int* left = columnLeft.data();
     const uint16_t* weights = columnWeights.data();
     const int next = pictureWidth > 1 ? 1 : 0;
@@ -205,23 +240,6 @@ const uint32_t* PictureScaler::widenedRow(const uint32_t* picture, int picturePi
     }
 #endif
     for (; x < rect.width; ++x) out[x] = mix(in[left[x]], in[left[x] + next], weights[x * BYTES_PER_PIXEL]);
-    widenedY[b] = y;
+    buffers.y[b] = y;
     return out;
-}
-
-void PictureScaler::filter(const uint32_t* picture, int picturePitch, uint32_t* display, int displayPitch) {
-    // Across first, each picture row once; then down, two widened rows per output row.
-    widenedY[0] = widenedY[1] = -1;
-    const size_t bytes = static_cast<size_t>(rect.width) * BYTES_PER_PIXEL;
-    for (int y = 0; y < rect.height; ++y) {
-        const Tap& t = rows[static_cast<size_t>(y)];
-        uint32_t* out = displayRow(display, displayPitch, rect.y + y) + rect.x;
-        const uint32_t* upper = widenedRow(picture, picturePitch, t.first);
-        if (t.weight == 0) {
-            std::memcpy(out, upper, bytes);
-            continue;
-        }
-        const uint32_t* lower = widenedRow(picture, picturePitch, t.second);
-        mixRows(upper, lower, out, rect.width, t.weight);
-    }
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class RenderPool;
+
 // A rectangle of the display, in pixels.
 struct ScaleRect {
     int x = 0;
@@ -24,8 +26,11 @@ public:
     // Prepares for a picture of this size on a display of this size.
     void configure(int pictureWidth, int pictureHeight, int displayWidth, int displayHeight);
     // Draws the picture onto the whole display: the bars black, the picture
-    // scaled into rect. Pitches are row lengths in bytes.
-    void scale(const uint32_t* picture, int picturePitch, uint32_t* display, int displayPitch);
+    // scaled into rect. Pitches are row lengths in bytes. The display's rows
+    // are shared out in bands among pool's threads (null: the calling thread
+    // alone); the pixels are the same for any number of threads.
+    void scale(const uint32_t* picture, int picturePitch, uint32_t* display, int displayPitch,
+               RenderPool* pool = nullptr);
 
     ScaleRect rect;  // where the picture lies on the display
     int factor = 0;  // the whole-number enlargement, 0 when the picture is filtered
@@ -44,19 +49,24 @@ private:
     };
     static std::vector<Tap> taps(int from, int to);
 
-    void blackBars(uint32_t* display, int displayPitch) const;
-    void replicate(const uint32_t* picture, int picturePitch, uint32_t* display, int displayPitch) const;
-    void filter(const uint32_t* picture, int picturePitch, uint32_t* display, int displayPitch);
-    // Row y of the picture filtered across to rect.width pixels, kept in one of two row buffers.
-    const uint32_t* widenedRow(const uint32_t* picture, int picturePitch, int y);
+    // Two picture rows filtered across to rect.width pixels, and which rows
+    // they are: one pair for each thread.
+    struct WidenedRows {
+        std::vector<uint32_t> rows[2];
+        int y[2] = {-1, -1};
+    };
+
+    // Display rows top .. bottom - 1: the bars black, the picture repeated or filtered.
+    void scaleRows(const uint32_t* picture, int picturePitch, uint32_t* display, int displayPitch, int top, int bottom,
+                   WidenedRows& widened) const;
+    // Row y of the picture filtered across, kept in one of widened's two rows.
+    const uint32_t* widenedRow(const uint32_t* picture, int picturePitch, int y, WidenedRows& widened) const;
 
     // Across, per output column: the left neighbour (the right one is the
     // next pixel; at the right edge the left one steps back and the weight
     // is whole) and the right one's weight, once per byte of a pixel.
     std::vector<int> columnLeft;
     std::vector<uint16_t> columnWeights;
-    std::vector<Tap> rows;  // rect.height taps into the picture's rows
-    std::vector<uint32_t> widened[2];
-    int widenedY[2] = {-1, -1};  // picture row held by each buffer
-    int nextBuffer = 0;
+    std::vector<Tap> rows;             // rect.height taps into the picture's rows
+    std::vector<WidenedRows> widened;  // of each thread
 };

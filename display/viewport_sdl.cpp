@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "display/keycodes.h"
 #include "platform/messages.h"
+#include "tracer/picturepasses.h"
 
 namespace {
 
@@ -19,6 +22,28 @@ constexpr int PICTURE_BITS = 32;
 constexpr Uint32 RED_MASK = 0x00FF0000u;
 constexpr Uint32 GREEN_MASK = 0x0000FF00u;
 constexpr Uint32 BLUE_MASK = 0x000000FFu;
+
+// Every pixel of picture set to value.
+void fillPicture(const Picture& picture, uint32_t value) {
+    for (int y = 0; y < picture.height; ++y) {
+        uint32_t* p = picture.row(y);
+        std::fill(p, p + picture.width, value);
+    }
+}
+
+// Every channel of every pixel scaled by f in 16.16 fixed point; the top byte becomes 0.
+void fadePicture(const Picture& picture, uint32_t f) {
+    for (int y = 0; y < picture.height; ++y) {
+        uint32_t* p = picture.row(y);
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t v = p[x];
+            const uint32_t r = (((v >> 16) & 0xFFu) * f) >> 16;
+            const uint32_t g = (((v >> 8) & 0xFFu) * f) >> 16;
+            const uint32_t b = ((v & 0xFFu) * f) >> 16;
+            p[x] = (r << 16) | (g << 8) | b;
+        }
+    }
+}
 
 // The run's own keys (pause, jumps): held state, and every press counted.
 void viewerKey(KeyTables& keys, int key, bool down) {
@@ -123,7 +148,14 @@ void ORV_viewportSDL::putPixel(int x, int y, const ColorRGB& c) { ::putPixel(pic
 
 void ORV_viewportSDL::putPixelRGB(int x, int y, float r, float g, float b) { putPixel(x, y, ColorRGB{r, g, b}); }
 
-void ORV_viewportSDL::clear(const ColorRGB& c) { SDL_FillRect(screen, nullptr, toPixelValue(c)); }
+void ORV_viewportSDL::clear(const ColorRGB& c) {
+    if (passes != nullptr) {
+        const uint32_t value = toPixelValue(c);
+        passes->add([value](const Picture& band, int) { fillPicture(band, value); });
+        return;
+    }
+    SDL_FillRect(screen, nullptr, toPixelValue(c));
+}
 
 int ORV_viewportSDL::lock() { return SDL_LockSurface(screen); }
 
@@ -132,7 +164,7 @@ void ORV_viewportSDL::unlock() { SDL_UnlockSurface(screen); }
 void ORV_viewportSDL::flip() {
     if (scaled() && SDL_LockSurface(display) == 0) {
         scaler.scale(static_cast<const uint32_t*>(screen->pixels), screen->pitch,
-                     static_cast<uint32_t*>(display->pixels), display->pitch);
+                     static_cast<uint32_t*>(display->pixels), display->pitch, pool);
         SDL_UnlockSurface(display);
     }
     SDL_Flip(display);
@@ -162,7 +194,14 @@ void ORV_viewportSDL::unregisterTexture(ORV_textureBitmap*) {}
 void ORV_viewportSDL::setBlendMode(int mode) { blendMode = mode; }
 
 void ORV_viewportSDL::drawImage(int x, int y, int w, int h, const ORV_textureBitmap* image, const ColorRGB* tint) {
-    ::drawImage(picture(), x, y, w, h, image, tint, blendMode == 1);
+    const bool additive = blendMode == 1;
+    if (passes != nullptr) {
+        const ColorRGB white{1.0f, 1.0f, 1.0f};
+        const ColorRGB t = tint != nullptr ? *tint : white;
+        passes->add([=](const Picture& band, int top) { ::drawImage(band, x, y - top, w, h, image, &t, additive); });
+        return;
+    }
+    ::drawImage(picture(), x, y, w, h, image, tint, additive);
 }
 
 void ORV_viewportSDL::pollEvents() {
@@ -228,18 +267,12 @@ void ORV_viewportSDL::pollEvents() {
 }
 
 void ORV_viewportSDL::fade(float factor) {
-    // Every channel scaled by factor in 16.16 fixed point; the top byte becomes 0.
     const uint32_t f = static_cast<uint32_t>(static_cast<int>(factor * FIXED_ONE));
-    for (int y = 0; y < height; ++y) {
-        uint32_t* p = row(y);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t v = p[x];
-            const uint32_t r = (((v >> 16) & 0xFFu) * f) >> 16;
-            const uint32_t g = (((v >> 8) & 0xFFu) * f) >> 16;
-            const uint32_t b = ((v & 0xFFu) * f) >> 16;
-            p[x] = (r << 16) | (g << 8) | b;
-        }
+    if (passes != nullptr) {
+        passes->add([f](const Picture& band, int) { fadePicture(band, f); });
+        return;
     }
+    fadePicture(picture(), f);
 }
 
 void ORV_viewportSDL::reservedA(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}

@@ -12,6 +12,8 @@
 struct SDL_Surface;
 class CFreetypeFont;
 class CGlyphTexture;
+class PicturePasses;
+class RenderPool;
 
 constexpr int FONT_SLOTS = 10;
 
@@ -62,6 +64,10 @@ public:
     CFreetypeFont* fonts[FONT_SLOTS] = {};  // font slots, empty until createFont
     FileError fontError;                    // why the last createFont failed or left glyphs out
     int blendMode = 0;                      // drawImage: 0 replace, 1 add
+    // When set, clear, fade, drawImage and the glyphs are added to it and drawn
+    // when its owner runs it (on its threads), in the order they were asked for.
+    PicturePasses* passes = nullptr;
+    RenderPool* pool = nullptr;  // the threads flip scales the picture with; null: the calling thread
 
     // True when the picture is scaled onto a display of another size.
     bool scaled() const { return screen != nullptr && screen != display; }

@@ -5,6 +5,7 @@
 #include "display/font.h"
 #include "display/glyph.h"
 #include "display/viewport_sdl.h"
+#include "tracer/picturepasses.h"
 
 int ORV_viewportSDL::createFont(const char* path, int size, uint32_t /*a*/, uint32_t /*b*/, uint32_t /*c*/) {
     // The first empty slot; -1 when all are taken.
@@ -70,5 +71,12 @@ int ORV_viewportSDL::textWidth(int slot, const char* text) {
 
 void ORV_viewportSDL::drawGlyph(int x, int y, const CGlyphTexture* glyph, ColorRGB color, float alpha) {
     if (screen == nullptr) return;
+    if (passes != nullptr) {
+        passes->add([=](const Picture& band, int top) {
+            compositeGlyph(reinterpret_cast<uint8_t*>(band.pixels), band.pitch, band.width, band.height, x, y - top,
+                           glyph, color, alpha);
+        });
+        return;
+    }
     compositeGlyph(static_cast<uint8_t*>(screen->pixels), screen->pitch, width, height, x, y, glyph, color, alpha);
 }

@@ -96,6 +96,9 @@ bool Show::open(const DemoOptions& runOptions, ORV_viewportSDL* given) {
     pool = std::make_unique<RenderPool>(options.threads > 0 ? options.threads : onlineProcessors());
     renderer = std::make_unique<ORV_blockRenderer>(pool.get());
     renderer->configure(options.size.width, options.size.height, VIEW_SCALE, horizontalViewSpan(options.size));
+    passes = std::make_unique<PicturePasses>(pool.get());
+    // The live window scales its picture onto a larger display on the same threads.
+    screen->pool = pool.get();
     if (!build()) {
         close();
         return false;
@@ -174,10 +177,16 @@ bool Show::build() {
 
 bool Show::drawFrame(int ms, bool everyPixel) {
     screen->lock();
+    // What the screen draws waits in passes until the walk or the frame's end
+    // (each part of the picture takes them in order, on the tracing threads).
+    const Picture frame = screen->picture();
+    screen->passes = passes.get();
     screen->clear(BLACK);
     counts = FrameCounts();
-    script.frame = {renderer.get(), screen->picture(), everyPixel, options.supersample, &counts};
+    script.frame = {renderer.get(), frame, everyPixel, options.supersample, &counts, measured, passes.get()};
     const bool over = applyShowScript(script, ms);
+    passes->run(frame);
+    screen->passes = nullptr;
     screen->unlock();
     return over;
 }
@@ -185,6 +194,8 @@ bool Show::drawFrame(int ms, bool everyPixel) {
 Picture Show::picture() { return screen != nullptr ? screen->picture() : Picture(); }
 
 int Show::threads() const { return pool != nullptr ? pool->threads() : 0; }
+
+double Show::callerJobSeconds() const { return pool != nullptr ? pool->callerJobSeconds() : 0.0; }
 
 bool Show::startMusic(int startMs, std::string& error) {
     music = std::make_unique<OfflineMusic>();
@@ -221,6 +232,8 @@ void Show::close() {
             if (*slot >= 0) screen->deleteFont(*slot);
     }
     showFonts = ShowFonts();
+    if (screen != nullptr) screen->pool = nullptr;
+    passes.reset();
     renderer.reset();
     pool.reset();
     if (ownScreen != nullptr) ownScreen->close();

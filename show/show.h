@@ -16,6 +16,7 @@
 #include "show/show_table.h"
 #include "show/timeline.h"
 #include "tracer/picture.h"
+#include "tracer/picturepasses.h"
 #include "tracer/renderer.h"
 
 class ORV_keyboardControl;
@@ -65,6 +66,12 @@ public:
     bool isOpen() const { return screen != nullptr; }
     // Threads that trace, the caller included.
     int threads() const;
+    // From now on the frames add the processor time of their scene's phases
+    // to phases (null: no longer measured); for measuring.
+    void measurePhases(FramePhases* phases) { measured = phases; }
+    // Processor time in seconds the calling thread has spent on the jobs the
+    // tracing threads share, since open (see RenderPool::callerJobSeconds).
+    double callerJobSeconds() const;
     // The fonts, once open.
     const ShowFonts& fonts() const { return showFonts; }
     // The scenes in show order (the rows of SHOW_SCENES) and the viewer's
@@ -96,6 +103,9 @@ private:
     std::unique_ptr<ORV_viewportSDL> ownScreen;  // the headless show's
     std::unique_ptr<RenderPool> pool;            // the tracing threads, for the whole run
     std::unique_ptr<ORV_blockRenderer> renderer;
+    // What a frame draws over the picture before and after its walk (the
+    // clear, flares, fades, titles, credits), drawn on the tracing threads.
+    std::unique_ptr<PicturePasses> passes;
     ShowFonts showFonts;
     // Destroyed in reverse order: the credits, the scenes from the last to
     // the first, then the keyboard control they used.
@@ -104,5 +114,6 @@ private:
     std::unique_ptr<creditScroller> credits;
     ShowScript script;  // what the time line draws with
     FrameCounts counts;
+    FramePhases* measured = nullptr;
     std::unique_ptr<OfflineMusic> music;
 };

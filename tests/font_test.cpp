@@ -214,6 +214,26 @@ TEST(FreetypeFont, TextWidthSumsAdvances) {
     EXPECT_GT(big.textWidth("Orvanel II"), font.textWidth("Orvanel II"));
 }
 
+TEST(FreetypeFont, OutlinesOfEveryRadiusAreKept) {
+    // The viewport may composite an outline after outlines of another radius
+    // were made: the first stays what it was.
+    CFreetypeFont font;
+    ASSERT_TRUE(font.load(testsupport::showFontPath(), 18));
+    const CGlyphTexture* thin = font.outlineGlyph('A', 1);
+    const CGlyphTexture* thick = font.outlineGlyph('A', 3);
+    ASSERT_NE(thin, nullptr);
+    ASSERT_NE(thick, nullptr);
+    EXPECT_EQ(font.outlineGlyph('A', 1), thin);
+    CGlyphTexture expected;
+    dilateGlyph(font.glyphs['A'], 1, expected);
+    ASSERT_EQ(thin->width, expected.width);
+    ASSERT_EQ(thin->rows, expected.rows);
+    EXPECT_EQ(thin->left, expected.left);
+    EXPECT_EQ(thin->top, expected.top);
+    EXPECT_EQ(std::memcmp(thin->bitmap, expected.bitmap, static_cast<size_t>(expected.width * expected.rows)), 0);
+    EXPECT_EQ(thick->width, font.glyphs['A'].width + 6);
+}
+
 TEST(FreetypeFont, MissingOrInvalidFileFailsWithItsCause) {
     CFreetypeFont font;
     FileError missing;

@@ -36,11 +36,11 @@ set(ORDER_geometry
   operandquery csgqueries csgboundfinder flatcsg                # their queries, bounds and flat form
   objectcreator)
 set(ORDER_tracer
-  tracecontext pixelsample rayoffsets rendersettings            # what a trace carries
-  picture colorlanes blockfill samplecache renderpool           # pictures, fills, the grid, threads
-  camera camerapath light textureregistry searchtables scene    # the scene and its frame set-up
-  shading renderer flares                                       # what draws a scene
-  sceneframe)                                                   # a scene's frame from start to end
+  tracecontext pixelsample rayoffsets rendersettings                  # what a trace carries
+  picture colorlanes blockfill samplecache renderpool picturepasses   # pictures, fills, the grid, threads
+  camera camerapath light textureregistry searchtables scene          # the scene and its frame set-up
+  shading renderer flares                                             # what draws a scene
+  sceneframe)                                                         # a scene's frame from start to end
 set(ORDER_show
   show_table settings frame_pacer frame_times music show_clock keyboard_control timeline
   show autosize demo)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/picture_scaler.h"
+#include "tracer/renderpool.h"
 
 namespace {
 
@@ -170,4 +171,27 @@ TEST(PictureScaler, WholeNumberFactorKeepsHardEdgesWhereFilteringBlends) {
     flat.run();
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 150; ++x) ASSERT_EQ(flat.out(x, y), flat.inside(x, y) ? 0x00406080u : 0u) << x << "," << y;
+}
+
+TEST(PictureScaler, AnyNumberOfThreadsScalesToThePixelsOfOne) {
+    // Bands of display rows that start inside a repeated row, between two
+    // filtered rows and in the bars.
+    struct Case {
+        int pw, ph, dw, dh;
+    };
+    const Case cases[] = {{30, 25, 90, 75}, {30, 25, 100, 90}, {40, 30, 97, 61}, {23, 40, 70, 89}};
+    std::mt19937 random(29);
+    for (const Case& c : cases) {
+        Scaling one(c.pw, c.ph, c.dw, c.dh);
+        for (uint32_t& p : one.picture) p = random() & 0x00FFFFFFu;
+        one.run();
+        for (const int threads : {2, 3, 8}) {
+            RenderPool pool(threads);
+            Scaling many(c.pw, c.ph, c.dw, c.dh);
+            many.picture = one.picture;
+            many.scaler.scale(many.picture.data(), c.pw * 4, many.display.data(), c.dw * 4, &pool);
+            EXPECT_EQ(many.display, one.display)
+                << c.pw << "x" << c.ph << " on " << c.dw << "x" << c.dh << ", " << threads << " threads";
+        }
+    }
 }

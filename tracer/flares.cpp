@@ -8,6 +8,7 @@
 #include "surface/texture.h"
 #include "tracer/light.h"
 #include "tracer/picture.h"
+#include "tracer/picturepasses.h"
 #include "tracer/scene.h"
 
 constexpr float FLARE_SIZE_DEPTH = 0.25f;  // a light at depth 4 gets a flare as wide as the screen
@@ -63,9 +64,18 @@ std::vector<FlareBlit> flareBlits(const ORV_scene& scene, const CameraView& view
     return blits;
 }
 
-void drawFlares(const ORV_scene& scene, const CameraView& view, const Picture& picture, TraceContext& context) {
+void addFlares(const ORV_scene& scene, const CameraView& view, PicturePasses& passes, TraceContext& context) {
     Vector3 eye;
     scene.camera.getEyePosition(eye);
+    const ORV_textureBitmap* image = scene.flareTexture;
     for (const FlareBlit& f : flareBlits(scene, view, eye, context))
-        drawImage(picture, f.x, f.y, f.size, f.size, scene.flareTexture, &f.tint, true);
+        passes.add([f, image](const Picture& band, int top) {
+            drawImage(band, f.x, f.y - top, f.size, f.size, image, &f.tint, true);
+        });
+}
+
+void drawFlares(const ORV_scene& scene, const CameraView& view, const Picture& picture, TraceContext& context) {
+    PicturePasses passes;
+    addFlares(scene, view, passes, context);
+    passes.run(picture);
 }

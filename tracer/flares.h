@@ -10,6 +10,7 @@
 
 class CameraView;
 class ORV_scene;
+class PicturePasses;
 struct Picture;
 
 // One lens flare of a frame: the flare image scaled to a size x size square
@@ -24,6 +25,9 @@ struct FlareBlit {
 // a flare image.
 std::vector<FlareBlit> flareBlits(const ORV_scene& scene, const CameraView& view, const Vector3& eye,
                                   TraceContext& context);
-// Adds the flares of the scene's frame to picture (drawn for view), their
-// queries made with context.
+// Adds the flares of the scene's frame (drawn for view) to passes, one pass
+// each in light order, their queries made with context.
+void addFlares(const ORV_scene& scene, const CameraView& view, PicturePasses& passes, TraceContext& context);
+// Adds the flares of the scene's frame to picture (drawn for view) at once,
+// on the calling thread, their queries made with context.
 void drawFlares(const ORV_scene& scene, const CameraView& view, const Picture& picture, TraceContext& context);

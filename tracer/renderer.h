@@ -32,6 +32,8 @@ public:
     explicit ORV_blockRenderer(RenderPool* threadPool = nullptr) : pool(threadPool) {}
     // The threads of the frames from now on (null: the calling thread alone).
     void setPool(RenderPool* threadPool) { pool = threadPool; }
+    // The threads of the frames (null: the calling thread alone).
+    RenderPool* threadPool() const { return pool; }
 
     // The screen: width x height pixels, vertical view span viewScale and
     // horizontal span horizontalSpan at unit depth. Sizes the view's tables

@@ -1,5 +1,6 @@
 #include "tracer/renderpool.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,12 @@ int onlineProcessors() {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
     if (n < 1) return 1;
     return static_cast<int>(std::min<long>(n, MAX_RENDER_THREADS));
+}
+
+double threadProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1.0e-9;
 }
 
 RenderPool::RenderPool(int threads) {
@@ -30,8 +37,10 @@ RenderPool::~RenderPool() {
 
 void RenderPool::run(int count, const Job& j, RayCounters& rays, FillCounters* fills) {
     for (std::unique_ptr<TraceContext>& context : contexts) context->resetCounters();
+    const double start = threadProcessorSeconds();
     if (workers.empty()) {
         for (int i = 0; i < count; ++i) j(i, *contexts[0]);
+        jobSeconds += threadProcessorSeconds() - start;
         rays.add(contexts[0]->counted());
         if (fills != nullptr) fills->add(contexts[0]->fills);
         return;
@@ -46,6 +55,7 @@ void RenderPool::run(int count, const Job& j, RayCounters& rays, FillCounters* f
     }
     wake.notify_all();
     work(*contexts[0]);
+    jobSeconds += threadProcessorSeconds() - start;
     {
         std::unique_lock<std::mutex> lock(mutex);
         done.wait(lock, [this] { return busy == 0; });

@@ -20,6 +20,8 @@ constexpr int MAX_RENDER_THREADS = 64;
 
 // The number of online processors (at least 1, at most MAX_RENDER_THREADS).
 int onlineProcessors();
+// The calling thread's processor time in seconds.
+double threadProcessorSeconds();
 
 class RenderPool {
 public:
@@ -41,6 +43,10 @@ public:
     void run(int count, const Job& job, RayCounters& rays, FillCounters* fills = nullptr);
     // The calling thread's context (between jobs, for work of its own).
     TraceContext& callerContext() { return *contexts[0]; }
+    // Processor time in seconds the calling thread has spent on the jobs' calls
+    // since the pool was made: what tools/measure_serial counts as work that
+    // the threads share.
+    double callerJobSeconds() const { return jobSeconds; }
 
 private:
     void workerMain(int lane);
@@ -60,4 +66,5 @@ private:
     const Job* job = nullptr;
     int jobCount = 0;
     std::atomic<int> next{0};  // next index to hand out
+    double jobSeconds = 0.0;   // see callerJobSeconds
 };
