@@ -272,13 +272,16 @@ TEST(BenchmarkRun, CsvRowsPerSceneAndTheSameRaysWithTwoThreads) {
         std::istringstream lines(benchmark.report());
         std::string line;
         ASSERT_TRUE(std::getline(lines, line));
-        EXPECT_EQ(line, "scene,frames,threads,wall_median_ms,wall_p95_ms,fps,cpu_median_ms,primary,secondary,shadow");
+        EXPECT_EQ(line, CSV_HEADER);
+        EXPECT_EQ(line.rfind(
+                      "scene,frames,threads,wall_median_ms,wall_p95_ms,fps,cpu_median_ms,primary,secondary,shadow,", 0),
+                  0u);
         while (std::getline(lines, line)) {
             std::vector<std::string> fields;
             std::istringstream cells(line);
             std::string cell;
             while (std::getline(cells, cell, ',')) fields.push_back(cell);
-            ASSERT_EQ(fields.size(), 10u) << line;
+            ASSERT_EQ(fields.size(), 22u) << line;
             rows[run].push_back(fields);
         }
         ASSERT_EQ(rows[run].size(), static_cast<size_t>(SHOW_SCENE_COUNT) + 1);
@@ -287,6 +290,11 @@ TEST(BenchmarkRun, CsvRowsPerSceneAndTheSameRaysWithTwoThreads) {
         EXPECT_EQ(rows[run].back()[1], std::to_string(2 * SHOW_SCENE_COUNT));
         for (const auto& r : rows[run]) EXPECT_EQ(r[2], std::to_string(run + 1));
     }
+    // Rays, and the tests of eye and mirror rays, do not depend on the
+    // threads (shadow rays ask each thread's last occluder first, so theirs may).
     for (size_t i = 0; i < rows[0].size(); ++i)
-        for (int column = 7; column <= 9; ++column) EXPECT_EQ(rows[0][i][column], rows[1][i][column]) << rows[0][i][0];
+        for (int column = 7; column <= 17; ++column) EXPECT_EQ(rows[0][i][column], rows[1][i][column]) << rows[0][i][0];
+    // The scenes with combinations test leaves and bounds.
+    EXPECT_GT(std::stod(rows[0].back()[10]) + std::stod(rows[0].back()[11]) + std::stod(rows[0].back()[12]), 0.0);
+    EXPECT_GT(std::stod(rows[0].back()[13]), 0.0);
 }

@@ -61,7 +61,8 @@ Answer reference(const ORV_primitiveBase& object, const Ray& ray) {
     hits.surface = {0, {0.0f, 0.0f}};
     QueryContext context;
     Answer a;
-    if (object.intersect(ray, hits, context) && firstPositiveHit(hits, a.t)) {
+    // An empty interval at HIT_FAR (two half-spaces that never end) is no surface.
+    if (object.intersect(ray, hits, context) && firstPositiveHit(hits, a.t) && a.t < HIT_FAR) {
         a.hit = true;
         a.leaf = leafOn(&object, hits.surface.operandPath);
     }
