@@ -109,19 +109,37 @@ struct Builder {
     std::vector<FlatNode>& nodes;
     std::vector<int>& children;
     std::vector<FlatLeaf>& leaves;
+    std::vector<FlatFrame>& frames;
     bool failed = false;
 
+    // The frame of combination c asked from frame `parent`: its own when it is placed.
+    int frameOf(const ORV_primitiveCSGBase& c, int parent) {
+        if (!c.orientationApplied) return parent;
+        if (frames.size() >= static_cast<size_t>(FLAT_MAX_FRAMES)) {
+            fail();
+            return parent;
+        }
+        frames.push_back({&c, parent});
+        return static_cast<int>(frames.size()) - 1;
+    }
+
     // The node of primitive p, whose parent's frame `into` reaches from world
-    // space and `out` leaves; path: the operand bits above it, depth its level.
-    int add(const ORV_primitiveBase* p, const Affine& into, const Affine& out, uint64_t path, int depth) {
+    // space and `out` leaves, and whose query is asked in frame `frame`
+    // (general: with the general query whatever the ray); path: the operand
+    // bits above it, depth its level.
+    int add(const ORV_primitiveBase* p, const Affine& into, const Affine& out, int frame, bool general, uint64_t path,
+            int depth) {
         if (failed || p == nullptr || depth >= MAX_OPERAND_LEVELS) return fail();
         const PrimitiveKind kind = p->kind();
         if (kind == PrimitiveKind::Sphere || kind == PrimitiveKind::Cylinder || kind == PrimitiveKind::Plane)
-            return addLeaf(*p, into, out, path);
+            return addLeaf(*p, into, out, frame, general, path);
         if (!isCombination(kind)) return fail();
         const auto& c = *static_cast<const ORV_primitiveCSGBase*>(p);
         const Affine cInto = c.orientationApplied ? after(intoFrame(c), into) : into;
         const Affine cOut = c.orientationApplied ? after(out, outOfFrame(c)) : out;
+        const int cFrame = frameOf(c, frame);
+        // An intersection asks its operands with the general query.
+        const bool below = general || kind == PrimitiveKind::Intersection;
 
         const int index = static_cast<int>(nodes.size());
         nodes.push_back(FlatNode());
@@ -130,14 +148,15 @@ struct Builder {
                                                                                      : FlatOp::Difference;
         std::vector<int> parts;
         if (kind == PrimitiveKind::Union) {
-            gatherUnion(c, cInto, cOut, path, depth, parts);
+            gatherUnion(c, cInto, cOut, cFrame, below, path, depth, parts);
         } else {
-            parts.push_back(add(c.operandA, cInto, cOut, path, depth + 1));
-            parts.push_back(add(c.operandB, cInto, cOut, path | (uint64_t{1} << depth), depth + 1));
+            parts.push_back(add(c.operandA, cInto, cOut, cFrame, below, path, depth + 1));
+            parts.push_back(add(c.operandB, cInto, cOut, cFrame, below, path | (uint64_t{1} << depth), depth + 1));
         }
         if (failed) return -1;
 
         FlatNode& node = nodes[static_cast<size_t>(index)];
+        node.frame = cFrame;
         node.first = static_cast<int>(children.size());
         node.count = static_cast<int>(parts.size());
         children.insert(children.end(), parts.begin(), parts.end());
@@ -157,8 +176,8 @@ struct Builder {
             const BoxBound& b = c.bound.box;
             node.hasFrameBox = true;
             for (int i = 0; i < 3; ++i) {
-                for (int j = 0; j < 3; ++j) node.frame[i][j] = static_cast<float>(cInto.r[3 * i + j]);
-                node.frame[i][3] = static_cast<float>(cInto.t[i]);
+                for (int j = 0; j < 3; ++j) node.boxFrame[i][j] = static_cast<float>(cInto.r[3 * i + j]);
+                node.boxFrame[i][3] = static_cast<float>(cInto.t[i]);
                 const double pad = BOX_PAD_SHARE * (std::fabs(b.centre[i]) + b.half[i]) + BOX_PAD_UNITS;
                 node.frameLo[i] = static_cast<float>(b.centre[i] - b.half[i] - pad);
                 node.frameHi[i] = static_cast<float>(b.centre[i] + b.half[i] + pad);
@@ -178,25 +197,14 @@ struct Builder {
             const double half[3] = {c.bound.radius, c.bound.radius, c.bound.radius};
             node.box = meet(node.box, worldBox(cOut, c.bound.centre, half));
         }
-        if (c.boundingSphere != nullptr) {
-            const ORV_primitiveSphere& s = *c.boundingSphere;
-            if (!keepsLengths(after(intoFrame(s), cInto), SPHERE_ROTATION)) return fail();
-            const double centre[3] = {s.position.x, s.position.y, s.position.z};
-            double w[3];
-            cOut.apply(centre, w);
-            node.hasBall = true;
-            node.ball[0] = static_cast<float>(w[0]);
-            node.ball[1] = static_cast<float>(w[1]);
-            node.ball[2] = static_cast<float>(w[2]);
-            node.ball[3] = s.radiusSquared();
-        }
+        node.ball = c.boundingSphere;
         return index;
     }
 
     // The parts of a union and of the unions below it that add nothing of
     // their own (no bounding sphere): one node searches them all.
-    void gatherUnion(const ORV_primitiveCSGBase& c, const Affine& into, const Affine& out, uint64_t path, int depth,
-                     std::vector<int>& parts) {
+    void gatherUnion(const ORV_primitiveCSGBase& c, const Affine& into, const Affine& out, int frame, bool general,
+                     uint64_t path, int depth, std::vector<int>& parts) {
         const ORV_primitiveBase* operands[2] = {c.operandA, c.operandB};
         for (int k = 0; k < 2 && !failed; ++k) {
             const ORV_primitiveBase* p = operands[k];
@@ -210,40 +218,39 @@ struct Builder {
                 const auto& u = *static_cast<const ORV_primitiveCSGBase*>(p);
                 const Affine uInto = u.orientationApplied ? after(intoFrame(u), into) : into;
                 const Affine uOut = u.orientationApplied ? after(out, outOfFrame(u)) : out;
-                gatherUnion(u, uInto, uOut, bits, depth + 1, parts);
+                gatherUnion(u, uInto, uOut, frameOf(u, frame), general, bits, depth + 1, parts);
             } else {
-                parts.push_back(add(p, into, out, bits, depth + 1));
+                parts.push_back(add(p, into, out, frame, general, bits, depth + 1));
             }
         }
     }
 
-    int addLeaf(const ORV_primitiveBase& p, const Affine& into, const Affine& out, uint64_t path) {
+    int addLeaf(const ORV_primitiveBase& p, const Affine& into, const Affine& out, int frame, bool general,
+                uint64_t path) {
         if (leaves.size() >= static_cast<size_t>(FLAT_MAX_LEAVES)) return fail();
         const Affine toLeaf = after(intoFrame(p), into);
         FlatLeaf leaf;
         leaf.kind = p.kind();
+        leaf.frame = frame;
+        leaf.general = general;
         leaf.primitive = &p;
         leaf.path = path;
-        leaf.radiusSquared = 0.0f;
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) leaf.row[i][j] = static_cast<float>(toLeaf.r[3 * i + j]);
             leaf.row[i][3] = static_cast<float>(toLeaf.t[i]);
         }
         FlatBox box = everywhere();
-        if (leaf.kind == PrimitiveKind::Sphere) {
-            const auto& s = static_cast<const ORV_primitiveSphere&>(p);
-            if (!keepsLengths(toLeaf, SPHERE_ROTATION) || !(s.radiusSquared() >= 0.0f)) return fail();
+        // A sphere's box, where its frame keeps lengths; other leaves never end.
+        const auto& sphere = static_cast<const ORV_primitiveSphere&>(p);
+        if (leaf.kind == PrimitiveKind::Sphere && keepsLengths(toLeaf, SPHERE_ROTATION) &&
+            sphere.radiusSquared() >= 0.0f) {
             const double position[3] = {p.position.x, p.position.y, p.position.z};
             double centre[3];
             out.apply(position, centre);
-            for (int i = 0; i < 3; ++i) leaf.centre[i] = static_cast<float>(centre[i]);
-            leaf.radiusSquared = s.radiusSquared();
-            const double r = std::sqrt(static_cast<double>(s.radiusSquared()));
+            const double r = std::sqrt(static_cast<double>(sphere.radiusSquared()));
             const double half[3] = {r, r, r};
             const double zero[3] = {0.0, 0.0, 0.0};
             box = worldBox(Affine{{1, 0, 0, 0, 1, 0, 0, 0, 1}, {centre[0], centre[1], centre[2]}}, zero, half);
-        } else if (leaf.kind == PrimitiveKind::Cylinder) {
-            leaf.radiusSquared = static_cast<const ORV_primitiveCylinder&>(p).radiusSquared();
         }
         const int index = static_cast<int>(nodes.size());
         FlatNode node;
@@ -390,8 +397,70 @@ struct Walk {
     const std::vector<FlatNode>& nodes;
     const std::vector<int>& children;
     const std::vector<FlatLeaf>& leaves;
-    const FlatRay& ray;
+    const std::vector<FlatFrame>& frames;
+    const Ray& world;    // the ray as the search got it
+    const FlatRay& ray;  // the same for the boxes
+    bool eye;            // an eye ray through (x, y): asked from the cached eye origin
+    int x, y;
+    QueryContext& context;
     TestCounts& counts;
+    mutable Ray local[FLAT_MAX_FRAMES];  // the ray in each frame, made when first asked
+    mutable uint32_t made = 1;           // bit f: local[f] is made; frame 0 is world space
+
+    Walk(const FlatCombination::Parts& parts, const Ray& r, const FlatRay& fr, bool eyeRay, int gx, int gy,
+         QueryContext& c)
+        : nodes(parts.nodes),
+          children(parts.children),
+          leaves(parts.leaves),
+          frames(parts.frames),
+          world(r),
+          ray(fr),
+          eye(eyeRay),
+          x(gx),
+          y(gy),
+          context(c),
+          counts(c.counts()) {
+        local[0] = r;
+    }
+
+    // The ray in frame f, brought there as the combinations' own queries
+    // bring it: an eye ray from the frame's cached eye origin, any other ray
+    // by the frame's toLocal; the direction turned level by level.
+    const Ray& frameRay(int f) const {
+        if ((made >> f & 1u) != 0) return local[f];
+        const FlatFrame& frame = frames[static_cast<size_t>(f)];
+        const Ray& outer = frameRay(frame.parent);
+        const ORV_primitiveCSGBase& c = *frame.combination;
+        Ray& r = local[f];
+        r.origin = eye ? c.localOrigin[0] : c.toLocal(outer.origin);
+        r.direction = transform(c.inverseOrientation, outer.direction);
+        made |= 1u << f;
+        return r;
+    }
+
+    // Leaf i's own query, into hits.
+    bool askLeaf(const FlatLeaf& leaf, HitList& hits) const {
+        const Ray& r = frameRay(leaf.frame);
+        const bool fromEye = eye && !leaf.general;
+        reset(hits);
+        switch (leaf.kind) {
+            case PrimitiveKind::Sphere: {
+                const auto& s = static_cast<const ORV_primitiveSphere&>(*leaf.primitive);
+                return fromEye ? s.ORV_primitiveSphere::intersectEye(r, x, y, hits, context)
+                               : s.ORV_primitiveSphere::intersect(r, hits, context);
+            }
+            case PrimitiveKind::Cylinder: {
+                const auto& c = static_cast<const ORV_primitiveCylinder&>(*leaf.primitive);
+                return fromEye ? c.ORV_primitiveCylinder::intersectEye(r, x, y, hits, context)
+                               : c.ORV_primitiveCylinder::intersect(r, hits, context);
+            }
+            default: {
+                const auto& p = static_cast<const ORV_primitivePlane&>(*leaf.primitive);
+                return fromEye ? p.ORV_primitivePlane::intersectEye(r, x, y, hits, context)
+                               : p.ORV_primitivePlane::intersect(r, hits, context);
+            }
+        }
+    }
 
     bool boxHit(const FlatNode& n, float& near, float& far) const {
         counts.bound++;
@@ -401,7 +470,7 @@ struct Walk {
         // The ray in the combination's frame; distances along it stay the same.
         FlatRay local;
         for (int i = 0; i < 3; ++i) {
-            const float* f = n.frame[i];
+            const float* f = n.boxFrame[i];
             local.o[i] = f[0] * ray.o[0] + f[1] * ray.o[1] + f[2] * ray.o[2] + f[3];
             local.d[i] = f[0] * ray.d[0] + f[1] * ray.d[1] + f[2] * ray.d[2];
             local.inv[i] = 1.0f / local.d[i];
@@ -423,63 +492,13 @@ struct Walk {
         return !(inHole(near) && inHole(far));
     }
 
-    // The span of a leaf; false when the ray meets none.
+    // The span of leaf `index`; false when the ray meets none.
     bool leafSpan(int index, FlatSpan& s) const {
-        const FlatLeaf& L = leaves[static_cast<size_t>(index)];
-        const float* o = ray.o;
-        const float* d = ray.d;
-        float t0, t1;
-        switch (L.kind) {
-            case PrimitiveKind::Sphere: {
-                counts.sphere++;
-                const float lx = o[0] - L.centre[0], ly = o[1] - L.centre[1], lz = o[2] - L.centre[2];
-                const float b = (d[0] * lx + d[1] * ly + d[2] * lz) * 2.0f;
-                const float disc = b * b - (lx * lx + ly * ly + lz * lz - L.radiusSquared) * 4.0f;
-                if (!(disc >= 0.0f)) return false;
-                const float root = std::sqrt(disc);
-                t0 = (-b - root) * 0.5f;
-                t1 = (root - b) * 0.5f;
-                break;
-            }
-            case PrimitiveKind::Cylinder: {
-                counts.cylinder++;
-                const float* r0 = L.row[0];
-                const float* r1 = L.row[1];
-                const float dx = r0[0] * d[0] + r0[1] * d[1] + r0[2] * d[2];
-                const float dy = r1[0] * d[0] + r1[1] * d[1] + r1[2] * d[2];
-                const float a2 = dx * dx + dy * dy;
-                if (a2 == 0.0f) return false;
-                const float sx = r0[0] * o[0] + r0[1] * o[1] + r0[2] * o[2] + r0[3];
-                const float sy = r1[0] * o[0] + r1[1] * o[1] + r1[2] * o[2] + r1[3];
-                const float cross = sx * dy - sy * dx;
-                const float h2 = cross * cross / a2;
-                if (!(h2 <= L.radiusSquared)) return false;
-                const float half = std::sqrt((L.radiusSquared - h2) / a2);
-                const float tc = -(sx * dx + sy * dy) / a2;
-                t0 = tc - half;
-                t1 = tc + half;
-                break;
-            }
-            default: {
-                counts.plane++;
-                const float* r1 = L.row[1];
-                const float dy = r1[0] * d[0] + r1[1] * d[1] + r1[2] * d[2];
-                if (dy == 0.0f) return false;
-                const float depth = -(r1[0] * o[0] + r1[1] * o[1] + r1[2] * o[2] + r1[3]);
-                const float t = depth / dy;
-                if (t != t) return false;
-                if (dy < 0.0f) {
-                    t0 = HIT_NEAR;
-                    t1 = t;
-                } else {
-                    t0 = t;
-                    t1 = HIT_FAR;
-                }
-                break;
-            }
-        }
-        if (!(t0 <= t1)) return false;
-        s = {t0, t1, index, index};
+        HitList& hits = context.mergeSource;
+        if (!askLeaf(leaves[static_cast<size_t>(index)], hits) || hits.count == 0) return false;
+        const HitEntry& e = hits.entries[0];
+        if (!(e.entry <= e.exit)) return false;
+        s = {e.entry, e.exit, index, index};
         return true;
     }
 
@@ -491,7 +510,7 @@ struct Walk {
             if (leafSpan(node.leaf, out.span[0])) out.count = 1;
             return;
         }
-        if (node.hasBall && !meetsBall(node)) return;
+        if (node.ball != nullptr && !meetsBall(node)) return;
         const int* part = children.data() + node.first;
         FlatSpans a, b;
         if (node.op == FlatOp::Union) {
@@ -528,12 +547,14 @@ struct Walk {
             combineSpans<FlatOp::Intersection>(a, b, out);
     }
 
-    // The bounding sphere's test: the ray's line meets it.
+    // The bounding sphere's test in the node's frame, as the combination's own query makes it.
     bool meetsBall(const FlatNode& node) const {
         counts.bound++;
-        const float lx = ray.o[0] - node.ball[0], ly = ray.o[1] - node.ball[1], lz = ray.o[2] - node.ball[2];
-        const float b = (ray.d[0] * lx + ray.d[1] * ly + ray.d[2] * lz) * 2.0f;
-        return b * b - (lx * lx + ly * ly + lz * lz - node.ball[3]) * 4.0f >= 0.0f;
+        const Ray& r = frameRay(node.frame);
+        HitList& hits = context.mergeSource;
+        reset(hits);
+        if (eye) return node.ball->onScreen(x, y) && node.ball->rootsFromOrigin(r, hits, 0);
+        return node.ball->rootsAlong(r, hits);
     }
 
     // The first surface of node n at t > 0 (nearest part first in unions).
@@ -544,7 +565,7 @@ struct Walk {
             spans(n, s);
             return firstOf(s);
         }
-        if (node.hasBall && !meetsBall(node)) return FirstHit();
+        if (node.ball != nullptr && !meetsBall(node)) return FirstHit();
         // The parts whose box reaches t > 0, nearest box first.
         struct Part {
             float near;
@@ -591,7 +612,7 @@ struct Walk {
             const FirstHit h = first(n);
             return h.hit && h.t * h.t < d2;
         }
-        if (node.hasBall && !meetsBall(node)) return false;
+        if (node.ball != nullptr && !meetsBall(node)) return false;
         const int* part = children.data() + node.first;
         for (int k = 0; k < node.count; ++k) {
             float near, far;
@@ -613,13 +634,16 @@ bool FlatCombination::make(const ORV_primitiveCSGBase& root) {
     nodes.clear();
     children.clear();
     leaves.clear();
-    Builder builder{nodes, children, leaves};
+    frames.clear();
+    frames.push_back({nullptr, 0});
+    Builder builder{nodes, children, leaves, frames};
     const Affine identity = Affine::identity();
-    builder.add(&root, identity, identity, 0, 0);
+    builder.add(&root, identity, identity, 0, false, 0, 0);
     if (builder.failed) {
         nodes.clear();
         children.clear();
         leaves.clear();
+        frames.clear();
         return false;
     }
     screenRectValid = root.bound.screenRectValid;
@@ -627,9 +651,10 @@ bool FlatCombination::make(const ORV_primitiveCSGBase& root) {
     return true;
 }
 
-bool FlatCombination::nearest(const Ray& r, float& t, SurfaceRecord& record, QueryContext& context) const {
+bool FlatCombination::first(const Ray& r, bool eye, int x, int y, float& t, SurfaceRecord& record,
+                            QueryContext& context) const {
     const FlatRay ray(r);
-    const Walk walk{nodes, children, leaves, ray, context.counts()};
+    const Walk walk(Parts{nodes, children, leaves, frames}, r, ray, eye, x, y, context);
     float near, far;
     if (!walk.boxHit(nodes[0], near, far) || !(far > 0.0f)) return false;
     const FirstHit h = walk.first(0);
@@ -639,20 +664,19 @@ bool FlatCombination::nearest(const Ray& r, float& t, SurfaceRecord& record, Que
     record.operandPath = leaf.path;
     record.local[0] = record.local[1] = 0.0f;
     if (leaf.kind == PrimitiveKind::Plane) {
-        // Where the crossing lies in the plane's frame (its texture and bump map read x and z).
-        const float p[3] = {r.origin.x + h.t * r.direction.x, r.origin.y + h.t * r.direction.y,
-                            r.origin.z + h.t * r.direction.z};
-        const float* x = leaf.row[0];
-        const float* z = leaf.row[2];
-        record.local[0] = x[0] * p[0] + x[1] * p[1] + x[2] * p[2] + x[3];
-        record.local[1] = z[0] * p[0] + z[1] * p[1] + z[2] * p[2] + z[3];
+        // The crossing as the plane's own query records it (its texture and bump map read it).
+        HitList& hits = context.mergeSource;
+        if (walk.askLeaf(leaf, hits)) {
+            record.local[0] = hits.surface.local[0];
+            record.local[1] = hits.surface.local[1];
+        }
     }
     return true;
 }
 
 bool FlatCombination::blocks(const Ray& r, float distanceSquared, QueryContext& context) const {
     const FlatRay ray(r);
-    const Walk walk{nodes, children, leaves, ray, context.counts()};
+    const Walk walk(Parts{nodes, children, leaves, frames}, r, ray, false, 0, 0, context);
     const float reach = std::sqrt(distanceSquared);
     float near, far;
     if (!walk.boxHit(nodes[0], near, far) || !(far > 0.0f) || near > reach) return false;

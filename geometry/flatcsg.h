@@ -1,8 +1,10 @@
-// A registered combination flattened into world space for one frame: every
-// leaf (sphere, cylinder, plane) with the one transform from world space to
-// its own frame, every set node with a world box around what it can report,
+// A registered combination flattened for one frame: every leaf (sphere,
+// cylinder, plane) with its transform from world space (for checks and
+// bounds), every set node with a world box around what it can report,
 // chains of unions gathered into one node whose parts are searched nearest
-// box first. One routine walks the form, without a virtual call per level.
+// box first. One routine walks the form, without a virtual call per level;
+// the leaves answer in their own frames, so the surfaces and their rounding
+// are the combinations' own.
 // The combination's own classes stay what the scenes build and what shading
 // asks for normals and colours; the form is made from them after each
 // frame's placement and answers the searches' three questions: the first
@@ -21,35 +23,46 @@ struct FlatBox {
     float hi[3];
 };
 
-// A leaf: what its query needs, in world terms.
+// A leaf. Its query is its own (called as its class, without the virtual
+// table), in the frame of the combinations above it, with the ray brought
+// there as the combinations' own queries bring it: the leaves' arithmetic,
+// and so the pictures, stay what the reference path gives.
 struct FlatLeaf {
     PrimitiveKind kind;                  // Sphere, Cylinder or Plane
-    float radiusSquared;                 // sphere, cylinder
-    float centre[3];                     // sphere: world centre (its frame keeps lengths)
-    float row[3][4];                     // world to the leaf's frame: local_i = row[i] . (x, y, z, 1)
+    int frame;                           // the frame its query is asked in (see FlatFrame)
+    bool general;                        // asked with the general query even by eye rays (below an intersection)
+    float row[3][4];                     // world to the leaf's frame, composed: local_i = row[i] . (x, y, z, 1)
     uint64_t path;                       // the operand bits from the registered combination down to it
     const ORV_primitiveBase* primitive;  // the leaf itself
 };
+
+// A placed combination's frame: rays enter it from its parent's frame
+// (index 0: world space).
+struct FlatFrame {
+    const ORV_primitiveCSGBase* combination;  // null for world space
+    int parent;
+};
+constexpr int FLAT_MAX_FRAMES = 16;
 
 enum class FlatOp : uint8_t { Leaf, Union, Intersection, Difference };
 
 struct FlatNode {
     FlatOp op;
-    bool hasBall = false;  // a bounding sphere that rays must meet (the scene's own)
-    int leaf = -1;         // Leaf: its index in the leaves
-    int first = 0;         // set nodes: children[first .. first + count - 1]
-    int count = 0;         // Difference and Intersection: 2 (kept or first, removed or second)
-    FlatBox box;           // holds every interval the node reports
+    int frame = 0;                              // set nodes: the frame its parts and its bounding sphere are asked in
+    const ORV_primitiveSphere* ball = nullptr;  // the scene's bounding sphere, which rays must meet
+    int leaf = -1;                              // Leaf: its index in the leaves
+    int first = 0;                              // set nodes: children[first .. first + count - 1]
+    int count = 0;                              // Difference and Intersection: 2 (kept or first, removed or second)
+    FlatBox box;                                // holds every interval the node reports
     // A tighter box in the combination's own frame (thin rings, axles and
     // slabs fill it far better than any world box), with the hole a
     // difference drills along that frame's z axis: a line whose part inside
     // the boxes stays in the hole meets nothing.
     bool hasFrameBox = false;
     bool hasHole = false;
-    float frame[3][4];  // world to the combination's frame
+    float boxFrame[3][4];  // world to the combination's frame, composed
     float frameLo[3], frameHi[3];
-    float hole[3];                             // axis x, y in that frame, squared radius
-    float ball[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // bounding sphere: world centre and squared radius
+    float hole[3];  // axis x, y in that frame, squared radius
 };
 
 // An interval along a ray inside a solid, and the leaves at its ends.
@@ -80,14 +93,16 @@ public:
     // The first surface the ray meets (the rule of firstPositiveHit): its
     // distance and the record shading reads, as the combination's own query
     // would leave it.
-    bool nearest(const Ray& ray, float& t, SurfaceRecord& record, QueryContext& context) const;
+    bool nearest(const Ray& ray, float& t, SurfaceRecord& record, QueryContext& context) const {
+        return first(ray, false, 0, 0, t, record, context);
+    }
     // The same for an eye ray through grid point (x, y): culled by the
     // combination's screen rectangle first.
     bool nearestEye(const Ray& ray, int x, int y, float& t, SurfaceRecord& record, QueryContext& context) const {
         if (screenRectValid &&
             (x < screenRect.minX || x > screenRect.maxX || y < screenRect.minY || y > screenRect.maxY))
             return false;
-        return nearest(ray, t, record, context);
+        return first(ray, true, x, y, t, record, context);
     }
     // True when the first surface the ray meets lies nearer than
     // sqrt(distanceSquared). Unions answer at the first part that blocks.
@@ -96,9 +111,23 @@ public:
     // The form, for tests.
     const std::vector<FlatNode>& nodeList() const { return nodes; }
     const std::vector<FlatLeaf>& leafList() const { return leaves; }
+    const std::vector<FlatFrame>& frameList() const { return frames; }
+
+    // What the walk reads.
+    struct Parts {
+        const std::vector<FlatNode>& nodes;
+        const std::vector<int>& children;
+        const std::vector<FlatLeaf>& leaves;
+        const std::vector<FlatFrame>& frames;
+    };
 
 private:
+    // The first surface; eye: the ray is the eye ray through (x, y), asked
+    // from the cached eye origin as the combination's eye query asks.
+    bool first(const Ray& ray, bool eye, int x, int y, float& t, SurfaceRecord& record, QueryContext& context) const;
+
     std::vector<FlatNode> nodes;  // [0] the root
+    std::vector<FlatFrame> frames;
     std::vector<int> children;
     std::vector<FlatLeaf> leaves;
     bool screenRectValid = false;

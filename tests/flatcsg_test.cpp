@@ -13,6 +13,7 @@
 #include <string>
 
 #include "geometry/csgunion.h"
+#include "geometry/cylinder.h"
 #include "geometry/flatcsg.h"
 #include "geometry/sphere.h"
 #include "scenes/scene_exectoy.h"
@@ -92,7 +93,9 @@ bool leafAt(const FlatCombination& form, const ORV_primitiveBase* leaf, const Ra
         for (int i = 0; i < 3; ++i) q[i] = l.row[i][0] * p[0] + l.row[i][1] * p[1] + l.row[i][2] * p[2] + l.row[i][3];
         const float tolerance = DISTANCE_TOLERANCE * (1.0f + std::fabs(t));
         if (l.kind == PrimitiveKind::Plane) return std::fabs(q[1]) <= tolerance;
-        const float r = std::sqrt(l.radiusSquared);
+        const float r = l.kind == PrimitiveKind::Sphere
+                            ? static_cast<const ORV_primitiveSphere*>(l.primitive)->radius()
+                            : static_cast<const ORV_primitiveCylinder*>(l.primitive)->radius();
         const float d = l.kind == PrimitiveKind::Sphere ? std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2])
                                                         : std::sqrt(q[0] * q[0] + q[1] * q[1]);
         return std::fabs(d - r) <= tolerance;
