@@ -396,7 +396,9 @@ TEST_P(CSGBounds, MirrorRaysFindWhatTheyFindWithoutTheBalls) {
             // sees the uncut solid (its planes report nothing); the flat form
             // that the scene with tables asks keeps to the shape's boxes and
             // may find less there, never more.
-            if (hitWith) EXPECT_TRUE(hitWithout);
+            if (hitWith) {
+                EXPECT_TRUE(hitWithout);
+            }
             continue;
         }
         EXPECT_EQ(hitWith, hitWithout);
