@@ -269,21 +269,6 @@ struct Builder {
 };
 
 // A ray as the walk reads it.
-struct FlatRay {
-    float o[3], d[3], inv[3];
-
-    FlatRay() = default;
-    explicit FlatRay(const Ray& r) {
-        o[0] = r.origin.x;
-        o[1] = r.origin.y;
-        o[2] = r.origin.z;
-        d[0] = r.direction.x;
-        d[1] = r.direction.y;
-        d[2] = r.direction.z;
-        for (int k = 0; k < 3; ++k) inv[k] = 1.0f / d[k];
-    }
-};
-
 // Where the ray's line is inside the box: [near, far]; false when it misses.
 // A product that is not a number (a ray on a side, parallel to it) narrows nothing.
 inline bool slab(const FlatBox& b, const FlatRay& r, float& near, float& far) {
@@ -463,8 +448,13 @@ struct Walk {
     }
 
     bool boxHit(const FlatNode& n, float& near, float& far) const {
-        counts.bound++;
-        if (!slab(n.box, ray, near, far)) return false;
+        if (n.unbounded) {
+            near = -INF;
+            far = INF;
+        } else {
+            counts.bound++;
+            if (!slab(n.box, ray, near, far)) return false;
+        }
         if (!n.hasFrameBox) return true;
         counts.bound++;
         // The ray in the combination's frame; distances along it stay the same.
@@ -606,7 +596,9 @@ struct Walk {
     }
 
     // True when node n's first surface at t > 0 lies nearer than sqrt(d2).
-    bool blocks(int n, float d2, float reach) const {
+    // A union asks its part partHint first (the one that blocked the last
+    // ray towards the same light) and leaves there the part that blocks.
+    bool blocks(int n, float d2, float reach, int& partHint) const {
         const FlatNode& node = nodes[static_cast<size_t>(n)];
         if (node.op != FlatOp::Union) {
             const FirstHit h = first(n);
@@ -614,7 +606,10 @@ struct Walk {
         }
         if (node.ball != nullptr && !meetsBall(node)) return false;
         const int* part = children.data() + node.first;
-        for (int k = 0; k < node.count; ++k) {
+        const int hint = partHint >= 0 && partHint < node.count ? partHint : -1;
+        for (int i = hint < 0 ? 0 : -1; i < node.count; ++i) {
+            const int k = i < 0 ? hint : i;
+            if (i >= 0 && k == hint) continue;
             float near, far;
             if (!boxHit(nodes[static_cast<size_t>(part[k])], near, far) || !(far > 0.0f) || near > reach) continue;
             const FirstHit h = first(part[k]);
@@ -622,7 +617,10 @@ struct Walk {
                 const FirstHit whole = wholeFirst(n);
                 return whole.hit && whole.t * whole.t < d2;
             }
-            if (h.hit && h.t * h.t < d2) return true;
+            if (h.hit && h.t * h.t < d2) {
+                partHint = k;
+                return true;
+            }
         }
         return false;
     }
@@ -646,14 +644,18 @@ bool FlatCombination::make(const ORV_primitiveCSGBase& root) {
         frames.clear();
         return false;
     }
+    for (FlatNode& node : nodes) {
+        node.unbounded = true;
+        for (int i = 0; i < 3; ++i) node.unbounded = node.unbounded && node.box.lo[i] == -INF && node.box.hi[i] == INF;
+    }
     screenRectValid = root.bound.screenRectValid;
     screenRect = root.bound.screenRect;
     return true;
 }
 
-bool FlatCombination::first(const Ray& r, bool eye, int x, int y, float& t, SurfaceRecord& record,
+bool FlatCombination::first(const FlatRay& ray, bool eye, int x, int y, float& t, SurfaceRecord& record,
                             QueryContext& context) const {
-    const FlatRay ray(r);
+    const Ray& r = ray.ray;
     const Walk walk(Parts{nodes, children, leaves, frames}, r, ray, eye, x, y, context);
     float near, far;
     if (!walk.boxHit(nodes[0], near, far) || !(far > 0.0f)) return false;
@@ -674,11 +676,11 @@ bool FlatCombination::first(const Ray& r, bool eye, int x, int y, float& t, Surf
     return true;
 }
 
-bool FlatCombination::blocks(const Ray& r, float distanceSquared, QueryContext& context) const {
-    const FlatRay ray(r);
+bool FlatCombination::blocks(const FlatRay& ray, float distanceSquared, QueryContext& context, int& partHint) const {
+    const Ray& r = ray.ray;
     const Walk walk(Parts{nodes, children, leaves, frames}, r, ray, false, 0, 0, context);
     const float reach = std::sqrt(distanceSquared);
     float near, far;
     if (!walk.boxHit(nodes[0], near, far) || !(far > 0.0f) || near > reach) return false;
-    return walk.blocks(0, distanceSquared, reach);
+    return walk.blocks(0, distanceSquared, reach, partHint);
 }

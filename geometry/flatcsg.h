@@ -54,6 +54,7 @@ struct FlatNode {
     int first = 0;                              // set nodes: children[first .. first + count - 1]
     int count = 0;                              // Difference and Intersection: 2 (kept or first, removed or second)
     FlatBox box;                                // holds every interval the node reports
+    bool unbounded = false;                     // the box is all of space: not tested
     // A tighter box in the combination's own frame (thin rings, axles and
     // slabs fill it far better than any world box), with the hole a
     // difference drills along that frame's z axis: a line whose part inside
@@ -80,6 +81,24 @@ struct FlatSpans {
     FlatSpan span[FLAT_SPAN_CAPACITY];
 };
 
+// A ray as the forms read it, made once per ray for all of them: its
+// components, and 1 / its direction for the boxes.
+struct FlatRay {
+    Ray ray;
+    float o[3], d[3], inv[3];
+
+    FlatRay() = default;
+    explicit FlatRay(const Ray& r) : ray(r) {
+        o[0] = r.origin.x;
+        o[1] = r.origin.y;
+        o[2] = r.origin.z;
+        d[0] = r.direction.x;
+        d[1] = r.direction.y;
+        d[2] = r.direction.z;
+        for (int k = 0; k < 3; ++k) inv[k] = 1.0f / d[k];
+    }
+};
+
 class FlatCombination {
 public:
     // Makes the form of a registered combination as this frame placed it
@@ -93,12 +112,15 @@ public:
     // The first surface the ray meets (the rule of firstPositiveHit): its
     // distance and the record shading reads, as the combination's own query
     // would leave it.
-    bool nearest(const Ray& ray, float& t, SurfaceRecord& record, QueryContext& context) const {
+    bool nearest(const FlatRay& ray, float& t, SurfaceRecord& record, QueryContext& context) const {
         return first(ray, false, 0, 0, t, record, context);
+    }
+    bool nearest(const Ray& ray, float& t, SurfaceRecord& record, QueryContext& context) const {
+        return nearest(FlatRay(ray), t, record, context);
     }
     // The same for an eye ray through grid point (x, y): culled by the
     // combination's screen rectangle first.
-    bool nearestEye(const Ray& ray, int x, int y, float& t, SurfaceRecord& record, QueryContext& context) const {
+    bool nearestEye(const FlatRay& ray, int x, int y, float& t, SurfaceRecord& record, QueryContext& context) const {
         if (screenRectValid &&
             (x < screenRect.minX || x > screenRect.maxX || y < screenRect.minY || y > screenRect.maxY))
             return false;
@@ -106,7 +128,12 @@ public:
     }
     // True when the first surface the ray meets lies nearer than
     // sqrt(distanceSquared). Unions answer at the first part that blocks.
-    bool blocks(const Ray& ray, float distanceSquared, QueryContext& context) const;
+    // partHint: the part of a union to ask first, -1 none; left at the part that blocked.
+    bool blocks(const FlatRay& ray, float distanceSquared, QueryContext& context, int& partHint) const;
+    bool blocks(const Ray& ray, float distanceSquared, QueryContext& context) const {
+        int hint = -1;
+        return blocks(FlatRay(ray), distanceSquared, context, hint);
+    }
 
     // The form, for tests.
     const std::vector<FlatNode>& nodeList() const { return nodes; }
@@ -124,7 +151,8 @@ public:
 private:
     // The first surface; eye: the ray is the eye ray through (x, y), asked
     // from the cached eye origin as the combination's eye query asks.
-    bool first(const Ray& ray, bool eye, int x, int y, float& t, SurfaceRecord& record, QueryContext& context) const;
+    bool first(const FlatRay& ray, bool eye, int x, int y, float& t, SurfaceRecord& record,
+               QueryContext& context) const;
 
     std::vector<FlatNode> nodes;  // [0] the root
     std::vector<FlatFrame> frames;
