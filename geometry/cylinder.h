@@ -47,6 +47,15 @@ private:
 
     // Shared ray/cylinder test for a ray starting at the local point start.
     bool chord(const Vector3& start, const Vector3& direction, HitList& hits) const {
+        float t1, t2;
+        if (!chordSpan(start, direction, t1, t2)) return false;
+        append(hits, t1, t2, this, this);
+        return true;
+    }
+
+public:
+    // The chord's interval for a ray starting at the local point start, without a list.
+    bool chordSpan(const Vector3& start, const Vector3& direction, float& t1, float& t2) const {
         const float* mi = inverseOrientation.m;
         // Only the local x and y of the direction take part.
         const float dx = mi[0] * direction.x + mi[1] * direction.y + mi[2] * direction.z;
@@ -68,7 +77,8 @@ private:
         const float s = std::sqrt(radiusSquaredValue - h2);
         const float tc = -(start.x * dx + start.y * dy) / a2;
         const float half = std::fabs(s / len);
-        append(hits, tc - half, tc + half, this, this);
+        t1 = tc - half;
+        t2 = tc + half;
         return true;
     }
 };

@@ -150,8 +150,7 @@ struct Builder {
         if (kind == PrimitiveKind::Union) {
             gatherUnion(c, cInto, cOut, cFrame, below, path, depth, parts);
         } else {
-            parts.push_back(add(c.operandA, cInto, cOut, cFrame, below, path, depth + 1));
-            parts.push_back(add(c.operandB, cInto, cOut, cFrame, below, path | (uint64_t{1} << depth), depth + 1));
+            gatherChain(c, cInto, cOut, cFrame, below, path, depth, parts);
         }
         if (failed) return -1;
 
@@ -166,7 +165,9 @@ struct Builder {
             for (size_t k = 1; k < parts.size(); ++k)
                 node.box = join(node.box, nodes[static_cast<size_t>(parts[k])].box);
         } else if (node.op == FlatOp::Intersection) {
-            node.box = meet(a, nodes[static_cast<size_t>(parts[1])].box);
+            node.box = a;
+            for (size_t k = 1; k < parts.size(); ++k)
+                node.box = meet(node.box, nodes[static_cast<size_t>(parts[k])].box);
         } else {
             node.box = a;  // what a difference keeps lies inside what it cuts from
         }
@@ -199,6 +200,25 @@ struct Builder {
         }
         node.ball = c.boundingSphere;
         return index;
+    }
+
+    // A chain of differences (or of intersections) down its first operands,
+    // as one node: the first solid, then every solid removed from it (or
+    // met with it), innermost first. A level with a bounding sphere of its
+    // own keeps its node.
+    void gatherChain(const ORV_primitiveCSGBase& c, const Affine& into, const Affine& out, int frame, bool general,
+                     uint64_t path, int depth, std::vector<int>& parts) {
+        const ORV_primitiveBase* a = c.operandA;
+        if (a != nullptr && a->kind() == c.kind() && depth + 1 < MAX_OPERAND_LEVELS &&
+            static_cast<const ORV_primitiveCSGBase*>(a)->boundingSphere == nullptr) {
+            const auto& inner = *static_cast<const ORV_primitiveCSGBase*>(a);
+            const Affine innerInto = inner.orientationApplied ? after(intoFrame(inner), into) : into;
+            const Affine innerOut = inner.orientationApplied ? after(out, outOfFrame(inner)) : out;
+            gatherChain(inner, innerInto, innerOut, frameOf(inner, frame), general, path, depth + 1, parts);
+        } else {
+            parts.push_back(add(a, into, out, frame, general, path, depth + 1));
+        }
+        parts.push_back(add(c.operandB, into, out, frame, general, path | (uint64_t{1} << depth), depth + 1));
     }
 
     // The parts of a union and of the unions below it that add nothing of
@@ -482,13 +502,44 @@ struct Walk {
         return !(inHole(near) && inHole(far));
     }
 
-    // The span of leaf `index`; false when the ray meets none.
+    // The span of leaf `index`, by the same arithmetic as its own query
+    // (without the list); false when the ray meets none.
     bool leafSpan(int index, FlatSpan& s) const {
-        HitList& hits = context.mergeSource;
-        if (!askLeaf(leaves[static_cast<size_t>(index)], hits) || hits.count == 0) return false;
-        const HitEntry& e = hits.entries[0];
-        if (!(e.entry <= e.exit)) return false;
-        s = {e.entry, e.exit, index, index};
+        const FlatLeaf& leaf = leaves[static_cast<size_t>(index)];
+        const Ray& r = frameRay(leaf.frame);
+        const bool fromEye = eye && !leaf.general;
+        float t0, t1;
+        bool met;
+        switch (leaf.kind) {
+            case PrimitiveKind::Sphere: {
+                const auto& sphere = static_cast<const ORV_primitiveSphere&>(*leaf.primitive);
+                if (fromEye && !sphere.onScreen(x, y)) return false;
+                counts.sphere++;
+                met = fromEye ? sphere.spanFromOrigin(r, 0, t0, t1) : sphere.spanAlong(r, t0, t1);
+                break;
+            }
+            case PrimitiveKind::Cylinder: {
+                const auto& cylinder = static_cast<const ORV_primitiveCylinder&>(*leaf.primitive);
+                counts.cylinder++;
+                met = cylinder.chordSpan(fromEye ? cylinder.localOrigin[0] : cylinder.toLocal(r.origin), r.direction,
+                                         t0, t1);
+                break;
+            }
+            default: {
+                const auto& plane = static_cast<const ORV_primitivePlane&>(*leaf.primitive);
+                counts.plane++;
+                float hx, hz;
+                if (fromEye) {
+                    met = plane.crossingSpan(plane.localOrigin[0], plane.originDepth[0], r.direction, t0, t1, hx, hz);
+                } else {
+                    const Vector3 l = plane.toLocal(r.origin);
+                    met = plane.crossingSpan(l, 0.0f - l.y, r.direction, t0, t1, hx, hz);
+                }
+                break;
+            }
+        }
+        if (!met || !(t0 <= t1)) return false;
+        s = {t0, t1, index, index};
         return true;
     }
 
@@ -518,23 +569,37 @@ struct Walk {
             }
             return;
         }
-        // A difference or intersection asks its second part only where the first has spans.
-        spans(part[0], out);
-        if (out.count == 0) return;
+        // A chain of differences or intersections asks each further part only
+        // where what is left has spans, and stops once nothing is left.
         const bool difference = node.op == FlatOp::Difference;
-        float near, far;
-        const bool overlaps = boxHit(nodes[static_cast<size_t>(part[1])], near, far) &&
-                              near <= out.span[out.count - 1].exit && far >= out.span[0].entry;
-        if (overlaps) spans(part[1], b);
-        if (!overlaps || b.count == 0) {
-            if (!difference) out.count = 0;
-            return;
+        spans(part[0], out);
+        FlatSpans* left = &out;
+        FlatSpans* next = &a;
+        for (int k = 1; k < node.count && left->count > 0; ++k) {
+            const FlatNode& p = nodes[static_cast<size_t>(part[k])];
+            float near, far;
+            const bool overlaps =
+                boxHit(p, near, far) && near <= left->span[left->count - 1].exit && far >= left->span[0].entry;
+            b.count = 0;
+            if (overlaps) {
+                if (p.op == FlatOp::Leaf)
+                    b.count = leafSpan(p.leaf, b.span[0]) ? 1 : 0;
+                else
+                    spans(part[k], b);
+            }
+            if (b.count == 0) {
+                if (!difference) left->count = 0;
+                continue;
+            }
+            if (difference)
+                combineSpans<FlatOp::Difference>(*left, b, *next);
+            else
+                combineSpans<FlatOp::Intersection>(*left, b, *next);
+            FlatSpans* swap = left;
+            left = next;
+            next = swap;
         }
-        copySpans(out, a);
-        if (difference)
-            combineSpans<FlatOp::Difference>(a, b, out);
-        else
-            combineSpans<FlatOp::Intersection>(a, b, out);
+        if (left != &out) copySpans(*left, out);
     }
 
     // The bounding sphere's test in the node's frame, as the combination's own query makes it.

@@ -52,9 +52,9 @@ struct FlatNode {
     const ORV_primitiveSphere* ball = nullptr;  // the scene's bounding sphere, which rays must meet
     int leaf = -1;                              // Leaf: its index in the leaves
     int first = 0;                              // set nodes: children[first .. first + count - 1]
-    int count = 0;                              // Difference and Intersection: 2 (kept or first, removed or second)
-    FlatBox box;                                // holds every interval the node reports
-    bool unbounded = false;                     // the box is all of space: not tested
+    int count = 0;           // Difference, Intersection: the first solid, then those removed from it (met with it)
+    FlatBox box;             // holds every interval the node reports
+    bool unbounded = false;  // the box is all of space: not tested
     // A tighter box in the combination's own frame (thin rings, axles and
     // slabs fill it far better than any world box), with the hole a
     // difference drills along that frame's z axis: a line whose part inside

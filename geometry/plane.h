@@ -55,6 +55,22 @@ private:
     // still being intersected.
     bool crossing(const Vector3& localStart, float depth, const Vector3& direction, HitList& hits,
                   bool withPrefetch) const {
+        float t0, t1, hx, hz;
+        if (!crossingSpan(localStart, depth, direction, t0, t1, hx, hz)) return false;
+        hits.surface.local[0] = hx;
+        hits.surface.local[1] = hz;
+        const float t = t0 == HIT_NEAR ? t1 : t0;
+        if (withPrefetch && prefetchBumpMap && t > 0.0f) prefetchBump(hx, hz);
+        append(hits, t0, t1, this, this);
+        return true;
+    }
+
+public:
+    // The crossing's interval, without a list: (HIT_NEAR, t) for a ray
+    // leaving the solid, (t, HIT_FAR) for one entering it, and the local x
+    // and z of the crossing.
+    bool crossingSpan(const Vector3& localStart, float depth, const Vector3& direction, float& t0, float& t1, float& hx,
+                      float& hz) const {
         const float* mi = inverseOrientation.m;
         // Local direction, y first: it decides whether there is a crossing at all.
         const float dy = mi[3] * direction.x + mi[4] * direction.y + mi[5] * direction.z;
@@ -65,16 +81,17 @@ private:
 
         // Crossing distance and point, whatever the sign of t.
         const float t = depth / dy;
-        const float hx = t * dx + localStart.x, hz = t * dz + localStart.z;
-        hits.surface.local[0] = hx;
-        hits.surface.local[1] = hz;
-        if (withPrefetch && prefetchBumpMap && t > 0.0f) prefetchBump(hx, hz);
+        hx = t * dx + localStart.x;
+        hz = t * dz + localStart.z;
 
         // Leaving the solid: inside since before the origin; entering: inside for good.
-        if (dy < 0.0f)
-            append(hits, HIT_NEAR, t, this, this);
-        else
-            append(hits, t, HIT_FAR, this, this);
+        if (dy < 0.0f) {
+            t0 = HIT_NEAR;
+            t1 = t;
+        } else {
+            t0 = t;
+            t1 = HIT_FAR;
+        }
         return true;
     }
 };

@@ -28,11 +28,19 @@ public:
     }
     // The query without counting it (bounding spheres count as bounds).
     bool rootsAlong(const Ray& ray, HitList& hits) const {
+        float t1, t2;
+        if (!spanAlong(ray, t1, t2)) return false;
+        append(hits, t1, t2, this, this);
+        return true;
+    }
+    // The interval of the general query, without a list: false when the
+    // ray's line misses the sphere.
+    bool spanAlong(const Ray& ray, float& t1, float& t2) const {
         const Vector3 l = toLocal(ray.origin);
         const Vector3 d = transform(inverseOrientation, ray.direction);
         const float b = (d.z * l.z + d.y * l.y + d.x * l.x) * 2.0f;
         const float disc = b * b - (l.x * l.x + l.y * l.y + l.z * l.z - radiusSquaredValue) * 4.0f;
-        return appendRoots(b, disc, hits);
+        return roots(b, disc, t1, t2);
     }
     // Texture projected along the local z axis: u, v = (n.x + 1) / 2, (n.y + 1) / 2
     // of the local normal getNormal left in hit.local.
@@ -49,10 +57,17 @@ public:
         return rootsFromOrigin(ray, hits, originIndex);
     }
     bool rootsFromOrigin(const Ray& ray, HitList& hits, int originIndex) const {
+        float t1, t2;
+        if (!spanFromOrigin(ray, originIndex, t1, t2)) return false;
+        append(hits, t1, t2, this, this);
+        return true;
+    }
+    // The interval from a cached origin, without a list.
+    bool spanFromOrigin(const Ray& ray, int originIndex, float& t1, float& t2) const {
         const Vector3 d = transform(inverseOrientation, ray.direction);
         const float b = d.x * originBx[originIndex] + d.y * originBy[originIndex] + d.z * originBz[originIndex];
         const float disc = b * b - originC[originIndex];
-        return appendRoots(b, disc, hits);
+        return roots(b, disc, t1, t2);
     }
     // Culled by the screen rectangle when it is valid, else as origin slot 0.
     bool intersectEye(const Ray& ray, int x, int y, HitList& hits, QueryContext& context) const override {
@@ -80,11 +95,11 @@ private:
     float radiusValue = 0.0f;
     float radiusSquaredValue = 0.0f;
 
-    // Solves t^2 + b t + k = 0 (disc = b^2 - 4k) and appends the interval.
-    bool appendRoots(float b, float disc, HitList& hits) const {
+    // Solves t^2 + b t + k = 0 (disc = b^2 - 4k): the interval between its
+    // roots, also behind the origin; false without a real root.
+    static bool roots(float b, float disc, float& t1, float& t2) {
         // No real root: the ray's line misses the sphere.
         if (disc < 0.0f) return false;
-        float t1, t2;
         if (disc > 0.0f) {
             const float s = std::sqrt(disc);
             t1 = (-b - s) * 0.5f;
@@ -98,8 +113,6 @@ private:
             // Tangent: entry and exit coincide.
             t1 = t2 = -b * 0.5f;
         }
-        // Both distances are reported, also behind the origin.
-        append(hits, t1, t2, this, this);
         return true;
     }
 };
