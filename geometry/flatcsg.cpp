@@ -199,18 +199,6 @@ struct Builder {
             node.box = meet(node.box, worldBox(cOut, c.bound.centre, half));
         }
         node.ball = c.boundingSphere;
-        if (node.ball != nullptr) {
-            // In world space where the frames keep lengths; else asked in its own frame.
-            const ORV_primitiveSphere& b = *node.ball;
-            if (keepsLengths(after(intoFrame(b), cInto), SPHERE_ROTATION)) {
-                const double centre[3] = {b.position.x, b.position.y, b.position.z};
-                double w[3];
-                cOut.apply(centre, w);
-                for (int i = 0; i < 3; ++i) node.ballWorld[i] = static_cast<float>(w[i]);
-                node.ballWorld[3] = b.radiusSquared();
-                node.worldBall = true;
-            }
-        }
         return index;
     }
 
@@ -274,19 +262,11 @@ struct Builder {
         FlatBox box = everywhere();
         // A sphere's box, where its frame keeps lengths; other leaves never end.
         const auto& sphere = static_cast<const ORV_primitiveSphere&>(p);
-        leaf.worldSphere = false;
-        leaf.radiusSquared = 0.0f;
-        leaf.centre[0] = leaf.centre[1] = leaf.centre[2] = 0.0f;
-        if (leaf.kind == PrimitiveKind::Cylinder)
-            leaf.radiusSquared = static_cast<const ORV_primitiveCylinder&>(p).radiusSquared();
         if (leaf.kind == PrimitiveKind::Sphere && keepsLengths(toLeaf, SPHERE_ROTATION) &&
             sphere.radiusSquared() >= 0.0f) {
             const double position[3] = {p.position.x, p.position.y, p.position.z};
             double centre[3];
             out.apply(position, centre);
-            leaf.worldSphere = true;
-            leaf.radiusSquared = sphere.radiusSquared();
-            for (int i = 0; i < 3; ++i) leaf.centre[i] = static_cast<float>(centre[i]);
             const double r = std::sqrt(static_cast<double>(sphere.radiusSquared()));
             const double half[3] = {r, r, r};
             const double zero[3] = {0.0, 0.0, 0.0};
@@ -426,15 +406,14 @@ struct Walk {
     const Ray& world;    // the ray as the search got it
     const FlatRay& ray;  // the same for the boxes
     bool eye;            // an eye ray through (x, y): asked from the cached eye origin
-    bool exact;          // every leaf tested by its own arithmetic (mirror and glass rays)
     int x, y;
     QueryContext& context;
     TestCounts& counts;
     mutable Ray local[FLAT_MAX_FRAMES];  // the ray in each frame, made when first asked
     mutable uint32_t made = 1;           // bit f: local[f] is made; frame 0 is world space
 
-    Walk(const FlatCombination::Parts& parts, const Ray& r, const FlatRay& fr, bool eyeRay, bool exactLeaves, int gx,
-         int gy, QueryContext& c)
+    Walk(const FlatCombination::Parts& parts, const Ray& r, const FlatRay& fr, bool eyeRay, int gx, int gy,
+         QueryContext& c)
         : nodes(parts.nodes),
           children(parts.children),
           leaves(parts.leaves),
@@ -442,7 +421,6 @@ struct Walk {
           world(r),
           ray(fr),
           eye(eyeRay),
-          exact(exactLeaves),
           x(gx),
           y(gy),
           context(c),
@@ -524,77 +502,9 @@ struct Walk {
         return !(inHole(near) && inHole(far));
     }
 
-    // The span of leaf `index` in world terms; false when the ray meets none.
+    // The span of leaf `index`, by the same arithmetic as its own query
+    // (without the list); false when the ray meets none.
     bool leafSpan(int index, FlatSpan& s) const {
-        const FlatLeaf& L = leaves[static_cast<size_t>(index)];
-        const float* o = ray.o;
-        const float* d = ray.d;
-        float t0, t1;
-        if (exact) {
-            if (!exactSpan(index, t0, t1)) return false;
-            s = {t0, t1, 2 * index, 2 * index + 1};
-            return true;
-        }
-        switch (L.kind) {
-            case PrimitiveKind::Sphere: {
-                if (!L.worldSphere) {
-                    if (!exactSpan(index, t0, t1)) return false;
-                    break;
-                }
-                if (eye && !L.general && !static_cast<const ORV_primitiveSphere*>(L.primitive)->onScreen(x, y))
-                    return false;
-                counts.sphere++;
-                const float lx = o[0] - L.centre[0], ly = o[1] - L.centre[1], lz = o[2] - L.centre[2];
-                const float b = (d[0] * lx + d[1] * ly + d[2] * lz) * 2.0f;
-                const float disc = b * b - (lx * lx + ly * ly + lz * lz - L.radiusSquared) * 4.0f;
-                if (!ORV_primitiveSphere::roots(b, disc, t0, t1)) return false;
-                break;
-            }
-            case PrimitiveKind::Cylinder: {
-                counts.cylinder++;
-                const float* r0 = L.row[0];
-                const float* r1 = L.row[1];
-                const float dx = r0[0] * d[0] + r0[1] * d[1] + r0[2] * d[2];
-                const float dy = r1[0] * d[0] + r1[1] * d[1] + r1[2] * d[2];
-                const float a2 = dx * dx + dy * dy;
-                if (a2 == 0.0f) return false;
-                const float sx = r0[0] * o[0] + r0[1] * o[1] + r0[2] * o[2] + r0[3];
-                const float sy = r1[0] * o[0] + r1[1] * o[1] + r1[2] * o[2] + r1[3];
-                const float cross = sx * dy - sy * dx;
-                const float h2 = cross * cross / a2;
-                if (!(h2 <= L.radiusSquared)) return false;
-                const float half = std::sqrt((L.radiusSquared - h2) / a2);
-                const float tc = -(sx * dx + sy * dy) / a2;
-                t0 = tc - half;
-                t1 = tc + half;
-                break;
-            }
-            default: {
-                counts.plane++;
-                const float* r1 = L.row[1];
-                const float dy = r1[0] * d[0] + r1[1] * d[1] + r1[2] * d[2];
-                if (dy == 0.0f) return false;
-                const float depth = -(r1[0] * o[0] + r1[1] * o[1] + r1[2] * o[2] + r1[3]);
-                const float t = depth / dy;
-                if (dy < 0.0f) {
-                    t0 = HIT_NEAR;
-                    t1 = t;
-                } else {
-                    t0 = t;
-                    t1 = HIT_FAR;
-                }
-                break;
-            }
-        }
-        if (!(t0 <= t1)) return false;
-        s = {t0, t1, 2 * index, 2 * index + 1};
-        return true;
-    }
-
-    // The interval of leaf `index` by the leaf's own arithmetic, as its own
-    // query would report it to the combinations above it; false when the ray
-    // meets none.
-    bool exactSpan(int index, float& entry, float& exit) const {
         const FlatLeaf& leaf = leaves[static_cast<size_t>(index)];
         const Ray& r = frameRay(leaf.frame);
         const bool fromEye = eye && !leaf.general;
@@ -629,8 +539,7 @@ struct Walk {
             }
         }
         if (!met || !(t0 <= t1)) return false;
-        entry = t0;
-        exit = t1;
+        s = {t0, t1, index, index};
         return true;
     }
 
@@ -696,12 +605,6 @@ struct Walk {
     // The bounding sphere's test in the node's frame, as the combination's own query makes it.
     bool meetsBall(const FlatNode& node) const {
         counts.bound++;
-        if (node.worldBall && !exact) {
-            const float lx = ray.o[0] - node.ballWorld[0], ly = ray.o[1] - node.ballWorld[1],
-                        lz = ray.o[2] - node.ballWorld[2];
-            const float b = (ray.d[0] * lx + ray.d[1] * ly + ray.d[2] * lz) * 2.0f;
-            return b * b - (lx * lx + ly * ly + lz * lz - node.ballWorld[3]) * 4.0f >= 0.0f;
-        }
         const Ray& r = frameRay(node.frame);
         HitList& hits = context.mergeSource;
         reset(hits);
@@ -818,22 +721,13 @@ bool FlatCombination::make(const ORV_primitiveCSGBase& root) {
 bool FlatCombination::first(const FlatRay& ray, bool eye, int x, int y, float& t, SurfaceRecord& record,
                             QueryContext& context) const {
     const Ray& r = ray.ray;
-    // The searches test every leaf by its own arithmetic: the surface they
-    // keep, and where they meet it, start shading and the rays after it
-    // (a surface chosen by other rounding at a thin part's edge, magnified
-    // by a curved mirror, would show as a dot). Shadow rays, which only ask
-    // whether something blocks, test in world terms.
-    const Walk walk(Parts{nodes, children, leaves, frames}, r, ray, eye, true, x, y, context);
+    const Walk walk(Parts{nodes, children, leaves, frames}, r, ray, eye, x, y, context);
     float near, far;
     if (!walk.boxHit(nodes[0], near, far) || !(far > 0.0f)) return false;
     const FirstHit h = walk.first(0);
     if (!h.hit) return false;
-    // The surface kept, measured again by the leaf's own arithmetic.
-    const int kept = h.leaf >> 1;
-    float entry, exit;
     t = h.t;
-    if (walk.exactSpan(kept, entry, exit)) t = (h.leaf & 1) != 0 ? exit : entry;
-    const FlatLeaf& leaf = leaves[static_cast<size_t>(kept)];
+    const FlatLeaf& leaf = leaves[static_cast<size_t>(h.leaf)];
     record.operandPath = leaf.path;
     record.local[0] = record.local[1] = 0.0f;
     if (leaf.kind == PrimitiveKind::Plane) {
@@ -849,7 +743,7 @@ bool FlatCombination::first(const FlatRay& ray, bool eye, int x, int y, float& t
 
 bool FlatCombination::blocks(const FlatRay& ray, float distanceSquared, QueryContext& context, int& partHint) const {
     const Ray& r = ray.ray;
-    const Walk walk(Parts{nodes, children, leaves, frames}, r, ray, false, false, 0, 0, context);
+    const Walk walk(Parts{nodes, children, leaves, frames}, r, ray, false, 0, 0, context);
     const float reach = std::sqrt(distanceSquared);
     float near, far;
     if (!walk.boxHit(nodes[0], near, far) || !(far > 0.0f) || near > reach) return false;

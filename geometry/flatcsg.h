@@ -23,20 +23,15 @@ struct FlatBox {
     float hi[3];
 };
 
-// A leaf. The walk tests it in world terms (a sphere by its world centre,
-// cylinders and planes through the composed transform); the surface the
-// walk keeps is then measured again by the leaf's own arithmetic, in the
-// frame of the combinations above it with the ray brought there as the
-// combinations' own queries bring it, so the points that shading and the
-// rays after it start from are the reference path's.
+// A leaf. Its query is its own (called as its class, without the virtual
+// table), in the frame of the combinations above it, with the ray brought
+// there as the combinations' own queries bring it: the leaves' arithmetic,
+// and so the pictures, stay what the reference path gives.
 struct FlatLeaf {
     PrimitiveKind kind;                  // Sphere, Cylinder or Plane
     int frame;                           // the frame its query is asked in (see FlatFrame)
     bool general;                        // asked with the general query even by eye rays (below an intersection)
     float row[3][4];                     // world to the leaf's frame, composed: local_i = row[i] . (x, y, z, 1)
-    float centre[3];                     // sphere: world centre, when its frame keeps lengths (worldSphere)
-    float radiusSquared;                 // sphere, cylinder
-    bool worldSphere;                    // a sphere tested in world space
     uint64_t path;                       // the operand bits from the registered combination down to it
     const ORV_primitiveBase* primitive;  // the leaf itself
 };
@@ -55,10 +50,8 @@ struct FlatNode {
     FlatOp op;
     int frame = 0;                              // set nodes: the frame its parts and its bounding sphere are asked in
     const ORV_primitiveSphere* ball = nullptr;  // the scene's bounding sphere, which rays must meet
-    bool worldBall = false;                     // it is tested in world space:
-    float ballWorld[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // its world centre and squared radius
-    int leaf = -1;                                  // Leaf: its index in the leaves
-    int first = 0;                                  // set nodes: children[first .. first + count - 1]
+    int leaf = -1;                              // Leaf: its index in the leaves
+    int first = 0;                              // set nodes: children[first .. first + count - 1]
     int count = 0;           // Difference, Intersection: the first solid, then those removed from it (met with it)
     FlatBox box;             // holds every interval the node reports
     bool unbounded = false;  // the box is all of space: not tested
@@ -73,8 +66,7 @@ struct FlatNode {
     float hole[3];  // axis x, y in that frame, squared radius
 };
 
-// An interval along a ray inside a solid, and the surfaces at its ends:
-// leaf index * 2, plus 1 where the end is the leaf's own exit.
+// An interval along a ray inside a solid, and the leaves at its ends.
 struct FlatSpan {
     float entry, exit;
     int32_t entryLeaf, exitLeaf;

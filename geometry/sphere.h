@@ -95,7 +95,6 @@ private:
     float radiusValue = 0.0f;
     float radiusSquaredValue = 0.0f;
 
-public:
     // Solves t^2 + b t + k = 0 (disc = b^2 - 4k): the interval between its
     // roots, also behind the origin; false without a real root.
     static bool roots(float b, float disc, float& t1, float& t2) {
