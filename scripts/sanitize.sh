@@ -19,7 +19,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # (tests replay the data files through them); not the tools.
 BUILD=build-sanitize
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_SANITIZE=ON >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target orvanel_engine_tests orvanel_tests orvanel2 \
+cmake --build "$BUILD" -j"$(nproc)" --target orvanel_engine_tests orvanel_tests orvanel2 compare_pictures \
   fuzz_tga fuzz_heightmap fuzz_camerapath fuzz_font fuzz_module
 cd "$BUILD"
 if command -v xvfb-run >/dev/null 2>&1; then
