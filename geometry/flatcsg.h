@@ -2,7 +2,8 @@
 // cylinder, plane) with its transform from world space (for checks and
 // bounds), every set node with a world box around what it can report,
 // chains of unions gathered into one node whose parts are searched nearest
-// box first. One routine walks the form, without a virtual call per level;
+// box first, chains of differences or intersections into one node that
+// asks each further part only where something is left. One routine walks the form, without a virtual call per level;
 // the leaves answer in their own frames, so the surfaces and their rounding
 // are the combinations' own.
 // The combination's own classes stay what the scenes build and what shading
@@ -103,9 +104,10 @@ class FlatCombination {
 public:
     // Makes the form of a registered combination as this frame placed it
     // (after its prepareFrame). False when it cannot be flattened: a part
-    // that is not one of the engine's leaves or set operations, a sphere
-    // whose frame does not keep lengths, too many leaves or levels; the
-    // combination's own queries then answer for it.
+    // that is not one of the engine's leaves or set operations, more than
+    // FLAT_MAX_LEAVES leaves, FLAT_MAX_FRAMES placed levels or
+    // MAX_OPERAND_LEVELS levels; the combination's own queries then answer
+    // for it.
     bool make(const ORV_primitiveCSGBase& root);
     bool made() const { return !nodes.empty(); }
 
