@@ -123,6 +123,23 @@ struct Builder {
         return static_cast<int>(frames.size()) - 1;
     }
 
+    // What a combination's parts are asked in: its frame (its own when it is
+    // placed) and the maps between that frame and world space.
+    struct Level {
+        Affine into, out;
+        int frame;
+    };
+    Level enter(const ORV_primitiveCSGBase& c, const Affine& into, const Affine& out, int frame) {
+        if (!c.orientationApplied) return {into, out, frame};
+        return {after(intoFrame(c), into), after(out, outOfFrame(c)), frameOf(c, frame)};
+    }
+    // True when p is a combination of this kind that adds nothing of its own
+    // (no bounding sphere), so that its parent's node can search its parts.
+    static bool joins(const ORV_primitiveBase* p, PrimitiveKind kind) {
+        return p != nullptr && p->kind() == kind &&
+               static_cast<const ORV_primitiveCSGBase*>(p)->boundingSphere == nullptr;
+    }
+
     // The node of primitive p, whose parent's frame `into` reaches from world
     // space and `out` leaves, and whose query is asked in frame `frame`
     // (general: with the general query whatever the ray); path: the operand
@@ -135,9 +152,10 @@ struct Builder {
             return addLeaf(*p, into, out, frame, general, path);
         if (!isCombination(kind)) return fail();
         const auto& c = *static_cast<const ORV_primitiveCSGBase*>(p);
-        const Affine cInto = c.orientationApplied ? after(intoFrame(c), into) : into;
-        const Affine cOut = c.orientationApplied ? after(out, outOfFrame(c)) : out;
-        const int cFrame = frameOf(c, frame);
+        const Level level = enter(c, into, out, frame);
+        const Affine& cInto = level.into;
+        const Affine& cOut = level.out;
+        const int cFrame = level.frame;
         // An intersection asks its operands with the general query.
         const bool below = general || kind == PrimitiveKind::Intersection;
 
@@ -209,12 +227,10 @@ struct Builder {
     void gatherChain(const ORV_primitiveCSGBase& c, const Affine& into, const Affine& out, int frame, bool general,
                      uint64_t path, int depth, std::vector<int>& parts) {
         const ORV_primitiveBase* a = c.operandA;
-        if (a != nullptr && a->kind() == c.kind() && depth + 1 < MAX_OPERAND_LEVELS &&
-            static_cast<const ORV_primitiveCSGBase*>(a)->boundingSphere == nullptr) {
+        if (joins(a, c.kind()) && depth + 1 < MAX_OPERAND_LEVELS) {
             const auto& inner = *static_cast<const ORV_primitiveCSGBase*>(a);
-            const Affine innerInto = inner.orientationApplied ? after(intoFrame(inner), into) : into;
-            const Affine innerOut = inner.orientationApplied ? after(out, outOfFrame(inner)) : out;
-            gatherChain(inner, innerInto, innerOut, frameOf(inner, frame), general, path, depth + 1, parts);
+            const Level level = enter(inner, into, out, frame);
+            gatherChain(inner, level.into, level.out, level.frame, general, path, depth + 1, parts);
         } else {
             parts.push_back(add(a, into, out, frame, general, path, depth + 1));
         }
@@ -233,12 +249,10 @@ struct Builder {
                 fail();
                 return;
             }
-            if (p->kind() == PrimitiveKind::Union &&
-                static_cast<const ORV_primitiveCSGBase*>(p)->boundingSphere == nullptr) {
+            if (joins(p, PrimitiveKind::Union)) {
                 const auto& u = *static_cast<const ORV_primitiveCSGBase*>(p);
-                const Affine uInto = u.orientationApplied ? after(intoFrame(u), into) : into;
-                const Affine uOut = u.orientationApplied ? after(out, outOfFrame(u)) : out;
-                gatherUnion(u, uInto, uOut, frameOf(u, frame), general, bits, depth + 1, parts);
+                const Level level = enter(u, into, out, frame);
+                gatherUnion(u, level.into, level.out, level.frame, general, bits, depth + 1, parts);
             } else {
                 parts.push_back(add(p, into, out, frame, general, bits, depth + 1));
             }
@@ -443,30 +457,6 @@ struct Walk {
         return r;
     }
 
-    // Leaf i's own query, into hits.
-    bool askLeaf(const FlatLeaf& leaf, HitList& hits) const {
-        const Ray& r = frameRay(leaf.frame);
-        const bool fromEye = eye && !leaf.general;
-        reset(hits);
-        switch (leaf.kind) {
-            case PrimitiveKind::Sphere: {
-                const auto& s = static_cast<const ORV_primitiveSphere&>(*leaf.primitive);
-                return fromEye ? s.ORV_primitiveSphere::intersectEye(r, x, y, hits, context)
-                               : s.ORV_primitiveSphere::intersect(r, hits, context);
-            }
-            case PrimitiveKind::Cylinder: {
-                const auto& c = static_cast<const ORV_primitiveCylinder&>(*leaf.primitive);
-                return fromEye ? c.ORV_primitiveCylinder::intersectEye(r, x, y, hits, context)
-                               : c.ORV_primitiveCylinder::intersect(r, hits, context);
-            }
-            default: {
-                const auto& p = static_cast<const ORV_primitivePlane&>(*leaf.primitive);
-                return fromEye ? p.ORV_primitivePlane::intersectEye(r, x, y, hits, context)
-                               : p.ORV_primitivePlane::intersect(r, hits, context);
-            }
-        }
-    }
-
     bool boxHit(const FlatNode& n, float& near, float& far) const {
         if (n.unbounded) {
             near = -INF;
@@ -526,21 +516,26 @@ struct Walk {
                 break;
             }
             default: {
-                const auto& plane = static_cast<const ORV_primitivePlane&>(*leaf.primitive);
                 counts.plane++;
                 float hx, hz;
-                if (fromEye) {
-                    met = plane.crossingSpan(plane.localOrigin[0], plane.originDepth[0], r.direction, t0, t1, hx, hz);
-                } else {
-                    const Vector3 l = plane.toLocal(r.origin);
-                    met = plane.crossingSpan(l, 0.0f - l.y, r.direction, t0, t1, hx, hz);
-                }
+                met = crossing(leaf, t0, t1, hx, hz);
                 break;
             }
         }
         if (!met || !(t0 <= t1)) return false;
         s = {t0, t1, index, index};
         return true;
+    }
+
+    // A plane leaf's crossing, as its own query finds it: the interval and
+    // the crossing's local x and z (which its texture and bump map read).
+    bool crossing(const FlatLeaf& leaf, float& t0, float& t1, float& hx, float& hz) const {
+        const auto& plane = static_cast<const ORV_primitivePlane&>(*leaf.primitive);
+        const Ray& r = frameRay(leaf.frame);
+        if (eye && !leaf.general)
+            return plane.crossingSpan(plane.localOrigin[0], plane.originDepth[0], r.direction, t0, t1, hx, hz);
+        const Vector3 l = plane.toLocal(r.origin);
+        return plane.crossingSpan(l, 0.0f - l.y, r.direction, t0, t1, hx, hz);
     }
 
     // Every span of node n (sorted, disjoint).
@@ -606,10 +601,9 @@ struct Walk {
     bool meetsBall(const FlatNode& node) const {
         counts.bound++;
         const Ray& r = frameRay(node.frame);
-        HitList& hits = context.mergeSource;
-        reset(hits);
-        if (eye) return node.ball->onScreen(x, y) && node.ball->rootsFromOrigin(r, hits, 0);
-        return node.ball->rootsAlong(r, hits);
+        float t0, t1;
+        if (eye) return node.ball->onScreen(x, y) && node.ball->spanFromOrigin(r, 0, t0, t1);
+        return node.ball->spanAlong(r, t0, t1);
     }
 
     // The first surface of node n at t > 0 (nearest part first in unions).
@@ -660,10 +654,9 @@ struct Walk {
         return firstOf(s);
     }
 
-    // True when node n's first surface at t > 0 lies nearer than sqrt(d2).
-    // A union asks its part partHint first (the one that blocked the last
-    // ray towards the same light) and leaves there the part that blocks.
-    bool blocks(int n, float d2, float reach, int& partHint) const {
+    // True when node n's first surface at t > 0 lies nearer than sqrt(d2):
+    // a union answers at the first part that blocks.
+    bool blocks(int n, float d2, float reach) const {
         const FlatNode& node = nodes[static_cast<size_t>(n)];
         if (node.op != FlatOp::Union) {
             const FirstHit h = first(n);
@@ -671,10 +664,7 @@ struct Walk {
         }
         if (node.ball != nullptr && !meetsBall(node)) return false;
         const int* part = children.data() + node.first;
-        const int hint = partHint >= 0 && partHint < node.count ? partHint : -1;
-        for (int i = hint < 0 ? 0 : -1; i < node.count; ++i) {
-            const int k = i < 0 ? hint : i;
-            if (i >= 0 && k == hint) continue;
+        for (int k = 0; k < node.count; ++k) {
             float near, far;
             if (!boxHit(nodes[static_cast<size_t>(part[k])], near, far) || !(far > 0.0f) || near > reach) continue;
             const FirstHit h = first(part[k]);
@@ -682,10 +672,7 @@ struct Walk {
                 const FirstHit whole = wholeFirst(n);
                 return whole.hit && whole.t * whole.t < d2;
             }
-            if (h.hit && h.t * h.t < d2) {
-                partHint = k;
-                return true;
-            }
+            if (h.hit && h.t * h.t < d2) return true;
         }
         return false;
     }
@@ -731,21 +718,18 @@ bool FlatCombination::first(const FlatRay& ray, bool eye, int x, int y, float& t
     record.operandPath = leaf.path;
     record.local[0] = record.local[1] = 0.0f;
     if (leaf.kind == PrimitiveKind::Plane) {
-        // The crossing as the plane's own query records it (its texture and bump map read it).
-        HitList& hits = context.mergeSource;
-        if (walk.askLeaf(leaf, hits)) {
-            record.local[0] = hits.surface.local[0];
-            record.local[1] = hits.surface.local[1];
-        }
+        // The crossing as the plane's own query records it.
+        float t0, t1;
+        walk.crossing(leaf, t0, t1, record.local[0], record.local[1]);
     }
     return true;
 }
 
-bool FlatCombination::blocks(const FlatRay& ray, float distanceSquared, QueryContext& context, int& partHint) const {
+bool FlatCombination::blocks(const FlatRay& ray, float distanceSquared, QueryContext& context) const {
     const Ray& r = ray.ray;
     const Walk walk(Parts{nodes, children, leaves, frames}, r, ray, false, 0, 0, context);
     const float reach = std::sqrt(distanceSquared);
     float near, far;
     if (!walk.boxHit(nodes[0], near, far) || !(far > 0.0f) || near > reach) return false;
-    return walk.blocks(0, distanceSquared, reach, partHint);
+    return walk.blocks(0, distanceSquared, reach);
 }

@@ -130,11 +130,9 @@ public:
     }
     // True when the first surface the ray meets lies nearer than
     // sqrt(distanceSquared). Unions answer at the first part that blocks.
-    // partHint: the part of a union to ask first, -1 none; left at the part that blocked.
-    bool blocks(const FlatRay& ray, float distanceSquared, QueryContext& context, int& partHint) const;
+    bool blocks(const FlatRay& ray, float distanceSquared, QueryContext& context) const;
     bool blocks(const Ray& ray, float distanceSquared, QueryContext& context) const {
-        int hint = -1;
-        return blocks(FlatRay(ray), distanceSquared, context, hint);
+        return blocks(FlatRay(ray), distanceSquared, context);
     }
 
     // The form, for tests.

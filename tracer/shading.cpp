@@ -14,6 +14,23 @@ static inline float dot(const Vector3& a, const Vector3& b) { return a.x * b.x +
 
 namespace {
 
+// A ray and its terms for the flat forms, made when the first form asks.
+struct LazyFlatRay {
+    explicit LazyFlatRay(const Ray& r) : ray(r) {}
+
+    const Ray& ray;
+    mutable FlatRay terms;
+    mutable bool made = false;
+
+    const FlatRay& get() const {
+        if (!made) {
+            terms = FlatRay(ray);
+            made = true;
+        }
+        return terms;
+    }
+};
+
 // The nearest-hit search over the scene's lists, in the order that decides
 // ties (spheres, planes, general objects; a later primitive wins a tie), for
 // a Query that says how each primitive is asked: eachSphere(f) calls f for
@@ -95,18 +112,9 @@ struct EyeQuery {
     }
     bool other(const ORV_primitiveBase& p, HitList& hits) const { return p.intersectEye(ray, x, y, hits, query); }
     bool flat(const FlatCombination& form, float& t, SurfaceRecord& record) const {
-        return form.nearestEye(flatRay(), x, y, t, record, query);
+        return form.nearestEye(flatRay.get(), x, y, t, record, query);
     }
-    // The ray as the flat forms read it, made for the first of them.
-    const FlatRay& flatRay() const {
-        if (!flatMade) {
-            flatTerms = FlatRay(ray);
-            flatMade = true;
-        }
-        return flatTerms;
-    }
-    mutable FlatRay flatTerms;
-    mutable bool flatMade = false;
+    LazyFlatRay flatRay;
     bool skipsObject(size_t) const { return false; }
 };
 
@@ -128,14 +136,8 @@ struct RayQuery {
     }
     bool other(const ORV_primitiveBase& p, HitList& hits) const { return p.intersect(ray, hits, query); }
     bool flat(const FlatCombination& form, float& t, SurfaceRecord& record) const {
-        if (!flatMade) {
-            flatTerms = FlatRay(ray);
-            flatMade = true;
-        }
-        return form.nearest(flatTerms, t, record, query);
+        return form.nearest(flatRay.get(), t, record, query);
     }
-    mutable FlatRay flatTerms;
-    mutable bool flatMade = false;
     bool skipsObject(size_t i) const {
         if (!cull) return false;
         query.counts().bound++;
@@ -146,6 +148,7 @@ struct RayQuery {
     QueryContext& query;
     const SearchTables& tables;
     bool cull;
+    LazyFlatRay flatRay{ray};
 };
 
 }  // namespace
@@ -153,7 +156,7 @@ struct RayQuery {
 bool findNearestPrimary(const ORV_scene& scene, TraceContext& context, const Ray& ray, int x, int y,
                         SurfaceHit& nearest, float& t) {
     context.query.rayKind = RAY_EYE;
-    return searchNearest(scene, EyeQuery{ray, x, y, context.query, {}, false}, nearest, t);
+    return searchNearest(scene, EyeQuery{ray, x, y, context.query, LazyFlatRay(ray)}, nearest, t);
 }
 
 bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, SurfaceHit& nearest, float& t) {
@@ -161,31 +164,14 @@ bool findNearest(const ORV_scene& scene, TraceContext& context, const Ray& ray, 
     return searchNearest(scene, RayQuery(scene, ray, context.query), nearest, t);
 }
 
-// A shadow ray, and the same as the flat forms read it (made for the first of them).
-struct ShadowRay {
-    Ray ray;
-    FlatRay flat;
-    bool flatMade = false;
-
-    const FlatRay& flatRay() {
-        if (!flatMade) {
-            flat = FlatRay(ray);
-            flatMade = true;
-        }
-        return flat;
-    }
-};
-
 // True when the primitive blocks the shadow ray before the light; its flat
-// form answers when it has one, asking the part `part` of a union first and
-// leaving there the part that blocked.
-static inline bool blocks(const ORV_primitiveBase* primitive, const FlatCombination* form, ShadowRay& shadow,
-                          float distanceSquared, QueryContext& query, int& part) {
-    if (form != nullptr) return form->blocks(shadow.flatRay(), distanceSquared, query, part);
-    const Ray& ray = shadow.ray;
+// form answers when it has one.
+static inline bool blocks(const ORV_primitiveBase* primitive, const FlatCombination* form, const LazyFlatRay& shadow,
+                          float distanceSquared, QueryContext& query) {
+    if (form != nullptr) return form->blocks(shadow.get(), distanceSquared, query);
     HitList hits;
     reset(hits);
-    if (!primitive->intersect(ray, hits, query)) return false;
+    if (!primitive->intersect(shadow.ray, hits, query)) return false;
     float t;
     return firstPositiveHit(hits, t) && t * t < distanceSquared;
 }
@@ -199,10 +185,8 @@ static inline bool listBlocks(const PointerList<T>& list, OccluderCache& cached,
     for (int i = 0; i < list.count; ++i) {
         const ORV_primitiveBase* p = list[i];
         if (!p->castsShadows || p == skipped) continue;
-        ShadowRay shadow{ray, {}, false};
-        int part = -1;
-        if (blocks(p, nullptr, shadow, distanceSquared, query, part)) {
-            cached = {p, -1, -1};
+        if (blocks(p, nullptr, LazyFlatRay{ray}, distanceSquared, query)) {
+            cached = {p, -1};
             return true;
         }
     }
@@ -220,8 +204,8 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
     ray.direction = toLight;
     OccluderCache& cached = context.occluder(&scene, lightIndex);
     const SearchTables& tables = scene.searchTables();
+    const LazyFlatRay shadow{ray};
     if (tables.hasCones(lightIndex)) {
-        ShadowRay shadow{ray, {}, false};
         // The last occluder of this light first, whatever its castsShadows
         // flag; then the same primitives as below in the same order, without
         // the ones that cast no shadow. Casters whose ball the ray's line
@@ -239,7 +223,7 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
             if (tested) query.counts().bound++;
             const bool missed = tested && tables.casterMissed(cones[slot], toLight, pointShare);
             const FlatCombination* form = known ? tables.flatCaster(slot) : nullptr;
-            if (!missed && blocks(cached.primitive, form, shadow, distanceSquared, query, cached.part)) return true;
+            if (!missed && blocks(cached.primitive, form, shadow, distanceSquared, query)) return true;
         }
         const ORV_primitiveBase* const skipped = cached.primitive;
         for (size_t i = 0; i < count; ++i) {
@@ -249,19 +233,15 @@ bool isShadowed(const ORV_scene& scene, TraceContext& context, const Vector3& po
                 query.counts().bound++;
                 if (tables.casterMissed(cones[i], toLight, pointShare)) continue;
             }
-            int part = -1;
-            if (blocks(p, tables.flatCaster(i), shadow, distanceSquared, query, part)) {
-                cached = {p, static_cast<int>(i), part};
+            if (blocks(p, tables.flatCaster(i), shadow, distanceSquared, query)) {
+                cached = {p, static_cast<int>(i)};
                 return true;
             }
         }
         return false;
     }
     // The last occluder of this light first, then planes, spheres and general objects.
-    ShadowRay shadow{ray, {}, false};
-    int part = -1;
-    if (cached.primitive != nullptr && blocks(cached.primitive, nullptr, shadow, distanceSquared, query, part))
-        return true;
+    if (cached.primitive != nullptr && blocks(cached.primitive, nullptr, shadow, distanceSquared, query)) return true;
     return listBlocks(scene.planes, cached, ray, distanceSquared, query) ||
            listBlocks(scene.spheres, cached, ray, distanceSquared, query) ||
            listBlocks(scene.generalObjects, cached, ray, distanceSquared, query);

@@ -53,7 +53,6 @@ struct FillCounters {
 struct OccluderCache {
     const ORV_primitiveBase* primitive = nullptr;
     int casterSlot = -1;  // its place among the frame's shadow casters (SearchTables); -1 unknown
-    int part = -1;        // of a flat form's union, the part that blocked; -1 unknown
 };
 
 struct alignas(CACHE_LINE) TraceContext {
