@@ -50,10 +50,14 @@ int main(int argc, char** argv) {
     // Every run reads the show's data: find it first.
     std::string folder, message;
     if (!locateData(options.dataFolder, dataSearchOrder(programFolder()), folder, message)) {
-        std::fputs(message.c_str(), stderr);
-        // Started from a desktop there may be no terminal to read it in.
-        if (options.showDialog && !options.screenshot && !options.benchmark && windowSystemAvailable())
-            showMessageBox(message.c_str(), "Error", MessageIcon::Error);
+        // Started from a desktop there may be no terminal to read it in: a box says it too.
+        if (options.showDialog && !headless && windowSystemAvailable()) {
+            std::string text = message;
+            while (!text.empty() && text.back() == '\n') text.pop_back();
+            showFatalMessage(text.c_str(), "Error");
+        } else {
+            std::fputs(message.c_str(), stderr);
+        }
         return EXIT_NO_DATA;
     }
     setDataFolder(folder);
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
     // The options dialog is the main window: Start runs the show inside it.
     if (!windowSystemAvailable()) {
         std::fputs("orvanel2: no display for the options dialog; starting with the command-line options\n", stderr);
+        options.showDialog = false;
         return startShow(options);
     }
     COrvanelIIDlg dialog(options);

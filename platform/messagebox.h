@@ -1,5 +1,11 @@
-// Modal message box for the few errors a user must see.
+// Modal message box for the few errors a user must see, and the other ways
+// a message reaches the viewer while a show that runs by itself must not wait
+// for a click: kept for one box at the end of the start-up, or kept for the
+// show to draw over its picture as a notice.
 #pragma once
+
+#include <string>
+#include <vector>
 
 enum class MessageIcon {
     None,   // plain message
@@ -24,3 +30,32 @@ void setMessageHandler(MessageHandler handler);
 // While held, messages are dropped: no box, no terminal line, no handler
 // (the calibration of the Auto size starts the show a first time unseen).
 void holdMessages(bool hold);
+
+// Where a message goes besides standard error.
+enum class MessageDelivery {
+    Box,     // a modal box each, or the handler (the default)
+    Gather,  // kept until showGatheredMessages shows them in one box
+    Notice,  // kept until the show takes them with takeKeptMessages
+};
+void setMessageDelivery(MessageDelivery delivery);
+MessageDelivery messageDelivery();
+
+// A message kept by the Gather or Notice delivery.
+struct KeptMessage {
+    std::string text;
+    std::string caption;
+    MessageIcon icon = MessageIcon::None;
+};
+// The messages kept since the last call, oldest first; they are forgotten.
+std::vector<KeptMessage> takeKeptMessages();
+// The kept messages in one box (a single one under its own caption) and
+// forgotten; nothing kept, no box. Without a window system, or with a
+// handler, they go where showMessageBox sends them.
+void showGatheredMessages();
+
+// A problem that ends the program: its text followed by FATAL_MESSAGE_ENDING,
+// on standard error, then in a box after any kept messages when a window
+// system is there (whatever the delivery: nobody else would learn why the
+// program ended).
+constexpr const char* FATAL_MESSAGE_ENDING = "\n\nThe show cannot go on: Orvanel II ends.";
+void showFatalMessage(const char* text, const char* caption);

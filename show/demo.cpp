@@ -66,7 +66,7 @@ bool DemoRun::startUp() {
     viewport->windowScale = options.windowScale;
     if (size.width <= 0 || size.height <= 0 || !viewport->open()) {
         const std::string text = "Couldn't open the screen at " + sizeText(size) + " (" + SDL_GetError() + ")";
-        showMessageBox(text.c_str(), "Error", MessageIcon::Error);
+        showFatalMessage(text.c_str(), "Error");
         if (!stopSignalled()) exitStatus = 1;
         return false;
     }
@@ -87,6 +87,13 @@ bool DemoRun::startUp() {
     // The frame rate the loop holds to.
     pacer.setLimit(frameLimit());
 
+    // What the start-up found, in one box while the viewer who pressed Start
+    // is there; from now on problems are notices over the picture.
+    if (messageDelivery() == MessageDelivery::Gather) showGatheredMessages();
+    setMessageDelivery(MessageDelivery::Notice);
+    if (stopSignalled()) return false;
+    for (const std::string& text : startNotices) notices.add(text, steadyMs());
+
     // The music starts with the clock (at the same place with --start); it
     // follows the clock's pause and jumps.
     if (musicOn) music.play(options.startMs);
@@ -101,6 +108,7 @@ void DemoRun::drawFrame() {
     elapsedMs = showClock.elapsed(clock());
     if (show.drawFrame(elapsedMs)) showDone = true;
     if (musicOn) music.followFade(elapsedMs);
+    drawNotices();
     if (options.fpsCounter) {
         viewport->lock();
         drawFpsCounter();
@@ -116,6 +124,22 @@ double DemoRun::frameLimit() const {
     if (viewport != nullptr && viewport->flipWaitsForRefresh()) return 0.0;
     const int rate = displayRefreshRate();
     return rate > 0 ? rate : DEFAULT_REFRESH_RATE;
+}
+
+double DemoRun::steadyNowMs() { return steadyMs(); }
+
+void DemoRun::drawNotices() {
+    const double now = steadyMs();
+    for (KeptMessage& m : takeKeptMessages()) {
+        notices.add(m.text, now);
+        reported.push_back(std::move(m));
+    }
+    if (notices.empty()) return;
+    const std::vector<NoticeBoard::Shown> shownNow = notices.shown(now);
+    const ShowFonts& fonts = show.fonts();
+    viewport->lock();
+    ::drawNotices(*viewport, fonts.creditsFont, fonts.creditsSize, shownNow);
+    viewport->unlock();
 }
 
 void DemoRun::drawFpsCounter() {
@@ -192,15 +216,25 @@ void DemoRun::shutDown() {
 
 int DemoRun::run() {
     stopSignals.catchSignals();
+    // Problems found while starting wait for one box when the viewer has
+    // just pressed the dialog's Start; a show started without the dialog
+    // (perhaps where nobody watches the screen) never waits: they become notices.
+    const MessageDelivery callers = messageDelivery();
+    const bool dialogOpen = options.showDialog && windowSystemAvailable();
+    setMessageDelivery(dialogOpen ? MessageDelivery::Gather : MessageDelivery::Notice);
     const bool started = startUp();
     if (started) frameLoop();
     shutDown();
+    // Left over (on standard error already): the next run starts clean.
+    takeKeptMessages();
+    setMessageDelivery(callers);
     stopSignals.release();
     if (started) std::fprintf(stderr, "orvanel2: %s\n", times.summary().c_str());
     return exitStatus;
 }
 
-int runDemo(const DemoOptions& options) {
+int runDemo(const DemoOptions& options, const std::string& startNotice) {
     DemoRun run(options);
+    if (!startNotice.empty()) run.addNotice(startNotice);
     return run.run();
 }

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/messagebox.h"
 #include "platform/stopsignals.h"
 #include "show/frame_pacer.h"
 #include "show/frame_times.h"
 #include "show/music.h"
+#include "show/notices.h"
 #include "show/settings.h"
 #include "show/show.h"
 #include "show/show_clock.h"
@@ -35,6 +37,13 @@ public:
     // when it could not start, SIGNAL_EXIT_BASE + the signal when SIGINT or
     // SIGTERM ended it.
     int run();
+
+    // A notice drawn over the first frames (the size Auto chose).
+    void addNotice(const std::string& text) { startNotices.push_back(text); }
+    // The problems the run reported as notices, in order.
+    const std::vector<KeptMessage>& problems() const { return reported; }
+    // The notices on the picture now.
+    std::vector<NoticeBoard::Shown> noticesShown() { return notices.shown(steadyNowMs()); }
 
     // The millisecond counter the show clock reads (tickCount unless set before run).
     void setClock(TickSource ticks) { clock = std::move(ticks); }
@@ -71,6 +80,10 @@ private:
     void viewerKeys();
     // Stops the music, closes the window, closes the show, then frees the window.
     void shutDown();
+    // Problems reported since the last frame join the notices; the notices
+    // are drawn over the picture.
+    void drawNotices();
+    static double steadyNowMs();
     // Frames per second in the top left corner, renewed twice a second.
     void drawFpsCounter();
     // True once SIGINT or SIGTERM arrived during run; the exit status then tells which.
@@ -90,10 +103,14 @@ private:
     FramePacer pacer;                           // the frame loop's frame rate (the show's alone)
     int exitStatus = 0;                         // what run returns
     StopSignals stopSignals;                    // SIGINT and SIGTERM while run runs
+    std::vector<std::string> startNotices;      // shown from the first frame
+    NoticeBoard notices;                        // drawn over the picture for a few seconds each
+    std::vector<KeptMessage> reported;          // the problems among them
     std::string fpsText;                        // the readout as last renewed
     std::chrono::steady_clock::time_point fpsRenewed;
 };
 
-// Runs the show live with these options (an Auto size resolved before); the
-// exit status of DemoRun::run.
-int runDemo(const DemoOptions& options);
+// Runs the show live with these options (an Auto size resolved before),
+// with a notice over its first frames unless empty; the exit status of
+// DemoRun::run.
+int runDemo(const DemoOptions& options, const std::string& startNotice = std::string());

@@ -73,7 +73,7 @@ bool Show::openOwnScreen(PictureSize size) {
     ownScreen->configure(size.width, size.height, VIEW_SCALE, BITS_PER_PIXEL, false);
     if (size.width <= 0 || size.height <= 0 || !ownScreen->open()) {
         const std::string text = "Couldn't open the screen at " + sizeText(size) + " (" + SDL_GetError() + ")";
-        showMessageBox(text.c_str(), "Error", MessageIcon::Error);
+        showFatalMessage(text.c_str(), "Error");
         ownScreen.reset();
         return false;
     }
@@ -122,7 +122,7 @@ bool Show::build() {
         if (*slots[i] == -1) {
             const std::string text =
                 fileMessage("Couldn't create font", ROLE_FONT, fontPath.c_str(), screen->fontError);
-            showMessageBox(text.c_str(), "Error", MessageIcon::Error);
+            showFatalMessage(text.c_str(), "Error");
             return false;
         }
         if (screen->fontError.failed()) {

@@ -176,6 +176,8 @@ protected:
         ::testing::internal::CaptureStderr();  // the closing figures
         run.run();
         ::testing::internal::GetCapturedStderr();
+        // Once the show runs a problem is a notice over the picture, not a box.
+        for (const KeptMessage& m : run.problems()) messages.push_back({m.text, m.caption});
         done = run.done();
         return run.framesShown() > 0;
     }
@@ -223,7 +225,14 @@ TEST_P(DamagedDataFolder, EachDamageIsReportedOnceWithTheFileAndTheShowGoesOn) {
         EXPECT_EQ(messages[0].caption, "Error");
         const std::string named = std::string(f.role) + " " + path + ": ";
         EXPECT_EQ(text.rfind(std::string(firstLine) + "\n" + named, 0), 0u) << text;
-        const std::string cause = text.substr(text.find('\n') + 1 + named.size());
+        std::string cause = text.substr(text.find('\n') + 1 + named.size());
+        if (f.fatal) {
+            // A problem that ends the program says so.
+            const std::string ending = FATAL_MESSAGE_ENDING;
+            ASSERT_GE(cause.size(), ending.size());
+            EXPECT_EQ(cause.substr(cause.size() - ending.size()), ending);
+            cause.resize(cause.size() - ending.size());
+        }
         if (how == Damage::Missing) {
             EXPECT_EQ(cause, "file not found");
         } else if (how == Damage::Truncated) {

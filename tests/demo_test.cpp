@@ -239,3 +239,53 @@ TEST(Show, AFrameOfAnySizeIsDrawnToItsLastColumnAndRow) {
     EXPECT_LT(blackEdge, (picture.width + picture.height) / 2);  // the lit floor shows along the edges
     EXPECT_LT(unlike, 8);                                        // only where an edge of the picture itself passes
 }
+
+// With music on and no sound device the show draws from its first frame: the
+// problem is a notice over the picture and a line on standard error, no box.
+TEST(DemoRun, NoSoundDeviceIsANoticeAndTheShowGoesOn) {
+    DemoOptions o = headlessOptions();
+    o.size = {320, 240};
+    o.music = true;
+    o.startMs = 100000;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string savedDriver = driver != nullptr ? driver : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    DemoRun run(o);
+    int readings = 0;
+    std::vector<uint32_t> shownPixels;
+    run.setClock([&] {
+        // The third reading comes before the second frame: the first is on the screen.
+        if (++readings == 3) {
+            copyPixels(const_cast<ORV_viewportSDL*>(run.screen())->picture(), shownPixels);
+            pushEscape();
+        }
+        return static_cast<uint32_t>(1000);
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run.run(), 0);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    if (savedDriver.empty())
+        unsetenv("SDL_AUDIODRIVER");
+    else
+        setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+
+    EXPECT_GE(run.framesShown(), 1);
+    ASSERT_EQ(run.problems().size(), 1u);
+    EXPECT_EQ(run.problems()[0].caption, "Sound init error");
+    const std::string line = "Sound init error: " + run.problems()[0].text;
+    EXPECT_NE(printed.find(line), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(line), printed.rfind(line)) << "said once";
+
+    // The frame without the notice: the difference lies in the picture's lower part.
+    o.music = false;
+    const std::vector<uint32_t> plain = frameAt(o, 100000);
+    ASSERT_EQ(plain.size(), shownPixels.size());
+    int differing = 0, lowerHalf = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if ((plain[i] & 0xFFFFFFu) != (shownPixels[i] & 0xFFFFFFu)) {
+            ++differing;
+            if (static_cast<int>(i / 320) >= 120) ++lowerHalf;
+        }
+    EXPECT_GT(differing, 200);
+    EXPECT_EQ(lowerHalf, differing);
+}
