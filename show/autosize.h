@@ -34,7 +34,21 @@ constexpr int WINDOW_ROOM_Y = 96;
 // The height of the calibration's pictures; their width follows the display's shape.
 constexpr int CALIBRATION_HEIGHT = 240;
 // The calibration's frames stop after this long; the estimate uses what they measured.
-constexpr double CALIBRATION_BUDGET_MS = 500.0;
+constexpr double CALIBRATION_BUDGET_MS = 1500.0;
+// Each moment is drawn this many times and its fastest drawing counts: a
+// shared machine's interruptions only ever make a frame slower.
+constexpr int CALIBRATION_REPEATS = 3;
+
+// A size that shows the display's pixels each as a whole square of picture
+// pixels is preferred to any larger one down to this fraction of the
+// largest size that meets the targets (by height).
+constexpr double WHOLE_FACTOR_REACH = 0.75;
+
+// A size chosen before for the same display, window and threads is kept
+// while it meets the targets less this margin and no larger size meets them
+// plus this margin: a machine near a limit does not flip between two sizes
+// from one start to the next.
+constexpr double AUTO_KEEP_MARGIN = 0.2;
 
 // What the calibration measured.
 struct Calibration {
@@ -43,6 +57,11 @@ struct Calibration {
     double sceneMs[SHOW_SCENE_COUNT] = {};  // wall time of a frame in each scene window; 0 unmeasured
     double startUpMs = 0.0;                 // how long the headless show took to start
     double elapsedMs = 0.0;                 // how long the frames took
+    // Showing a frame, per pixel of the display it is shown on: enlarging the
+    // picture onto it (on the tracing threads), and handing the display's
+    // pixels over to the window system.
+    double scaleMsPerPixel = 0.0;
+    double presentMsPerPixel = 0.0;
 };
 
 // The size auto chose and what it expects there.
@@ -50,9 +69,22 @@ struct AutoChoice {
     PictureSize size;
     PictureSize display;        // the display's size (assumed when unknown)
     bool displayKnown = false;  // false: ASSUMED_DISPLAY_WIDTH x ASSUMED_DISPLAY_HEIGHT
-    double showFps = 0.0;       // expected median over the whole show
-    double heaviestFps = 0.0;   // expected median of the heaviest scene
+    double showFps = 0.0;       // expected median over the whole show, at most limitFps
+    double heaviestFps = 0.0;   // expected median of the heaviest scene, at most limitFps
     int heaviestScene = 0;      // its row in SHOW_SCENES
+    bool meetsTargets = false;  // false: even the smallest size misses AUTO_SHOW_FPS or AUTO_HEAVIEST_FPS
+    bool wholeFactor = false;   // the picture fills the display (or its window) by a whole enlargement
+    int windowScale = 1;        // windowed: the largest whole multiple of size that fits the display
+    double limitFps = 0.0;      // the frames per second the show is held to; 0 none
+};
+
+// What a size is expected to reach, per scene and over the show.
+struct SizeEstimate {
+    double showFps = 0.0;
+    double heaviestFps = 0.0;
+    int windowScale = 1;  // windowed: the window's multiple of the size
+    bool wholeFactor = false;
+    bool meetsTargets = false;
 };
 
 // The frame time at pixels, from one measured at measuredPixels.
@@ -62,25 +94,59 @@ double expectedFrameMs(double measuredMs, double measuredPixels, double pixels);
 // scenes (0) take the slowest measured time.
 double showMedianMs(const double sceneMs[SHOW_SCENE_COUNT]);
 // The sizes auto considers, largest first: the display's shape (width even,
-// rounded to the display's aspect) at common heights, no larger than the
-// display, or in a window no larger than the display less WINDOW_ROOM on each
-// axis, divided by windowScale.
+// rounded to the display's aspect) at common heights and at the display's
+// whole divisions, no larger than the display, or in a window no larger than
+// the display less WINDOW_ROOM on each axis, divided by windowScale.
 std::vector<PictureSize> autoCandidates(PictureSize display, bool windowed, int windowScale);
+// The largest whole multiple of size that fits a window on the display (at least 1).
+int windowMultiple(PictureSize size, PictureSize display);
+// The expectation for size on the display (full screen, or windowed at its
+// window multiple but at least windowScale), with the rates held to limitFps
+// (0: not held).
+// demand scales the targets (1: AUTO_SHOW_FPS and AUTO_HEAVIEST_FPS as they are).
+SizeEstimate estimateSize(const Calibration& calibration, PictureSize size, PictureSize display, bool windowed,
+                          int windowScale, double limitFps, double demand = 1.0);
 // The largest candidate where the show and its heaviest scene meet
-// AUTO_SHOW_FPS and AUTO_HEAVIEST_FPS by the calibration; the smallest
-// candidate when none does.
+// AUTO_SHOW_FPS and AUTO_HEAVIEST_FPS by the calibration, or a smaller one
+// that fills the display by a whole factor within WHOLE_FACTOR_REACH of it;
+// the smallest candidate when none meets them. kept, when given, is the size
+// chosen at the last start (see AUTO_KEEP_MARGIN).
 AutoChoice chooseAutoSize(const Calibration& calibration, PictureSize display, bool displayKnown, bool windowed,
-                          int windowScale);
+                          int windowScale, double limitFps = 0.0, const PictureSize* kept = nullptr);
 // The calibration's picture size for a display: CALIBRATION_HEIGHT high, the display's shape.
 PictureSize calibrationSize(PictureSize display);
 // The line printed on standard error for a choice.
 std::string describeAutoChoice(const AutoChoice& choice, const Calibration& calibration);
+// The same, short, for the picture and the dialog.
+std::string summarizeAutoChoice(const AutoChoice& choice);
 
 // Runs the calibration headless (no window, no sound, messages held back)
-// with the threads of options; false when the show could not start.
-bool calibrate(const DemoOptions& options, PictureSize size, Calibration& out);
-// Replaces an Auto size in options (autoSize) by the chosen size and prints
-// the choice on standard error; other sizes are left alone. The program's
-// entry calls it before the show starts. False when the calibration could
-// not run: the calibration's own small size is set then.
-bool resolveAutoResolution(DemoOptions& options);
+// with the threads of options, showing onto display; false when the show
+// could not start.
+bool calibrate(const DemoOptions& options, PictureSize size, PictureSize display, Calibration& out);
+
+// The display Auto fits: its size (ASSUMED_DISPLAY_* when unknown) and the
+// frames per second the show will be held to there.
+struct AutoDisplay {
+    PictureSize size;
+    bool known = false;
+    double limitFps = 0.0;
+};
+AutoDisplay autoDisplay(const DemoOptions& options);
+
+// The file where the last choice is kept: orvanel2/auto-size in the user's
+// cache folder ($XDG_CACHE_HOME, else ~/.cache); empty when there is none.
+std::string autoMemoryPath();
+// The size kept there for this display, window and threads; false when none is.
+bool readAutoMemory(const std::string& path, PictureSize display, bool windowed, int threads, PictureSize& size);
+// Keeps size there for them (the file's folders are made); false when it cannot be written.
+bool writeAutoMemory(const std::string& path, PictureSize display, bool windowed, int threads, PictureSize size);
+
+// Replaces an Auto size in options (autoSize) by the chosen size (and, in a
+// window, its multiple) and prints the choice on standard error; other sizes
+// are left alone. The program's entry calls it before the show starts, with
+// a calibration already made (the dialog's) or none. choiceText receives the
+// short summary when Auto was resolved. False when the calibration could not
+// run: the calibration's own small size is set then.
+bool resolveAutoResolution(DemoOptions& options, const Calibration* calibrated = nullptr,
+                           std::string* choiceText = nullptr);

@@ -3,7 +3,9 @@
 //   already names drivers;
 // - ::testing::TempDir() is a directory of this process alone, because ctest
 //   runs tests of one fixture in parallel processes that would otherwise
-//   share (and delete) each other's scratch files. It is removed at exit.
+//   share (and delete) each other's scratch files. It is removed at exit;
+// - the user's cache, configuration and data folders lie in it, so that no
+//   test reads or writes the real ones.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -20,6 +22,11 @@ struct TestProcessSetup {
         if (mkdtemp(pattern) != nullptr) {
             scratch = pattern;
             setenv("TEST_TMPDIR", (scratch + "/").c_str(), 1);
+            for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+                const std::string folder = scratch + "/" + name;
+                std::filesystem::create_directories(folder);
+                setenv(name, folder.c_str(), 1);
+            }
         }
     }
     ~TestProcessSetup() {
