@@ -101,12 +101,14 @@ bool ORV_viewportSDL::makePicture() {
     }
     screen = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, PICTURE_BITS, RED_MASK, GREEN_MASK, BLUE_MASK, 0);
     if (screen == nullptr) return false;
+    ownPicture = true;
     scaler.configure(width, height, display->w, display->h);
     return true;
 }
 
 void ORV_viewportSDL::freePicture() {
-    if (scaled()) SDL_FreeSurface(screen);
+    if (ownPicture) SDL_FreeSurface(screen);
+    ownPicture = false;
     screen = nullptr;
     display = nullptr;
 }
@@ -118,9 +120,14 @@ bool ORV_viewportSDL::flipWaitsForRefresh() const {
 
 bool ORV_viewportSDL::open() {
     // Video subsystem, then a software video mode: the picture's size, or
-    // larger when the picture is to be scaled up.
+    // larger when the picture is to be scaled up. A window can be resized.
     if (SDL_Init(SDL_INIT_VIDEO) == -1) return false;
-    const Uint32 flags = fullScreen ? SDL_FULLSCREEN : 0;
+    const Uint32 flags = fullScreen ? SDL_FULLSCREEN : SDL_RESIZABLE;
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info != nullptr && info->current_w > 0 && info->current_h > 0) {
+        desktopWidth = info->current_w;
+        desktopHeight = info->current_h;
+    }
     int displayWidth = 0, displayHeight = 0;
     displaySize(displayWidth, displayHeight);
     display = SDL_SetVideoMode(displayWidth, displayHeight, bitsPerPixel, flags);
@@ -134,8 +141,60 @@ bool ORV_viewportSDL::open() {
         return false;
     }
     isOpen = true;
+    windowWidth = fullScreen ? width * windowScale : display->w;
+    windowHeight = fullScreen ? height * windowScale : display->h;
     if (fullScreen) SDL_ShowCursor(SDL_DISABLE);
     return true;
+}
+
+bool ORV_viewportSDL::changeMode(int displayWidth, int displayHeight, bool full) {
+    if (!isOpen || displayWidth <= 0 || displayHeight <= 0) return false;
+    // The picture moves off the video surface first: a new mode replaces that surface.
+    if (!scaled()) {
+        SDL_Surface* own =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, PICTURE_BITS, RED_MASK, GREEN_MASK, BLUE_MASK, 0);
+        if (own == nullptr) return false;
+        if (SDL_LockSurface(display) == 0) {
+            for (int y = 0; y < height; ++y)
+                std::copy_n(row(y), width,
+                            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(own->pixels) + y * own->pitch));
+            SDL_UnlockSurface(display);
+        }
+        screen = own;
+        ownPicture = true;
+    }
+    const int oldWidth = display->w, oldHeight = display->h;
+    const bool oldFull = fullScreen;
+    SDL_Surface* mode =
+        SDL_SetVideoMode(displayWidth, displayHeight, bitsPerPixel, full ? SDL_FULLSCREEN : SDL_RESIZABLE);
+    bool changed = mode != nullptr;
+    if (!changed) mode = SDL_SetVideoMode(oldWidth, oldHeight, bitsPerPixel, oldFull ? SDL_FULLSCREEN : SDL_RESIZABLE);
+    if (mode == nullptr) {
+        // No mode at all: nothing is shown (flip leaves it), but the picture stays drawable.
+        display = screen;
+        return false;
+    }
+    display = mode;
+    if (changed) fullScreen = full;
+    scaler.configure(width, height, display->w, display->h);
+    if (!fullScreen) {
+        windowWidth = display->w;
+        windowHeight = display->h;
+    }
+    return changed;
+}
+
+bool ORV_viewportSDL::toggleFullScreen() {
+    if (fullScreen) return changeMode(windowWidth, windowHeight, false);
+    // The desktop's size where it is known, else the picture's own.
+    const int w = desktopWidth > 0 ? desktopWidth : width;
+    const int h = desktopHeight > 0 ? desktopHeight : height;
+    return changeMode(w, h, true);
+}
+
+bool ORV_viewportSDL::resizeWindow(int newWidth, int newHeight) {
+    if (fullScreen || (display != nullptr && display->w == newWidth && display->h == newHeight)) return false;
+    return changeMode(newWidth, newHeight, false);
 }
 
 uint32_t* ORV_viewportSDL::row(int y) const {
@@ -162,6 +221,7 @@ int ORV_viewportSDL::lock() { return SDL_LockSurface(screen); }
 void ORV_viewportSDL::unlock() { SDL_UnlockSurface(screen); }
 
 void ORV_viewportSDL::flip() {
+    if (display == screen && ownPicture) return;  // the video mode was lost
     if (scaled() && SDL_LockSurface(display) == 0) {
         scaler.scale(static_cast<const uint32_t*>(screen->pixels), screen->pitch,
                      static_cast<uint32_t*>(display->pixels), display->pitch, pool);
@@ -207,10 +267,21 @@ void ORV_viewportSDL::drawImage(int x, int y, int w, int h, const ORV_textureBit
 void ORV_viewportSDL::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        // A window the user resized shows the picture scaled into its new size.
+        if (event.type == SDL_VIDEORESIZE) {
+            resizeWindow(event.resize.w, event.resize.h);
+            continue;
+        }
         // Only key presses and releases count; the window's quit request is dropped too.
         if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) continue;
         const bool down = event.type == SDL_KEYDOWN;
         int code = event.key.keysym.sym;
+        // F11 and Alt+Enter switch between full screen and a window.
+        if (down && (code == SDLK_F11 ||
+                     ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0))) {
+            toggleFullScreen();
+            continue;
+        }
         switch (code) {
             case SDLK_UP:
                 keys.keyDown[KEY_UP] = down;

@@ -71,6 +71,15 @@ public:
 
     // True when the picture is scaled onto a display of another size.
     bool scaled() const { return screen != nullptr && screen != display; }
+    // Full screen becomes a window and back (F11, Alt+Enter): full screen at
+    // the desktop's size, the window at its last size; the picture keeps its
+    // size and is scaled into either. False when no mode could be set (the
+    // old one is kept where possible).
+    bool toggleFullScreen();
+    // The window takes this size (the user dragged its border); the picture
+    // is scaled into it. Full screen ignores it.
+    bool resizeWindow(int windowWidth, int windowHeight);
+
     // True when flip waits for the display's refresh: a double-buffered
     // video surface in video memory (SDL's X11 driver never gives one).
     bool flipWaitsForRefresh() const;
@@ -81,6 +90,13 @@ private:
     void displaySize(int& displayWidth, int& displayHeight) const;
     // The off-screen picture when the display is larger; false when it cannot be made.
     bool makePicture();
+    // A new video mode of this size, the picture kept off the video surface
+    // and scaled onto it; false (the old mode kept where possible) when none is set.
+    bool changeMode(int displayWidth, int displayHeight, bool full);
+
+    int desktopWidth = 0, desktopHeight = 0;  // the desktop's size before the first mode; 0 unknown
+    int windowWidth = 0, windowHeight = 0;    // the window's last size
+    bool ownPicture = false;                  // screen is an off-screen surface of our own
     // Frees the off-screen picture, if any.
     void freePicture();
 

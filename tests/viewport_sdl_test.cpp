@@ -444,3 +444,59 @@ TEST_F(OpenViewport, SampleBlockWithAMissingTopLeftOrNoTexelsIsAPlainGradient) {
     EXPECT_EQ(at(8, 8), 0x0000FF00u);
     EXPECT_EQ(at(9, 9), 0x0000FF00u);
 }
+
+// A window the user resizes, and F11 / Alt+Enter between full screen and a
+// window: the picture keeps its size and its pixels and is scaled into the
+// new display, between black bars where the shapes differ.
+TEST_F(OpenViewport, ResizingAndFullScreenKeepThePictureAndScaleItIn) {
+    fill(0x00204060u);
+    v.unlock();
+    const struct {
+        const char* step;
+        int event;  // SDL_VIDEORESIZE, or a key
+        int w, h;   // the resize's size
+        SDLMod mod;
+        bool fullScreen;
+        int displayWidth, displayHeight;
+    } steps[] = {
+        {"resized larger", SDL_VIDEORESIZE, 96, 48, KMOD_NONE, false, 96, 48},
+        {"F11: full screen at the picture's size (the dummy driver knows no desktop)", SDLK_F11, 0, 0, KMOD_NONE, true,
+         32, 24},
+        {"resizing is for windows", SDL_VIDEORESIZE, 50, 50, KMOD_NONE, true, 32, 24},
+        {"F11 again: the window's last size", SDLK_F11, 0, 0, KMOD_NONE, false, 96, 48},
+        {"Enter alone does nothing", SDLK_RETURN, 0, 0, KMOD_NONE, false, 96, 48},
+        {"Alt+Enter: full screen", SDLK_RETURN, 0, 0, KMOD_LALT, true, 32, 24},
+        {"Alt+Enter: back", SDLK_RETURN, 0, 0, KMOD_RALT, false, 96, 48},
+    };
+    for (const auto& s : steps) {
+        SDL_Event e{};
+        if (s.event == SDL_VIDEORESIZE) {
+            e.type = SDL_VIDEORESIZE;
+            e.resize.w = s.w;
+            e.resize.h = s.h;
+        } else {
+            e.type = SDL_KEYDOWN;
+            e.key.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = static_cast<SDLKey>(s.event);
+            e.key.keysym.mod = s.mod;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 0);
+        v.pollEvents();
+        EXPECT_EQ(v.fullScreen, s.fullScreen) << s.step;
+        ASSERT_NE(v.display, nullptr) << s.step;
+        EXPECT_EQ(v.display->w, s.displayWidth) << s.step;
+        EXPECT_EQ(v.display->h, s.displayHeight) << s.step;
+        EXPECT_EQ(v.screen->w, 32) << s.step;
+        EXPECT_EQ(v.screen->h, 24) << s.step;
+        v.lock();
+        EXPECT_EQ(countNot(0x00204060u), 0) << s.step << ": the picture is kept";
+        v.unlock();
+    }
+    // Shown in the 96 x 48 window: 64 x 48 of picture between bars 16 wide.
+    v.flip();
+    const uint32_t* shown = static_cast<const uint32_t*>(v.display->pixels);
+    const int stride = v.display->pitch / 4;
+    for (int x : {0, 15, 16, 79, 80, 95}) EXPECT_EQ(shown[20 * stride + x], x >= 16 && x < 80 ? 0x00204060u : 0u) << x;
+    v.lock();
+}
