@@ -3,7 +3,10 @@
 //   already names drivers;
 // - ::testing::TempDir() is a directory of this process alone, because ctest
 //   runs tests of one fixture in parallel processes that would otherwise
-//   share (and delete) each other's scratch files. It is removed at exit.
+//   share (and delete) each other's scratch files. It is removed at exit;
+// - the user's data and config folders ($XDG_DATA_HOME, $XDG_CONFIG_HOME)
+//   lie in that directory, so no test writes camera keys or the dialog's
+//   choices into the home of whoever runs the tests.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -20,6 +23,8 @@ struct TestProcessSetup {
         if (mkdtemp(pattern) != nullptr) {
             scratch = pattern;
             setenv("TEST_TMPDIR", (scratch + "/").c_str(), 1);
+            setenv("XDG_DATA_HOME", (scratch + "/data-home").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (scratch + "/config-home").c_str(), 1);
         }
     }
     ~TestProcessSetup() {
