@@ -112,7 +112,7 @@ void DemoRun::drawFrame() {
     }
     viewport->flip();
     ++shown;
-    times.add(msSince(begin), steadyMs());
+    times.add(msSince(begin), steadyMs(), sceneWindowAt(elapsedMs) >= 0, showClock.paused());
 }
 
 double DemoRun::frameLimit() const {
