@@ -211,6 +211,10 @@ TEST(DemoControls, FrameRateReadoutOnlyWhenAskedAndFiguresAtTheEnd) {
     EXPECT_EQ(run.run(), 0);
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("3 frames shown"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("per second while running"), std::string::npos) << printed;
+    // 239400 and 239800 lie in the last scene's window, 240200 past its end:
+    // the frame times are those of the two.
+    EXPECT_EQ(run.frameTimes().sceneCount(), 2);
     EXPECT_NE(printed.find("median"), std::string::npos) << printed;
     EXPECT_NE(printed.find("95th percentile"), std::string::npos) << printed;
 }
