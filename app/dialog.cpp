@@ -10,8 +10,10 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/x.H>
 
+#include <cstdio>
 #include <cstring>
 
+#include "app/dialog_choices.h"
 #include "app/program_icon.h"
 #include "app/startshow.h"
 #include "platform/windowsystem.h"
@@ -50,7 +52,8 @@ void onCancel(Fl_Widget*, void* dialog) { static_cast<COrvanelIIDlg*>(dialog)->O
 
 }  // namespace
 
-COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options) : showRunner(startShow), commandLine(options) {
+COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options)
+    : showRunner(startShow), choicesPath(dialogChoicesFile()), commandLine(options) {
     // Window: caption, modal frame; the close box and Escape act as Cancel.
     window = new Fl_Double_Window(dx(DIALOG_WIDTH), dy(DIALOG_HEIGHT), "OrvanelII");
     window->callback(onCancel, this);
@@ -113,7 +116,12 @@ bool COrvanelIIDlg::onInitDialog() {
     const Fl_RGB_Image* icons[] = {largeIcon->image(), smallIcon->image()};
     window->icons(icons, 2);
     resolutionList->value(0);
-    music = 1;
+    // The last choices; a size no longer listed (another desktop's) leaves
+    // the first entry.
+    const DialogChoices kept = readDialogChoices(choicesPath);
+    if (resolutionList->find_index(kept.resolution.c_str()) >= 0) resolution = kept.resolution;
+    windowed = kept.windowed ? 1 : 0;
+    music = kept.music ? 1 : 0;
     updateData(false);
     return true;
 }
@@ -163,8 +171,13 @@ DemoOptions COrvanelIIDlg::demoOptions() const {
 }
 
 void COrvanelIIDlg::runDemo() {
-    // The controls into the members; the dialog leaves the screen for the show.
+    // The controls into the members, kept for the next time; the dialog
+    // leaves the screen for the show.
     updateData(true);
+    std::string cause;
+    if (!choicesPath.empty() && !writeDialogChoices(choicesPath, {resolution, windowed != 0, music != 0}, cause))
+        std::fprintf(stderr, "orvanel2: the dialog's choices were not kept: %s: %s\n", choicesPath.c_str(),
+                     cause.c_str());
     window->hide();
     Fl::flush();
     showStatus = showRunner ? showRunner(demoOptions()) : 0;

@@ -31,7 +31,8 @@ public:
 
     // Shows the dialog modally and returns once it has ended: RESULT_OK or RESULT_CANCEL.
     int doModal();
-    // The dialog opens: icons, list entry 0, music on, members into the controls.
+    // The dialog opens: icons, the choices kept from the last Start (else list
+    // entry 0, music on), members into the controls.
     virtual bool onInitDialog();
     // Data exchange: controls into members when save is true, else members into controls.
     void updateData(bool save);
@@ -39,8 +40,8 @@ public:
     virtual void OnOK();
     // The dialog ends with RESULT_CANCEL (Cancel, the close box, Escape).
     virtual void OnCancel();
-    // "Start": hides the dialog, runs the show with the members' choices and
-    // ends the dialog when the show is over.
+    // "Start": keeps the choices for the next time, hides the dialog, runs
+    // the show with the members' choices and ends the dialog when the show is over.
     virtual void runDemo();
     // The options the show runs with: the command line's, with the members' choices.
     DemoOptions demoOptions() const;
@@ -62,6 +63,8 @@ public:
     // Runs the show (startShow by default); returns its exit status.
     std::function<int(const DemoOptions&)> showRunner;
     int showStatus = 0;  // what the show returned; 0 when it did not run
+    // Where the choices are kept (dialogChoicesFile); empty: not kept.
+    std::string choicesPath;
 
 private:
     DemoOptions commandLine;

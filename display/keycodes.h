@@ -17,7 +17,9 @@ constexpr int KEY_A = 'A';
 constexpr int KEY_D = 'D';
 constexpr int KEY_E = 'E';
 constexpr int KEY_F = 'F';
+constexpr int KEY_H = 'H';
 constexpr int KEY_L = 'L';
+constexpr int KEY_M = 'M';
 constexpr int KEY_P = 'P';
 constexpr int KEY_Q = 'Q';
 constexpr int KEY_R = 'R';
@@ -25,6 +27,9 @@ constexpr int KEY_S = 'S';
 constexpr int KEY_W = 'W';
 constexpr int KEY_Z = 'Z';
 constexpr int KEY_F1 = 112;
+constexpr int KEY_PLUS = 187;      // '+', '=' (the unshifted '+') and the keypad's '+'
+constexpr int KEY_MINUS = 189;     // '-' and the keypad's '-'
+constexpr int KEY_QUESTION = 191;  // '?' and the '/' key it shares on many keyboards
 
 constexpr int KEY_CODES = 256;
 

@@ -45,7 +45,7 @@ void fadePicture(const Picture& picture, uint32_t f) {
     }
 }
 
-// The run's own keys (pause, jumps): held state, and every press counted.
+// The run's own keys (pause, jumps, sound, the key list): held state, and every press counted.
 void viewerKey(KeyTables& keys, int key, bool down) {
     keys.keyDown[key] = down;
     if (down) keys.keyPressCount[key] += 1;
@@ -309,6 +309,19 @@ void ORV_viewportSDL::pollEvents() {
                 break;
             case SDLK_HOME:
                 viewerKey(keys, KEY_HOME, down);
+                break;
+            case SDLK_PLUS:
+            case SDLK_EQUALS:
+            case SDLK_KP_PLUS:
+                viewerKey(keys, KEY_PLUS, down);
+                break;
+            case SDLK_MINUS:
+            case SDLK_KP_MINUS:
+                viewerKey(keys, KEY_MINUS, down);
+                break;
+            case SDLK_QUESTION:
+            case SDLK_SLASH:
+                viewerKey(keys, KEY_QUESTION, down);
                 break;
             case SDLK_ESCAPE:
                 // Release ends the show; the remaining events stay queued.

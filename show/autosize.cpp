@@ -11,6 +11,7 @@
 
 #include "display/viewport_sdl.h"
 #include "platform/messagebox.h"
+#include "platform/userfolders.h"
 #include "platform/windowsystem.h"
 #include "show/show.h"
 #include "tracer/renderpool.h"
@@ -389,11 +390,8 @@ AutoDisplay autoDisplay(const DemoOptions& options) {
 }
 
 std::string autoMemoryPath() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/orvanel2/auto-size";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/orvanel2/auto-size";
-    return std::string();
+    const std::string folder = userCacheFolder();
+    return folder.empty() ? folder : folder + "/auto-size";
 }
 
 namespace {

@@ -134,8 +134,8 @@ struct AutoDisplay {
 };
 AutoDisplay autoDisplay(const DemoOptions& options);
 
-// The file where the last choice is kept: orvanel2/auto-size in the user's
-// cache folder ($XDG_CACHE_HOME, else ~/.cache); empty when there is none.
+// The file where the last choice is kept: auto-size in the user's cache
+// folder (userCacheFolder); empty when there is none.
 std::string autoMemoryPath();
 // The size kept there for this display, window and threads; false when none is.
 bool readAutoMemory(const std::string& path, PictureSize display, bool windowed, int threads, PictureSize& size);

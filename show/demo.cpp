@@ -8,11 +8,13 @@
 #include <string>
 #include <thread>
 
+#include "core/datafolder.h"
 #include "display/keycodes.h"
 #include "display/viewport_sdl.h"
 #include "platform/messagebox.h"
 #include "platform/messages.h"
 #include "platform/windowsystem.h"
+#include "show/key_list.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ const ColorRGB BLACK{0.0f, 0.0f, 0.0f};
 const ColorRGB WHITE{1.0f, 1.0f, 1.0f};    // the readout
 constexpr double FPS_RENEW_MS = 500.0;     // the readout changes at most this often
 constexpr double FPS_MARGIN_LINES = 0.25;  // the readout's distance from the corner, in credits sizes
+constexpr double KEY_LIST_SIZE = 0.75;     // the key list's font size, in credits sizes
 constexpr int DEFAULT_REFRESH_RATE = 60;   // frames per second when the display does not say
 constexpr double MAX_SLEEP_MS = 10.0;      // messages and signals are looked at least this often
 
@@ -109,14 +112,15 @@ void DemoRun::drawFrame() {
     if (show.drawFrame(elapsedMs)) showDone = true;
     if (musicOn) music.followFade(elapsedMs);
     drawNotices();
-    if (options.fpsCounter) {
+    if (options.fpsCounter || showKeyList) {
         viewport->lock();
-        drawFpsCounter();
+        if (options.fpsCounter) drawFpsCounter();
+        if (showKeyList) drawKeys();
         viewport->unlock();
     }
     viewport->flip();
     ++shown;
-    times.add(msSince(begin), steadyMs());
+    times.add(msSince(begin), steadyMs(), sceneWindowAt(elapsedMs) >= 0, showClock.paused());
 }
 
 double DemoRun::frameLimit() const {
@@ -156,6 +160,19 @@ void DemoRun::drawFpsCounter() {
     viewport->drawText(margin, margin, fonts.creditsFont, fpsText.c_str(), WHITE, 1.0f);
 }
 
+void DemoRun::drawKeys() {
+    const ShowFonts& fonts = show.fonts();
+    if (keyListFont < 0 && keyListSize == 0) {
+        keyListSize = std::max(1, static_cast<int>(fonts.creditsSize * KEY_LIST_SIZE));
+        keyListFont = viewport->createFont(dataFile(SHOW_FONT_FILE).c_str(), keyListSize, 0, 0, 0);
+    }
+    // Without a font of its own the list takes the credits'.
+    if (keyListFont >= 0)
+        drawKeyList(*viewport, keyListFont, keyListSize);
+    else
+        drawKeyList(*viewport, fonts.creditsFont, fonts.creditsSize);
+}
+
 bool DemoRun::stopSignalled() {
     const int signal = StopSignals::received();
     if (signal == 0) return false;
@@ -165,6 +182,11 @@ bool DemoRun::stopSignalled() {
 
 void DemoRun::viewerKeys() {
     KeyTables& keys = viewport->keys;
+    // The sound and the key list leave the clock alone.
+    while (keys.takePress(KEY_M)) music.toggleMute();
+    while (keys.takePress(KEY_PLUS)) music.changeLevel(1);
+    while (keys.takePress(KEY_MINUS)) music.changeLevel(-1);
+    while (keys.takePress(KEY_H) || keys.takePress(KEY_QUESTION)) showKeyList = !showKeyList;
     // The clock is read only when a press waits.
     const bool pressed = keys.keyPressCount[KEY_SPACE] > 0 || keys.keyPressCount[KEY_PAGE_DOWN] > 0 ||
                          keys.keyPressCount[KEY_PAGE_UP] > 0 || keys.keyPressCount[KEY_HOME] > 0;

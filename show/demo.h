@@ -55,6 +55,10 @@ public:
     bool done() const { return showDone; }
     int64_t framesShown() const { return shown; }
     const FrameTimes& frameTimes() const { return times; }
+    // True while the list of keys is drawn over the picture (H or ? toggle it).
+    bool keyListShown() const { return showKeyList; }
+    // The live music, with the viewer's mute and level.
+    const DemoMusic& liveMusic() const { return music; }
     // The window while the run is on (null before start-up and after shutdown).
     const ORV_viewportSDL* screen() const { return viewport.get(); }
     // True while anything the start-up made is left: the window, the show, the music.
@@ -73,10 +77,12 @@ private:
     // it sleeps as the pacer asks.
     void frameLoop();
     // One frame: the show's frame at the clock's time on the screen, the
-    // music's final fade, the frames-per-second readout if wanted, the flip.
+    // music's final fade, the frames-per-second readout and the key list if
+    // wanted, the flip.
     void drawFrame();
     // The viewer's keys pressed since the last look: Space pauses and
-    // resumes, Page Down and Page Up jump, Home goes back to the start.
+    // resumes, Page Down and Page Up jump, Home goes back to the start, M
+    // mutes, + and - change the volume, H and ? show or hide the key list.
     void viewerKeys();
     // Stops the music, closes the window, closes the show, then frees the window.
     void shutDown();
@@ -86,6 +92,9 @@ private:
     static double steadyNowMs();
     // Frames per second in the top left corner, renewed twice a second.
     void drawFpsCounter();
+    // The list of keys in the middle of the picture, in a font smaller than
+    // the credits' so that it fits every screen shape.
+    void drawKeys();
     // True once SIGINT or SIGTERM arrived during run; the exit status then tells which.
     bool stopSignalled();
 
@@ -106,7 +115,10 @@ private:
     std::vector<std::string> startNotices;      // shown from the first frame
     NoticeBoard notices;                        // drawn over the picture for a few seconds each
     std::vector<KeptMessage> reported;          // the problems among them
-    std::string fpsText;                        // the readout as last renewed
+    bool showKeyList = false;                   // the key list is drawn over the picture
+    int keyListFont = -1;                       // its font, made when first shown
+    int keyListSize = 0;
+    std::string fpsText;  // the readout as last renewed
     std::chrono::steady_clock::time_point fpsRenewed;
 };
 

@@ -28,10 +28,18 @@ double percentile(std::vector<double> values, double p) {
     return values[below] + (rank - static_cast<double>(below)) * (values[below + 1] - values[below]);
 }
 
-void FrameTimes::add(double drawMs, double shownAtMs) {
-    ++bins[static_cast<size_t>(binOf(drawMs))];
-    shortestMs = frames == 0 ? drawMs : std::min(shortestMs, drawMs);
-    longestMs = frames == 0 ? drawMs : std::max(longestMs, drawMs);
+void FrameTimes::add(double drawMs, double shownAtMs, bool inScene, bool paused) {
+    if (inScene) {
+        ++bins[static_cast<size_t>(binOf(drawMs))];
+        shortestMs = sceneFrames == 0 ? drawMs : std::min(shortestMs, drawMs);
+        longestMs = sceneFrames == 0 ? drawMs : std::max(longestMs, drawMs);
+        ++sceneFrames;
+    }
+    // The step up to a frame shown while paused is time the show stood still.
+    if (frames > 0 && !paused) {
+        runningMs += shownAtMs - shownAt[static_cast<size_t>(latest)];
+        ++runningIntervals;
+    }
     ++frames;
     lastDrawMs = drawMs;
     latest = (latest + 1) % RECENT_FRAMES;
@@ -51,11 +59,11 @@ double FrameTimes::rankedTime(int64_t rank) const {
 }
 
 double FrameTimes::quantile(double p) const {
-    if (frames == 0) return 0.0;
-    const double rank = std::clamp(p, 0.0, 1.0) * static_cast<double>(frames - 1);
+    if (sceneFrames == 0) return 0.0;
+    const double rank = std::clamp(p, 0.0, 1.0) * static_cast<double>(sceneFrames - 1);
     const int64_t below = static_cast<int64_t>(rank);
     const double low = rankedTime(below);
-    if (below + 1 >= frames) return low;
+    if (below + 1 >= sceneFrames) return low;
     return low + (rank - static_cast<double>(below)) * (rankedTime(below + 1) - low);
 }
 
@@ -80,9 +88,19 @@ double FrameTimes::recentFramesPerSecond() const {
     return lastDrawMs > 0.0 ? MS_PER_SECOND / lastDrawMs : 0.0;
 }
 
+double FrameTimes::framesPerSecond() const {
+    return runningMs > 0.0 ? runningIntervals * MS_PER_SECOND / runningMs : 0.0;
+}
+
 std::string FrameTimes::summary() const {
-    char text[160];
-    std::snprintf(text, sizeof text, "%lld frames shown, frame time median %.1f ms, 95th percentile %.1f ms",
-                  static_cast<long long>(frames), median(), percentile95());
+    char text[200];
+    const int length = std::snprintf(text, sizeof text, "%lld frames shown, %.1f per second while running, ",
+                                     static_cast<long long>(frames), framesPerSecond());
+    const size_t used = static_cast<size_t>(std::max(length, 0));
+    if (sceneFrames == 0)
+        std::snprintf(text + used, sizeof text - used, "no frame of a scene");
+    else
+        std::snprintf(text + used, sizeof text - used,
+                      "frame time in the scenes median %.1f ms, 95th percentile %.1f ms", median(), percentile95());
     return text;
 }

@@ -26,15 +26,25 @@ public:
     static constexpr int RECENT_FRAMES = 1024;
 
     // One more frame shown: drawn in drawMs milliseconds and shown at shownAtMs
-    // on a steady millisecond clock.
-    void add(double drawMs, double shownAtMs);
+    // on a steady millisecond clock. inScene: a scene was on the screen (not
+    // a black gap or a title alone); paused: the show's clock was held.
+    void add(double drawMs, double shownAtMs, bool inScene = true, bool paused = false);
+    // Frames shown, and those of them drawn while a scene was on the screen.
     int64_t count() const { return frames; }
+    int64_t sceneCount() const { return sceneFrames; }
+    // The drawing times of the scenes' frames: the gaps between the scenes
+    // draw next to nothing and would hide what a scene costs.
     double median() const;
     double percentile95() const;
     // Frames per second over the frames shown in about the last RECENT_MS;
     // from the drawing time while only one frame is known; 0 before the first.
     double recentFramesPerSecond() const;
-    // "N frames shown, frame time median A ms, 95th percentile B ms".
+    // Frames per second over the whole run, leaving out the time the show
+    // was paused (the frames shown then and the time up to them); 0 until two
+    // frames are known.
+    double framesPerSecond() const;
+    // "N frames shown, F per second while running, frame time in the scenes
+    // median A ms, 95th percentile B ms".
     std::string summary() const;
 
 private:
@@ -45,9 +55,12 @@ private:
     // within its bin by its rank among the frames there.
     double rankedTime(int64_t rank) const;
 
-    std::array<uint64_t, BIN_COUNT> bins{};  // frames per bin of drawing time
-    int64_t frames = 0;                      // frames shown
-    double shortestMs = 0.0, longestMs = 0.0;
+    std::array<uint64_t, BIN_COUNT> bins{};    // the scenes' frames per bin of drawing time
+    int64_t frames = 0;                        // frames shown
+    int64_t sceneFrames = 0;                   // of them, those in the bins
+    double shortestMs = 0.0, longestMs = 0.0;  // of the scenes' frames
+    int64_t runningIntervals = 0;              // steps from a frame to the next one shown while running
+    double runningMs = 0.0;                    // and the time they took
     double lastDrawMs = 0.0;
     std::array<double, RECENT_FRAMES> shownAt{};  // ring of the latest moments shown
     int latest = -1;                              // slot of the latest, -1 before the first

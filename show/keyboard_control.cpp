@@ -1,20 +1,18 @@
 #include "show/keyboard_control.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "core/fileerror.h"
 #include "display/keycodes.h"
+#include "platform/userfolders.h"
 
 namespace {
 
 constexpr float TURN_STEP = 1.0f;   // degrees per frame
 constexpr float MOVE_STEP = 0.25f;  // world units per frame
 
-constexpr const char* RECORD_FOLDER = "paths";
-constexpr const char* RECORD_DIRECTORY = "paths/";
+constexpr const char* RECORD_FOLDER = "/paths";  // inside the user's data folder
 constexpr const char* RECORD_FILE = "default.pth";
 
 }  // namespace
@@ -22,20 +20,27 @@ constexpr const char* RECORD_FILE = "default.pth";
 CameraPath& ORV_keyboardControl::recordedPath(const ORV_scene& scene) { return recordedPaths[&scene]; }
 
 void ORV_keyboardControl::saveRecordedPath(CameraPath& path) {
-    // The recorder's directory may not exist yet on a fresh install.
-    std::error_code made;
-    std::filesystem::create_directory(RECORD_FOLDER, made);
+    const std::string userFolder = userDataFolder();
+    const std::string folder = userFolder + RECORD_FOLDER;
+    const std::string file = folder + "/" + RECORD_FILE;
     FileError error;
-    const std::string file = std::string(RECORD_DIRECTORY) + RECORD_FILE;
-    if (path.save(RECORD_DIRECTORY, RECORD_FILE, &error)) {
-        std::fprintf(stderr, "orvanel2: camera key %d at %d ms saved in %s\n", path.count,
-                     path.keys[path.count - 1]->time, file.c_str());
+    std::string cause;
+    if (userFolder.empty()) {
+        cause = "no home folder is known (set HOME or XDG_DATA_HOME)";
+    } else if (!makeFolders(folder, cause)) {
+        // The folder's own trouble says more than the file's.
+        cause = "cannot make the folder " + folder + " (" + cause + ")";
+    } else if (path.save((folder + "/").c_str(), RECORD_FILE, &error)) {
+        // Where the keys go is told once; every key then says that it went.
+        if (!toldWhere) std::fprintf(stderr, "orvanel2: camera keys written to %s\n", file.c_str());
+        toldWhere = true;
+        std::fprintf(stderr, "orvanel2: camera key %d at %d ms saved\n", path.count, path.keys[path.count - 1]->time);
         return;
+    } else {
+        cause = error.cause;
     }
-    // The folder's own trouble says more than the file's.
-    if (made) error.cause = "cannot make the folder " + std::string(RECORD_FOLDER) + " (" + made.message() + ")";
     std::fprintf(stderr, "orvanel2: camera key %d not saved: %s: %s (the keys are kept until the show ends)\n",
-                 path.count, file.c_str(), error.cause.c_str());
+                 path.count, file.c_str(), cause.c_str());
 }
 
 void ORV_keyboardControl::apply(ORV_scene& scene, int timeMs) {

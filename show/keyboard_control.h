@@ -1,6 +1,6 @@
 // The viewer's keyboard on the scenes that allow it: held arrow and letter
 // keys steer the camera, P records the camera as a key of a closed path in
-// paths/default.pth, L pauses the scene's animation and F1 shows where the
+// paths/default.pth of the user's data folder, L pauses the scene's animation and F1 shows where the
 // renderer traced its samples.
 #pragma once
 
@@ -22,10 +22,12 @@ public:
     CameraPath& recordedPath(const ORV_scene& scene);
 
 private:
-    // Writes path to paths/default.pth (making the folder when needed) and
-    // tells on standard error where the key went or why it was not saved.
-    static void saveRecordedPath(CameraPath& path);
+    // Writes path to paths/default.pth in the user's data folder (making the
+    // folders when needed) and tells on standard error that the key was saved
+    // (where, the first time) or why it was not.
+    void saveRecordedPath(CameraPath& path);
 
     KeyTables& keys;
+    bool toldWhere = false;                                // the file's place has been told on standard error
     std::map<const ORV_scene*, CameraPath> recordedPaths;  // each scene's, made when first needed
 };

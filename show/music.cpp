@@ -109,14 +109,31 @@ void DemoMusic::start(bool& musicOn) {
 
 void DemoMusic::play(int startMs) {
     if (song == nullptr) return;
-    musicSetMasterVolume(song, FULL_VOLUME);
+    setVolume(FULL_VOLUME);
     // The picture may start late (--start): the music starts at the same place.
     if (startMs > 0) musicSetPosition(song, startMs);
     musicPlaySong(song);
 }
 
 void DemoMusic::setVolume(int volume) {
-    if (song != nullptr) musicSetMasterVolume(song, volume);
+    showVolume = volume;
+    applyVolume();
+}
+
+void DemoMusic::toggleMute() {
+    isMuted = !isMuted;
+    applyVolume();
+}
+
+void DemoMusic::changeLevel(int steps) {
+    userLevel = std::clamp(userLevel + steps * LEVEL_STEP, 0, FULL_LEVEL);
+    applyVolume();
+}
+
+void DemoMusic::applyVolume() {
+    // The mixer scales every decoded sample by the master volume: at 0 the
+    // output is silent while the module goes on playing.
+    if (song != nullptr) musicSetMasterVolume(song, isMuted ? 0 : showVolume * userLevel / FULL_LEVEL);
 }
 
 void DemoMusic::followFade(int ms) {
@@ -134,7 +151,7 @@ void DemoMusic::resume() {
 void DemoMusic::seek(int ms) {
     if (song == nullptr) return;
     musicSetPosition(song, ms);
-    musicSetMasterVolume(song, FULL_VOLUME);
+    setVolume(FULL_VOLUME);
 }
 
 void DemoMusic::stop() {

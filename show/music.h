@@ -12,6 +12,8 @@ struct SoundModule;
 class DemoMusic {
 public:
     static constexpr int FULL_VOLUME = 128;  // master volume while playing; the final fade goes down from it
+    static constexpr int FULL_LEVEL = 100;   // the viewer's level, per cent
+    static constexpr int LEVEL_STEP = 10;    // per press of + or -
 
     // Shows a message (text, caption) to the user; the message box by default.
     using Reporter = std::function<void(const char* text, const char* caption)>;
@@ -24,8 +26,17 @@ public:
     void start(bool& musicOn);
     // Full volume and playing from startMs milliseconds into the module.
     void play(int startMs);
-    // Master volume 0..FULL_VOLUME.
+    // The show's volume 0..FULL_VOLUME (the final fade sets it); the module
+    // plays at it times the viewer's level, or silent while muted.
     void setVolume(int volume);
+    // The viewer's keys: mute, which silences the output while the music
+    // plays on (the clock keeps following it), and the level, changed by
+    // steps of LEVEL_STEP per cent within 0..FULL_LEVEL. Kept across seeks,
+    // the fade and the loop.
+    void toggleMute();
+    void changeLevel(int steps);
+    bool muted() const { return isMuted; }
+    int level() const { return userLevel; }
     // During the final fade, the volume of show time ms (finalFadeVolume);
     // elsewhere nothing changes. The live show calls it with every frame.
     void followFade(int ms);
@@ -43,6 +54,14 @@ public:
     std::string songPath;         // the module; 9.zdf of the data folder by default
     Reporter report;
     float (*version)() = nullptr;  // the sound layer's version query
+
+private:
+    // The module's master volume from the show's volume, the level and mute.
+    void applyVolume();
+
+    int showVolume = FULL_VOLUME;  // as the show last set it
+    int userLevel = FULL_LEVEL;
+    bool isMuted = false;
 };
 
 // The show's music rendered offline, for a capture: the module from a show

@@ -27,7 +27,6 @@ constexpr double CREDITS_POINTS = 12.0;
 constexpr double TITLE_POINTS = 35.0;
 const ColorRGB BLACK{0.0f, 0.0f, 0.0f};
 const ColorRGB WHITE{1.0f, 1.0f, 1.0f};      // the credits
-constexpr const char* FONT_FILE = "8.zdf";   // in the data folder
 constexpr const char* SONG_FILE = "9.zdf";   // in the data folder
 constexpr double CREDITS_LINE_FACTOR = 1.2;  // credits line height in credits sizes
 constexpr float CREDITS_LINES_PER_SECOND = 2.1f;
@@ -116,7 +115,7 @@ bool Show::build() {
     const int sizes[3] = {showFonts.textSize, showFonts.creditsSize, showFonts.titleSize};
     int* slots[3] = {&showFonts.textFont, &showFonts.creditsFont, &showFonts.titleFont};
     // A font that loads with glyphs left out is reported once and used.
-    const std::string fontPath = dataFile(FONT_FILE);
+    const std::string fontPath = dataFile(SHOW_FONT_FILE);
     for (int i = 0; i < 3; ++i) {
         *slots[i] = screen->createFont(fontPath.c_str(), sizes[i], 0, 0, 0);
         if (*slots[i] == -1) {

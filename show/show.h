@@ -26,6 +26,9 @@ class OfflineMusic;
 class RenderPool;
 class creditScroller;
 
+// The show's font file, in the data folder.
+constexpr const char* SHOW_FONT_FILE = "8.zdf";
+
 // The show's three fonts: their slots in the screen and their point sizes,
 // which follow the screen's height.
 struct ShowFonts {

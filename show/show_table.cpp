@@ -18,6 +18,16 @@ const ShowScene SHOW_SCENES[SHOW_SCENE_COUNT] = {
     {"cliche", "Cliche", 201000, SHOW_END_MS},
 };
 
+int sceneWindowAt(int ms) {
+    for (int i = 0; i < SHOW_SCENE_COUNT; ++i) {
+        const ShowScene& w = SHOW_SCENES[i];
+        // The backdrop's window is [start, end), the others' (start, end].
+        const bool inside = i == 0 ? w.start <= ms && ms < w.end : w.start < ms && ms <= w.end;
+        if (inside) return i;
+    }
+    return -1;
+}
+
 std::vector<int> windowMoments(const ShowScene& window, int count) {
     std::vector<int> times;
     if (count <= 0) return times;

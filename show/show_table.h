@@ -32,6 +32,10 @@ struct ShowScene {
 constexpr int SHOW_SCENE_COUNT = 6;  // the intro backdrop and the five scenes
 extern const ShowScene SHOW_SCENES[SHOW_SCENE_COUNT];
 
+// Index of the table row whose window holds show time ms, -1 between the
+// windows and after the end: whether a frame at ms draws a scene.
+int sceneWindowAt(int ms);
+
 // Moments in a scene window, as the benchmark and the Auto size's
 // calibration measure them: the middles of `count` equal slices, so every
 // moment lies inside the window whichever end is open.

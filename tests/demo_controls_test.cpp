@@ -211,8 +211,107 @@ TEST(DemoControls, FrameRateReadoutOnlyWhenAskedAndFiguresAtTheEnd) {
     EXPECT_EQ(run.run(), 0);
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("3 frames shown"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("per second while running"), std::string::npos) << printed;
+    // 239400 and 239800 lie in the last scene's window, 240200 past its end:
+    // the frame times are those of the two.
+    EXPECT_EQ(run.frameTimes().sceneCount(), 2);
     EXPECT_NE(printed.find("median"), std::string::npos) << printed;
     EXPECT_NE(printed.find("95th percentile"), std::string::npos) << printed;
+}
+
+TEST(DemoControls, HAndQuestionMarkShowAndHideTheKeyListOverThePicture) {
+    // On the black between two scenes and over a scene: the list changes
+    // the picture while it is shown, and only then.
+    for (const int startMs : {38000, 60000}) {
+        SCOPED_TRACE(startMs);
+        DemoOptions o = headlessOptions();
+        o.startMs = startMs;
+        DemoRun run(o);
+        // The clock stands still, so every frame is the same but for the
+        // list. A key tapped while frame N is drawn (reading N + 1) acts from
+        // frame N + 1 on; at reading N + 1 the screen still shows frame N - 1.
+        struct Step {
+            int reading;
+            SDLKey key;  // tapped then, after the screen was looked at
+        };
+        const Step steps[] = {{3, SDLK_h}, {5, SDLK_QUESTION}, {7, SDLK_SLASH}, {9, SDLK_h}, {11, SDLK_ESCAPE}};
+        std::vector<std::vector<uint32_t>> pictures;
+        std::vector<bool> shown;
+        int readings = 0;
+        run.setClock([&] {
+            ++readings;
+            for (const Step& step : steps)
+                if (step.reading == readings) {
+                    pictures.push_back(picture(*run.screen()));
+                    shown.push_back(run.keyListShown());
+                    tapKey(step.key);
+                }
+            return static_cast<uint32_t>(startMs);
+        });
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run.run(), 0);
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(pictures.size(), 5u);
+        EXPECT_EQ(shown, (std::vector<bool>{false, true, false, true, false}));
+        // Frames 1, 5 and 9 without the list, 3 and 7 with it.
+        EXPECT_TRUE(pictures[0] == pictures[2]);
+        EXPECT_TRUE(pictures[0] == pictures[4]);
+        EXPECT_TRUE(pictures[1] == pictures[3]);
+        EXPECT_FALSE(pictures[0] == pictures[1]);
+        // Drawn in the middle: the top left corner is the picture's own.
+        const int width = o.size.width;
+        for (int y = 0; y < o.size.height / 20; ++y)
+            for (int x = 0; x < width / 20; ++x) {
+                const size_t at = static_cast<size_t>(y * width + x);
+                EXPECT_EQ(pictures[1][at], pictures[0][at]) << x << ", " << y;
+            }
+    }
+}
+
+TEST(DemoControls, MMutesAndPlusAndMinusChangeTheVolumeWhileTheMusicPlaysOn) {
+    DemoOptions o = headlessOptions();
+    o.music = true;
+    o.startMs = 100000;
+    DemoRun run(o);
+    // Keys tapped at a reading act before the next frame; what they did is
+    // seen two readings later.
+    const struct {
+        int reading;
+        std::vector<SDLKey> keys;
+        bool muted;
+        int level;   // per cent
+        int volume;  // the module's master volume
+    } steps[] = {
+        {2, {SDLK_MINUS, SDLK_KP_MINUS, SDLK_MINUS}, false, 70, 89},
+        {4, {SDLK_m}, true, 70, 0},
+        {6, {SDLK_EQUALS, SDLK_PLUS}, true, 90, 0},
+        {8, {SDLK_m, SDLK_KP_PLUS, SDLK_KP_PLUS}, false, 100, 128},
+    };
+    int readings = 0, checked = 0;
+    bool playedOn = true;
+    run.setClock([&] {
+        ++readings;
+        for (const auto& step : steps) {
+            if (step.reading == readings)
+                for (SDLKey key : step.keys) tapKey(key);
+            if (step.reading + 2 == readings) {
+                SCOPED_TRACE(step.reading);
+                const DemoMusic& music = run.liveMusic();
+                EXPECT_EQ(music.muted(), step.muted);
+                EXPECT_EQ(music.level(), step.level);
+                EXPECT_EQ(musicGetMasterVolume(music.song), step.volume);
+                playedOn = playedOn && musicIsPlaying(music.song);
+                ++checked;
+            }
+        }
+        if (readings == 11) tapKey(SDLK_ESCAPE);
+        return static_cast<uint32_t>(readings * 20);
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run.run(), 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(checked, 4);
+    EXPECT_TRUE(playedOn) << "muted, the music goes on playing for the clock to follow";
 }
 
 TEST(DemoControls, TheShowReadsItsDataFromTheDataFolderWhereverItRuns) {

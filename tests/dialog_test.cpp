@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,9 +37,11 @@ bool displayOpens() {
     return opens;
 }
 
-// A dialog whose show is recorded instead of run.
+// A dialog whose show is recorded instead of run, opening without kept choices.
 struct RecordingDialog : COrvanelIIDlg {
     explicit RecordingDialog(const DemoOptions& options = DemoOptions()) : COrvanelIIDlg(options) {
+        choicesPath = ::testing::TempDir() + "dialog_test_settings";
+        std::remove(choicesPath.c_str());
         showRunner = [this](const DemoOptions& o) {
             shows.push_back(o);
             visibleDuringShow = window->visible() != 0;

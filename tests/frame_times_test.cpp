@@ -83,6 +83,69 @@ TEST(FrameTimes, TheReadoutCountsFramesShownNotTheTimeSpentDrawingThem) {
     }
 }
 
+TEST(FrameTimes, TheClosingFiguresCountTheScenesFramesAndTheTimeTheShowRan) {
+    // Runs of frames: how many, how long each took to draw, how far apart
+    // they were shown, in a scene or not, paused or not.
+    struct Stretch {
+        int frames;
+        double drawMs, everyMs;
+        bool inScene, paused;
+    };
+    const struct {
+        const char* name;
+        std::vector<Stretch> run;
+        int64_t sceneFrames;
+        double median, high, fps;
+        const char* summary;
+    } cases[] = {
+        {"black gaps drawn at once do not hide the scenes' cost",
+         {{300, 0.05, 5.0, false, false}, {100, 20.0, 20.0, true, false}, {300, 0.05, 5.0, false, false}},
+         100,
+         20.0,
+         20.0,
+         699 * 1000.0 / (299 * 5.0 + 100 * 20.0 + 300 * 5.0),
+         "700 frames shown, 139.9 per second while running, frame time in the scenes median 20.0 ms, 95th "
+         "percentile 20.0 ms"},
+        {"a pause of a minute leaves the rate alone",
+         {{100, 4.0, 10.0, true, false}, {3600, 4.0, 1000.0 / 60.0, true, true}, {300, 8.0, 10.0, true, false}},
+         4000,
+         4.0,
+         8.0,
+         100.0,
+         "4000 frames shown, 100.0 per second while running, frame time in the scenes median 4.0 ms, 95th "
+         "percentile 8.0 ms"},
+        {"no scene at all",
+         {{10, 1.0, 10.0, false, false}},
+         0,
+         0.0,
+         0.0,
+         100.0,
+         "10 frames shown, 100.0 per second while running, no frame of a scene"},
+        {"a single frame",
+         {{1, 30.0, 30.0, true, false}},
+         1,
+         30.0,
+         30.0,
+         0.0,
+         "1 frames shown, 0.0 per second while running, frame time in the scenes median 30.0 ms, 95th percentile "
+         "30.0 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameTimes times;
+        double at = 0.0;
+        int64_t frames = 0;
+        for (const Stretch& s : c.run)
+            for (int i = 0; i < s.frames; ++i, ++frames) times.add(s.drawMs, at += s.everyMs, s.inScene, s.paused);
+        EXPECT_EQ(times.count(), frames);
+        EXPECT_EQ(times.sceneCount(), c.sceneFrames);
+        EXPECT_NEAR(times.median(), c.median, c.median * 0.005);
+        EXPECT_NEAR(times.percentile95(), c.high, c.high * 0.005);
+        EXPECT_NEAR(times.framesPerSecond(), c.fps, c.fps * 1e-9);
+        EXPECT_EQ(times.summary(), c.summary);
+    }
+}
+
 TEST(FramePacer, FramesStartOnePeriodApartAndALateRunStartsAfresh) {
     FramePacer pacer;
     EXPECT_EQ(pacer.msUntilNextFrame(0.0), 0.0);  // no limit

@@ -42,7 +42,7 @@ set(ORDER_tracer
   shading renderer flares                                             # what draws a scene
   sceneframe)                                                         # a scene's frame from start to end
 set(ORDER_show
-  show_table settings frame_pacer frame_times music show_clock keyboard_control timeline
+  show_table settings frame_pacer frame_times music show_clock keyboard_control key_list notices timeline
   show autosize demo)
 
 # What the block renderer keeps to itself: the names declared in the private

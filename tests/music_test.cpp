@@ -86,6 +86,66 @@ TEST_F(MusicTest, WithMusicTheModuleLoadsAndPlaysFromTheStartPosition) {
     EXPECT_FALSE(soundRunning());
 }
 
+TEST_F(MusicTest, MuteSilencesTheSamplesAndTheLevelScalesThem) {
+    bool musicOn = true;
+    music.start(musicOn);
+    ASSERT_NE(music.song, nullptr);
+    // The mixer's samples as the module's master volume leaves them: the same
+    // stretch from the start, rendered at the volume in force.
+    static constexpr int FRAMES = 4096;
+    const auto rendered = [this] {
+        std::vector<int16_t> samples(2 * FRAMES);
+        musicSetPosition(music.song, 0);
+        EXPECT_EQ(musicRenderOffline(music.song, 44100, samples.data(), FRAMES), FRAMES);
+        return samples;
+    };
+    const std::vector<int16_t> full = rendered();
+    ASSERT_TRUE(std::any_of(full.begin(), full.end(), [](int16_t s) { return s != 0; }));
+
+    // Each step in order: the viewer's keys (and the show's fade), then the
+    // master volume the samples are scaled by.
+    const struct {
+        const char* name;
+        bool mute;       // M pressed
+        int steps;       // + (positive) or - presses
+        int showVolume;  // set by the show; -1 leaves it
+        bool muted;
+        int level, volume;
+    } steps[] = {
+        {"five steps down", false, -5, -1, false, 50, 64},
+        {"muted", true, 0, -1, true, 50, 0},
+        {"louder while muted: still silent", false, 2, -1, true, 70, 0},
+        {"unmuted at the new level", true, 0, -1, false, 70, 89},
+        {"the fade at half volume", false, 0, 64, false, 70, 44},
+        {"not below nothing", false, -20, -1, false, 0, 0},
+        {"not above full", false, 30, 128, false, 100, 128},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.mute) music.toggleMute();
+        music.changeLevel(step.steps);
+        if (step.showVolume >= 0) music.setVolume(step.showVolume);
+        EXPECT_EQ(music.muted(), step.muted);
+        EXPECT_EQ(music.level(), step.level);
+        ASSERT_EQ(musicGetMasterVolume(music.song), step.volume);
+        const std::vector<int16_t> samples = rendered();
+        int wrong = 0;
+        for (size_t i = 0; i < samples.size(); ++i) wrong += samples[i] != full[i] * step.volume / 128;
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // Playing on while muted: the module stays in the mixer, so the music's
+    // place (which the show clock follows) keeps moving.
+    music.toggleMute();
+    music.play(0);
+    EXPECT_EQ(musicGetMasterVolume(music.song), 0) << "a new start keeps the mute";
+    EXPECT_TRUE(musicIsPlaying(music.song));
+    music.seek(3000);
+    EXPECT_EQ(musicGetMasterVolume(music.song), 0) << "so does a jump";
+    music.toggleMute();
+    EXPECT_EQ(musicGetMasterVolume(music.song), 128);
+}
+
 TEST_F(MusicTest, WithoutMusicTheSoundSystemIsNotStartedAndNothingIsSaid) {
     // With a working device and with one that cannot start: no box, no
     // device looked for, no module call.

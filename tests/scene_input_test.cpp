@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,26 +16,38 @@
 
 namespace {
 
-// Runs each test in a fresh scratch directory (the recorder writes paths/
-// under the current directory) with key tables of its own.
+// Runs each test with a fresh scratch directory as the current one and as
+// the user's data folder (the recorder writes into orvanel2/paths/ there),
+// with key tables of its own.
 class KeyControls : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = std::filesystem::current_path();
+        if (const char* data = std::getenv("XDG_DATA_HOME")) savedDataHome = data;
         scratch = std::filesystem::path(::testing::TempDir()) / "scene_input_test";
         std::filesystem::remove_all(scratch);
         std::filesystem::create_directories(scratch);
         std::filesystem::current_path(scratch);
+        setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+        recordFolder = (scratch / "orvanel2" / "paths").string();
+        recordFile = recordFolder + "/default.pth";
     }
     void TearDown() override {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(scratch);
+        if (savedDataHome.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
     }
+    // The recorded file, read back.
+    bool loadRecorded(CameraPath& saved) const { return saved.load((recordFolder + "/").c_str(), "default.pth"); }
 
     ORV_scene scene;
     KeyTables keyTables;
     ORV_keyboardControl keys{keyTables};
     std::filesystem::path previous, scratch;
+    std::string savedDataHome, recordFolder, recordFile;
 };
 
 void expectNear(const Vector3& v, float x, float y, float z, const char* what) {
@@ -70,34 +83,43 @@ TEST_F(KeyControls, PressesAreConsumedOnePerFrame) {
     EXPECT_EQ(keys.recordedPath(scene).keys[1]->position.x, 4.0f);
     EXPECT_EQ(keys.recordedPath(scene).keys[2]->time, 300);
 
-    // The file was rewritten after every key; the directory was created for it.
+    // The file was rewritten after every key; the folders were made for it,
+    // and nothing was written into the current folder.
     CameraPath saved;
-    ASSERT_TRUE(saved.load("paths", "default.pth"));
+    ASSERT_TRUE(loadRecorded(saved));
+    EXPECT_FALSE(std::filesystem::exists("paths"));
     EXPECT_EQ(saved.count, 3);
     EXPECT_TRUE(saved.closed);
     EXPECT_EQ(saved.keys[2]->position.z, 6.0f);
 }
 
-TEST_F(KeyControls, RecordingTellsWhereTheKeyWentOrWhyItWasNotSaved) {
+TEST_F(KeyControls, RecordingTellsWhereTheKeysGoOnceAndWhyOneWasNotSaved) {
     keyTables.keyPressCount[KEY_P] = 1;
     ::testing::internal::CaptureStderr();
     keys.apply(scene, 1500);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "orvanel2: camera key 1 at 1500 ms saved in paths/default.pth\n");
+              "orvanel2: camera keys written to " + recordFile + "\norvanel2: camera key 1 at 1500 ms saved\n");
+    keyTables.keyPressCount[KEY_P] = 1;
+    ::testing::internal::CaptureStderr();
+    keys.apply(scene, 2000);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "orvanel2: camera key 2 at 2000 ms saved\n");
 
     // A file where the folder should be: the key stays in memory, and the reason is told.
-    std::filesystem::remove_all("paths");
-    std::FILE* blocker = std::fopen("paths", "w");
+    std::filesystem::remove_all(recordFolder);
+    std::FILE* blocker = std::fopen(recordFolder.c_str(), "w");
     ASSERT_NE(blocker, nullptr);
     std::fclose(blocker);
     keyTables.keyPressCount[KEY_P] = 1;
     ::testing::internal::CaptureStderr();
     keys.apply(scene, 2500);
     const std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(told.rfind("orvanel2: camera key 2 not saved: paths/default.pth: cannot make the folder paths (", 0), 0u)
+    EXPECT_EQ(
+        told.rfind(
+            "orvanel2: camera key 3 not saved: " + recordFile + ": cannot make the folder " + recordFolder + " (", 0),
+        0u)
         << told;
     EXPECT_NE(told.find("(the keys are kept until the show ends)"), std::string::npos) << told;
-    EXPECT_EQ(keys.recordedPath(scene).count, 2);
+    EXPECT_EQ(keys.recordedPath(scene).count, 3);
 }
 
 TEST_F(KeyControls, EachSceneRecordsAPathOfItsOwn) {
@@ -108,15 +130,14 @@ TEST_F(KeyControls, EachSceneRecordsAPathOfItsOwn) {
     keyTables.keyPressCount[KEY_P] = 1;
     ::testing::internal::CaptureStderr();
     keys.apply(other, 200);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "orvanel2: camera key 1 at 200 ms saved in paths/default.pth\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "orvanel2: camera key 1 at 200 ms saved\n");
     EXPECT_EQ(keys.recordedPath(scene).count, 1);
     ASSERT_EQ(keys.recordedPath(other).count, 1);
     EXPECT_EQ(keys.recordedPath(other).keys[0]->time, 200);
 
     // The file holds the path of the scene that recorded last.
     CameraPath saved;
-    ASSERT_TRUE(saved.load("paths", "default.pth"));
+    ASSERT_TRUE(loadRecorded(saved));
     ASSERT_EQ(saved.count, 1);
     EXPECT_EQ(saved.keys[0]->position.x, 7.0f);
 }

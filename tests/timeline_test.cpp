@@ -101,6 +101,7 @@ TEST_F(ShowScriptTest, SceneWindowsOpenAfterTheirStartAndCloseAtTheirEnd) {
         frame(c.t);
         int time = 0;
         EXPECT_EQ(rendered(time), c.scene) << "t = " << c.t;
+        EXPECT_EQ(sceneWindowAt(c.t), c.scene) << "t = " << c.t << ": the table's windows, as the run counts them";
         if (c.scene >= 0) {
             EXPECT_EQ(time, c.sceneTime) << "t = " << c.t;
         }

@@ -267,13 +267,26 @@ TEST_F(OpenViewport, KeyEventsFillTheKeyTablesByVirtualKeyCode) {
         {SDLK_w, 'Z', true, true},
         {SDLK_p, 'P', true, true},
         {SDLK_F1, 112, true, false},
-        // The run's own keys: Space, Page Up, Page Down, Home.
+        // The run's own keys: Space, Page Up, Page Down, Home, the sound's
+        // M, + (also '=' and the keypad's) and - (also the keypad's), the key
+        // list's H and ? (and the '/' key it shares).
         {SDLK_SPACE, 32, true, true},
         {SDLK_PAGEUP, 33, true, true},
         {SDLK_PAGEDOWN, 34, true, true},
         {SDLK_HOME, 36, true, true},
+        {SDLK_m, 'M', true, true},
+        {SDLK_PLUS, 187, true, true},
+        {SDLK_EQUALS, 187, true, true},
+        {SDLK_KP_PLUS, 187, true, true},
+        {SDLK_MINUS, 189, true, true},
+        {SDLK_KP_MINUS, 189, true, true},
+        {SDLK_h, 'H', true, true},
+        {SDLK_QUESTION, 191, true, true},
+        {SDLK_SLASH, 191, true, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        v.keys = KeyTables();  // several keys share a code: each case counts its own press
         pushKey(c.key, true);
         v.pollEvents();
         EXPECT_EQ(v.keys.keyDown[c.index], c.held ? 1 : 0) << c.index;
