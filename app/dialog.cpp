@@ -27,7 +27,8 @@ constexpr int DU_Y_NUM = 13, DU_Y_DEN = 8;  // 1.625 pixels per vertical unit
 int dx(int units) { return units * DU_X_NUM / DU_X_DEN; }
 int dy(int units) { return units * DU_Y_NUM / DU_Y_DEN; }
 
-constexpr int DIALOG_WIDTH = 226, DIALOG_HEIGHT = 81;  // client area, units
+constexpr int DIALOG_WIDTH = 226, DIALOG_HEIGHT = 99;  // client area, units
+constexpr double MEASURE_DELAY_SECONDS = 0.05;         // Auto is measured once the dialog is on the screen
 constexpr int LABEL_FONT_SIZE = 12;
 constexpr int LARGE_ICON = 32, SMALL_ICON = 16;
 
@@ -48,12 +49,18 @@ void takeKeyboard(Fl_Window* window) {
 }
 
 void onStart(Fl_Widget*, void* dialog) { static_cast<COrvanelIIDlg*>(dialog)->runDemo(); }
+void onWindowed(Fl_Widget*, void* dialog) { static_cast<COrvanelIIDlg*>(dialog)->showAutoEstimates(); }
+void onMeasure(void* dialog) { static_cast<COrvanelIIDlg*>(dialog)->measureAuto(); }
+
+// A list entry's size without the mark the estimates may add ("1920x1080 (slow: 9 fps)").
+std::string unmarked(const std::string& label) { return label.substr(0, label.find(' ')); }
 void onCancel(Fl_Widget*, void* dialog) { static_cast<COrvanelIIDlg*>(dialog)->OnCancel(); }
 
 }  // namespace
 
-COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options)
-    : showRunner(startShow), choicesPath(dialogChoicesFile()), commandLine(options) {
+COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options) : choicesPath(dialogChoicesFile()), commandLine(options) {
+    // The show starts with what Auto measured while the dialog waited.
+    showRunner = [this](const DemoOptions& o) { return startShowCalibrated(o, calibrated ? &calibration : nullptr); };
     // Window: caption, modal frame; the close box and Escape act as Cancel.
     window = new Fl_Double_Window(dx(DIALOG_WIDTH), dy(DIALOG_HEIGHT), "OrvanelII");
     window->callback(onCancel, this);
@@ -71,18 +78,25 @@ COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options)
     for (const std::string& entry : dialogResolutions(desktopWidth, desktopHeight)) {
         // The menu reads '/', '&' and '_' as its own marks; sizes have none.
         resolutionList->add(entry.c_str());
+        entries.push_back(entry);
     }
 
     windowedBox = new Fl_Check_Button(dx(156), dy(17), dx(62), dy(12), "Windowed");
     windowedBox->labelsize(LABEL_FONT_SIZE);
+    windowedBox->callback(onWindowed, this);
     musicBox = new Fl_Check_Button(dx(156), dy(34), dx(62), dy(12), "Music");
     musicBox->labelsize(LABEL_FONT_SIZE);
 
     // "Start" is the default button (Enter); "Cancel" ends without a show.
-    startButton = new Fl_Return_Button(dx(168), dy(58), dx(50), dy(16), "Start");
+    // Auto's choice on this machine, once measured.
+    autoLine = new Fl_Box(dx(7), dy(50), dx(212), dy(22));
+    autoLine->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+    autoLine->labelsize(LABEL_FONT_SIZE - 1);
+
+    startButton = new Fl_Return_Button(dx(168), dy(76), dx(50), dy(16), "Start");
     startButton->labelsize(LABEL_FONT_SIZE);
     startButton->callback(onStart, this);
-    cancelButton = new Fl_Button(dx(7), dy(58), dx(50), dy(16), "Cancel");
+    cancelButton = new Fl_Button(dx(7), dy(76), dx(50), dy(16), "Cancel");
     cancelButton->labelsize(LABEL_FONT_SIZE);
     cancelButton->callback(onCancel, this);
 
@@ -105,7 +119,12 @@ int COrvanelIIDlg::doModal() {
     window->show();
     startButton->take_focus();
     takeKeyboard(window);
+    if (calibrateAuto && !calibrated) {
+        autoLine->copy_label("Auto: measuring this machine...");
+        Fl::add_timeout(MEASURE_DELAY_SECONDS, onMeasure, this);
+    }
     while (result == RESULT_NONE && window->shown()) Fl::wait();
+    Fl::remove_timeout(onMeasure, this);
     if (result == RESULT_NONE) result = RESULT_CANCEL;
     window->hide();
     Fl::flush();
@@ -129,7 +148,7 @@ bool COrvanelIIDlg::onInitDialog() {
 void COrvanelIIDlg::updateData(bool save) {
     if (save) {
         const Fl_Menu_Item* chosen = resolutionList->mvalue();
-        resolution = chosen && chosen->label() ? chosen->label() : "";
+        resolution = chosen && chosen->label() ? unmarked(chosen->label()) : "";
         windowed = windowedBox->value() ? 1 : 0;
         music = musicBox->value() ? 1 : 0;
         return;
@@ -183,4 +202,42 @@ void COrvanelIIDlg::runDemo() {
     showStatus = showRunner ? showRunner(demoOptions()) : 0;
     // The show is over: the dialog ends, and with it the program.
     OnOK();
+}
+
+void COrvanelIIDlg::measureAuto() {
+    if (result != RESULT_NONE || !window->shown()) return;
+    // The dialog waits the second or so this takes; its line says so meanwhile.
+    Fl::flush();
+    updateData(true);
+    const DemoOptions options = demoOptions();
+    autoTarget = autoDisplay(options);
+    calibrated = calibrate(options, calibrationSize(autoTarget.size), autoTarget.size, calibration);
+    if (!calibrated) {
+        autoLine->copy_label("Auto: this machine could not be measured; the show measures it when it starts.");
+        return;
+    }
+    showAutoEstimates();
+}
+
+void COrvanelIIDlg::showAutoEstimates() {
+    if (!calibrated) return;
+    updateData(true);
+    const DemoOptions options = demoOptions();
+    autoLine->copy_label(summarizeAutoChoice(chooseForOptions(options, calibration, autoTarget)).c_str());
+    // The sizes too slow for the heaviest scene, marked with its rate there.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        PictureSize size;
+        std::string label = entries[i];
+        if (parseResolution(entries[i], size)) {
+            const SizeEstimate e = estimateSize(calibration, size, autoTarget.size, options.windowed,
+                                                options.windowScale, autoTarget.limitFps);
+            if (e.heaviestFps < AUTO_HEAVIEST_FPS) {
+                char mark[48];
+                std::snprintf(mark, sizeof mark, " (slow: %.0f fps)", e.heaviestFps);
+                label += mark;
+            }
+        }
+        resolutionList->replace(static_cast<int>(i), label.c_str());
+    }
+    resolutionList->redraw();
 }

@@ -6,9 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "show/autosize.h"
 #include "show/settings.h"
 
+class Fl_Box;
 class Fl_Button;
 class Fl_Check_Button;
 class Fl_Choice;
@@ -45,6 +48,12 @@ public:
     virtual void runDemo();
     // The options the show runs with: the command line's, with the members' choices.
     DemoOptions demoOptions() const;
+    // Measures this machine for Auto while the dialog waits (once shown), then
+    // shows Auto's choice and marks the listed sizes it expects below
+    // AUTO_HEAVIEST_FPS in the heaviest scene.
+    void measureAuto();
+    // Auto's line and the marks for the members' choices (again when "Windowed" changes).
+    void showAutoEstimates();
 
     // Dialog members.
     std::string resolution;  // text of the resolution list
@@ -58,6 +67,7 @@ public:
     Fl_Check_Button* musicBox = nullptr;
     Fl_Button* startButton = nullptr;
     Fl_Button* cancelButton = nullptr;
+    Fl_Box* autoLine = nullptr;  // Auto's choice and its expected rates
 
     int result = RESULT_NONE;
     // Runs the show (startShow by default); returns its exit status.
@@ -65,9 +75,15 @@ public:
     int showStatus = 0;  // what the show returned; 0 when it did not run
     // Where the choices are kept (dialogChoicesFile); empty: not kept.
     std::string choicesPath;
+    // Auto is measured when the dialog is shown (tests may turn it off).
+    bool calibrateAuto = true;
+    bool calibrated = false;  // calibration holds the measurement
+    Calibration calibration;
+    AutoDisplay autoTarget;  // the display it was measured for
 
 private:
     DemoOptions commandLine;
     std::unique_ptr<ProgramIcon> largeIcon;
     std::unique_ptr<ProgramIcon> smallIcon;
+    std::vector<std::string> entries;  // the resolution list's entries unmarked
 };

@@ -162,7 +162,7 @@ SizeEstimate estimateSize(const Calibration& calibration, PictureSize size, Pict
     double shownPixels = static_cast<double>(display.width) * display.height;
     bool enlarged = !(size == display);
     if (windowed) {
-        e.windowScale = std::max(std::max(1, windowScale), windowMultiple(size, display));
+        e.windowScale = windowScale > 0 ? windowScale : windowMultiple(size, display);
         shownPixels = pixels * e.windowScale * e.windowScale;
         enlarged = e.windowScale > 1;
         e.wholeFactor = true;
@@ -208,13 +208,15 @@ AutoChoice chooseAutoSize(const Calibration& calibration, PictureSize display, b
     choice.display = display;
     choice.displayKnown = displayKnown;
     choice.limitFps = limitFps;
+    choice.windowed = windowed;
     choice.heaviestScene = measuredRates(calibration).heaviestScene;
 
     const std::vector<PictureSize> candidates = autoCandidates(display, windowed, windowScale);
     const auto estimatesAt = [&](double demand) {
         std::vector<SizeEstimate> estimates;
         for (PictureSize c : candidates)
-            estimates.push_back(estimateSize(calibration, c, display, windowed, windowScale, limitFps, demand));
+            estimates.push_back(
+                estimateSize(calibration, c, display, windowed, windowScale > 1 ? windowScale : 0, limitFps, demand));
         return estimates;
     };
     const std::vector<SizeEstimate> estimates = estimatesAt(1.0);
@@ -286,16 +288,15 @@ std::string describeAutoChoice(const AutoChoice& choice, const Calibration& cali
 
 std::string summarizeAutoChoice(const AutoChoice& choice) {
     char text[300];
-    char shown[80];
-    if (choice.windowScale > 1)
-        std::snprintf(shown, sizeof shown, ", a window %d times larger", choice.windowScale);
+    char shown[80] = "";
+    if (choice.windowed && choice.windowScale > 1)
+        std::snprintf(shown, sizeof shown, " in a window %d times larger", choice.windowScale);
+    else if (choice.windowed)
+        std::snprintf(shown, sizeof shown, " in a window");
     else if (choice.wholeFactor && !(choice.size == choice.display))
-        std::snprintf(shown, sizeof shown, ", %d times larger on the %dx%d display",
-                      choice.display.width / std::max(1, choice.size.width), choice.display.width,
-                      choice.display.height);
-    else
-        shown[0] = '\0';
-    std::snprintf(text, sizeof text, "Auto: %dx%d%s; about %.0f frames per second, %.0f in %s%s", choice.size.width,
+        std::snprintf(shown, sizeof shown, ", shown %d times larger",
+                      choice.display.width / std::max(1, choice.size.width));
+    std::snprintf(text, sizeof text, "Auto: %dx%d%s; about %.0f fps, %.0f in %s%s", choice.size.width,
                   choice.size.height, shown, choice.showFps, choice.heaviestFps, sceneName(choice.heaviestScene),
                   choice.meetsTargets ? "" : " (this machine is slow for the show)");
     return text;
@@ -435,6 +436,13 @@ bool writeAutoMemory(const std::string& path, PictureSize display, bool windowed
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+AutoChoice chooseForOptions(const DemoOptions& options, const Calibration& calibration, const AutoDisplay& display) {
+    PictureSize kept;
+    const bool remembered = readAutoMemory(autoMemoryPath(), display.size, options.windowed, calibration.threads, kept);
+    return chooseAutoSize(calibration, display.size, display.known, options.windowed, options.windowScale,
+                          display.limitFps, remembered ? &kept : nullptr);
+}
+
 bool resolveAutoResolution(DemoOptions& options, const Calibration* calibrated, std::string* choiceText) {
     if (!options.autoSize) return true;
     options.autoSize = false;
@@ -451,14 +459,9 @@ bool resolveAutoResolution(DemoOptions& options, const Calibration* calibrated, 
         options.size = calibrationSize(display.size);
         return false;
     }
+    const AutoChoice choice = chooseForOptions(options, calibration, display);
     // What the last start chose here is kept within a margin.
-    const std::string memory = autoMemoryPath();
-    PictureSize kept;
-    const bool remembered = readAutoMemory(memory, display.size, options.windowed, calibration.threads, kept);
-    const AutoChoice choice = chooseAutoSize(calibration, display.size, display.known, options.windowed,
-                                             options.windowScale, display.limitFps, remembered ? &kept : nullptr);
-    if (!remembered || !(kept == choice.size))
-        writeAutoMemory(memory, display.size, options.windowed, calibration.threads, choice.size);
+    writeAutoMemory(autoMemoryPath(), display.size, options.windowed, calibration.threads, choice.size);
     std::fputs(describeAutoChoice(choice, calibration).c_str(), stderr);
     options.size = choice.size;
     if (options.windowed) options.windowScale = choice.windowScale;

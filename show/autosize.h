@@ -74,6 +74,7 @@ struct AutoChoice {
     int heaviestScene = 0;      // its row in SHOW_SCENES
     bool meetsTargets = false;  // false: even the smallest size misses AUTO_SHOW_FPS or AUTO_HEAVIEST_FPS
     bool wholeFactor = false;   // the picture fills the display (or its window) by a whole enlargement
+    bool windowed = false;      // shown in a window
     int windowScale = 1;        // windowed: the largest whole multiple of size that fits the display
     double limitFps = 0.0;      // the frames per second the show is held to; 0 none
 };
@@ -100,9 +101,9 @@ double showMedianMs(const double sceneMs[SHOW_SCENE_COUNT]);
 std::vector<PictureSize> autoCandidates(PictureSize display, bool windowed, int windowScale);
 // The largest whole multiple of size that fits a window on the display (at least 1).
 int windowMultiple(PictureSize size, PictureSize display);
-// The expectation for size on the display (full screen, or windowed at its
-// window multiple but at least windowScale), with the rates held to limitFps
-// (0: not held).
+// The expectation for size on the display (full screen, or in a window
+// windowScale times larger, 0: the largest multiple that fits), with the
+// rates held to limitFps (0: not held).
 // demand scales the targets (1: AUTO_SHOW_FPS and AUTO_HEAVIEST_FPS as they are).
 SizeEstimate estimateSize(const Calibration& calibration, PictureSize size, PictureSize display, bool windowed,
                           int windowScale, double limitFps, double demand = 1.0);
@@ -141,6 +142,10 @@ std::string autoMemoryPath();
 bool readAutoMemory(const std::string& path, PictureSize display, bool windowed, int threads, PictureSize& size);
 // Keeps size there for them (the file's folders are made); false when it cannot be written.
 bool writeAutoMemory(const std::string& path, PictureSize display, bool windowed, int threads, PictureSize size);
+
+// Auto's choice for the options' window and threads on the display by the
+// calibration, the last start's size kept within the margin.
+AutoChoice chooseForOptions(const DemoOptions& options, const Calibration& calibration, const AutoDisplay& display);
 
 // Replaces an Auto size in options (autoSize) by the chosen size (and, in a
 // window, its multiple) and prints the choice on standard error; other sizes

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
@@ -11,6 +12,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +129,52 @@ TEST(OptionsDialog, DataExchangeBothWays) {
     dlg.resolution = "999x999";
     dlg.updateData(false);
     EXPECT_EQ(dlg.resolutionList->value(), 6);
+}
+
+// Once measured, Auto's choice is shown in the dialog and the listed sizes
+// too slow for the heaviest scene are marked with its rate; a marked entry
+// still starts the show at its size, and a window changes the estimates.
+TEST(OptionsDialog, AutosChoiceIsShownAndSlowSizesAreMarked) {
+    RecordingDialog dlg;
+    dlg.onInitDialog();
+    EXPECT_EQ(dlg.autoLine->label(), nullptr) << "nothing before the measurement";
+    // A machine where Executive Toy (row 3) takes 30 ms at 426x240: about 1280x720 at most.
+    dlg.calibration.size = {426, 240};
+    dlg.calibration.threads = 2;
+    for (double& ms : dlg.calibration.sceneMs) ms = 1.0;
+    dlg.calibration.sceneMs[3] = 4.0;
+    dlg.autoTarget = {{1920, 1080}, true, 60.0};
+    dlg.calibrated = true;
+    dlg.showAutoEstimates();
+    const std::string line = dlg.autoLine->label();
+    EXPECT_EQ(line.rfind("Auto: ", 0), 0u) << line;
+    EXPECT_NE(line.find("in Executive Toy"), std::string::npos) << line;
+
+    std::vector<std::string> marked;
+    for (int i = 0; i < dlg.resolutionList->size() - 1; ++i) {
+        const std::string label = dlg.resolutionList->menu()[i].label();
+        PictureSize size;
+        const std::string plain = label.substr(0, label.find(' '));
+        if (!parseResolution(plain, size)) continue;
+        const SizeEstimate e = estimateSize(dlg.calibration, size, {1920, 1080}, false, 1, 60.0);
+        EXPECT_EQ(label != plain, e.heaviestFps < AUTO_HEAVIEST_FPS) << label;
+        if (label != plain) marked.push_back(plain);
+    }
+    EXPECT_NE(std::find(marked.begin(), marked.end(), "3840x2160"), marked.end());
+    EXPECT_EQ(std::find(marked.begin(), marked.end(), "320x240"), marked.end());
+
+    // A marked entry starts the show at its size.
+    dlg.resolutionList->value(static_cast<int>(dlg.resolutionList->size() - 2));
+    dlg.updateData(true);
+    PictureSize size;
+    EXPECT_TRUE(parseResolution(dlg.resolution, size)) << dlg.resolution;
+    EXPECT_FALSE(dlg.demoOptions().autoSize);
+
+    // Windowed, Auto's line speaks of the window.
+    dlg.resolutionList->value(0);
+    dlg.windowedBox->value(1);
+    dlg.windowedBox->do_callback();
+    EXPECT_NE(std::string(dlg.autoLine->label()).find("window"), std::string::npos) << dlg.autoLine->label();
 }
 
 TEST(OptionsDialog, StartRunsTheShowWithTheChoicesThenEndsWithOk) {
