@@ -20,6 +20,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   googletest libgtest-dev
   xvfb xauth imagemagick fonts-dejavu-core
+  xdotool x11-utils                   # the viewer's keys sent to a real window, and its size read back
   ffmpeg parallel
   man-db                              # the manual page's test reads it back with man -l
   desktop-file-utils appstream        # the desktop entry's and the metadata's validators
