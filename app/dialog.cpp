@@ -12,8 +12,8 @@
 
 #include <cstring>
 
-#include "app/program_icon.h"
 #include "app/startshow.h"
+#include "platform/program_icon.h"
 #include "platform/windowsystem.h"
 
 namespace {
@@ -53,6 +53,7 @@ void onCancel(Fl_Widget*, void* dialog) { static_cast<COrvanelIIDlg*>(dialog)->O
 COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options) : showRunner(startShow), commandLine(options) {
     // Window: caption, modal frame; the close box and Escape act as Cancel.
     window = new Fl_Double_Window(dx(DIALOG_WIDTH), dy(DIALOG_HEIGHT), "OrvanelII");
+    window->xclass(PROGRAM_WINDOW_CLASS);  // the class the menu entry expects
     window->callback(onCancel, this);
 
     // Controls, at their places in dialog units.

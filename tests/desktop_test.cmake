@@ -1,8 +1,8 @@
 # Installs the build into a scratch prefix and checks what the desktop reads:
-# the menu entry (desktop-file-validate), the AppStream metadata
-# (appstreamcli validate), neither with a placeholder address, and the
-# program's icon in the hicolor theme at every size, each a PNG of that size;
-# the icon tool's refusals.
+# the menu entry (desktop-file-validate) with the windows' class, the
+# AppStream metadata (appstreamcli validate), neither with a placeholder
+# address, and the program's icon in the hicolor theme at every size, each a
+# PNG of that size; the icon tool's refusals.
 #   cmake -DBUILD=build -DSCRATCH=build/desktop_test -DSOURCE=. "-DSIZES=16;32" -DAPP_ID=id
 #         -DMAKE_ICONS=build/tools/make_icons -P desktop_test.cmake
 cmake_minimum_required(VERSION 3.16)
@@ -33,6 +33,12 @@ if(NOT exec STREQUAL "Exec=orvanel2" OR NOT EXISTS ${prefix}/bin/orvanel2)
 endif()
 if(NOT icon STREQUAL "Icon=${APP_ID}")
   fail("the entry names another icon: ${icon}")
+endif()
+# The window class the desktop matches the program's windows to the entry by
+# (the windows' tests hold them to this line).
+file(STRINGS ${entry} wm_class REGEX "^StartupWMClass=")
+if(NOT wm_class MATCHES "^StartupWMClass=[A-Za-z0-9_.-]+$")
+  fail("the entry names no window class: '${wm_class}'")
 endif()
 
 # The metadata: valid (without looking up its addresses), naming the entry.

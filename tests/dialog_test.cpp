@@ -13,12 +13,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/dialog.h"
-#include "app/program_icon.h"
 #include "platform/messagebox.h"
+#include "platform/program_icon.h"
 #include "platform/stopsignals.h"
 #include "platform/windowsystem.h"
 #include "tests/support/x_window_probe.h"
@@ -222,6 +223,41 @@ TEST(OptionsDialog, ModalDialogStartsTheShowOnAnXDisplay) {
     EXPECT_TRUE(dlg.shows[0].autoSize);
     EXPECT_TRUE(dlg.shows[0].music);
     EXPECT_FALSE(dlg.shows[0].windowed);
+}
+
+// The desktop ties windows to the menu entry by their class: the entry
+// names the class every window of the program carries.
+TEST(ProgramWindowClass, IsTheOneTheDesktopEntryNames) {
+    std::ifstream entry("desktop/org.orvanel.orvanel2.desktop");
+    ASSERT_TRUE(entry) << "run from the top of the source tree";
+    std::vector<std::string> named;
+    for (std::string line; std::getline(entry, line);)
+        if (line.rfind("StartupWMClass=", 0) == 0) named.push_back(line.substr(std::strlen("StartupWMClass=")));
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0], PROGRAM_WINDOW_CLASS);
+}
+
+TEST(OptionsDialog, ModalDialogCarriesTheProgramsClassAndIconOnAnXDisplay) {
+    if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    static testsupport::XWindowLook look;
+    look = {};
+    RecordingDialog dlg;
+    // What another client sees of the dialog while it is up, then Cancel.
+    Fl::add_timeout(
+        0.3,
+        [](void* d) {
+            look = testsupport::xServerWindowTitled("OrvanelII");
+            static_cast<RecordingDialog*>(d)->window->do_callback();
+        },
+        &dlg);
+    EXPECT_EQ(dlg.doModal(), COrvanelIIDlg::RESULT_CANCEL);
+    ASSERT_TRUE(look.shown);
+    // Both halves of WM_CLASS, as the show's window has them.
+    EXPECT_EQ(look.instance, PROGRAM_WINDOW_CLASS);
+    EXPECT_EQ(look.className, PROGRAM_WINDOW_CLASS);
+    // The program's icon, the large one first.
+    EXPECT_EQ(look.netIconWidth, 32u);
+    EXPECT_EQ(look.netIconHeight, 32u);
 }
 
 TEST(OptionsDialog, ModalDialogCancelsOnAnXDisplay) {
