@@ -269,16 +269,16 @@ TEST(OptionsDialog, ModalDialogCancelsOnAnXDisplay) {
     EXPECT_TRUE(dlg.shows.empty());
 }
 
-TEST(MessageBox, ModalBoxCarriesItsCaptionOnAnXDisplay) {
+TEST(MessageBox, ModalBoxCarriesItsCaptionAndClassOnAnXDisplay) {
     if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
     const char* saved = std::getenv("SDL_VIDEODRIVER");
     std::string driver = saved ? saved : "";
     unsetenv("SDL_VIDEODRIVER");  // with the dummy driver boxes go to standard error
     static std::string seenCaption;
-    static bool shownWhileUp;
+    static testsupport::XWindowLook lookWhileUp;
     static int wake[2];
     seenCaption.clear();
-    shownWhileUp = false;
+    lookWhileUp = {};
     ASSERT_EQ(pipe(wake), 0);
     // Once the box is up, look at it, then dismiss it the way a click does:
     // from inside the event wait (a ready file descriptor here), after which
@@ -287,7 +287,7 @@ TEST(MessageBox, ModalBoxCarriesItsCaptionOnAnXDisplay) {
         Fl_Window* box = Fl::first_window();
         if (box == nullptr) return;
         seenCaption = box->label() ? box->label() : "";
-        shownWhileUp = testsupport::xServerShowsWindowTitled("Error");
+        lookWhileUp = testsupport::xServerWindowTitled("Error");
         Fl::add_fd(wake[0], FL_READ, [](int fd, void*) {
             Fl::remove_fd(fd);
             if (Fl_Window* box = Fl::first_window()) box->do_callback();
@@ -301,8 +301,11 @@ TEST(MessageBox, ModalBoxCarriesItsCaptionOnAnXDisplay) {
     EXPECT_EQ(seenCaption, "Error");
     // Dismissed: gone from the screen at once, although nothing calls the
     // window system after it (the show draws through SDL).
-    EXPECT_TRUE(shownWhileUp);
+    EXPECT_TRUE(lookWhileUp.shown);
     EXPECT_FALSE(testsupport::xServerShowsWindowTitled("Error"));
+    // The program's class, so the desktop counts the box as the program's.
+    EXPECT_EQ(lookWhileUp.instance, PROGRAM_WINDOW_CLASS);
+    EXPECT_EQ(lookWhileUp.className, PROGRAM_WINDOW_CLASS);
     if (saved) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }
 
