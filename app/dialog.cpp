@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "app/dialog_choices.h"
-#include "app/program_icon.h"
 #include "app/startshow.h"
+#include "platform/program_icon.h"
 #include "platform/windowsystem.h"
 
 namespace {
@@ -63,6 +63,7 @@ COrvanelIIDlg::COrvanelIIDlg(const DemoOptions& options) : choicesPath(dialogCho
     showRunner = [this](const DemoOptions& o) { return startShowCalibrated(o, calibrated ? &calibration : nullptr); };
     // Window: caption, modal frame; the close box and Escape act as Cancel.
     window = new Fl_Double_Window(dx(DIALOG_WIDTH), dy(DIALOG_HEIGHT), "OrvanelII");
+    window->xclass(PROGRAM_WINDOW_CLASS);  // the class the menu entry expects
     window->callback(onCancel, this);
 
     // Controls, at their places in dialog units.

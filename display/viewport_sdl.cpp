@@ -5,9 +5,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "display/keycodes.h"
 #include "platform/messages.h"
+#include "platform/program_icon.h"
 #include "tracer/picturepasses.h"
 
 namespace {
@@ -22,6 +25,33 @@ constexpr int PICTURE_BITS = 32;
 constexpr Uint32 RED_MASK = 0x00FF0000u;
 constexpr Uint32 GREEN_MASK = 0x0000FF00u;
 constexpr Uint32 BLUE_MASK = 0x000000FFu;
+
+constexpr int WINDOW_ICON_SIZE = 32;
+constexpr unsigned char ICON_OPAQUE = 128;  // alpha from which an icon pixel is shown
+
+// The program's icon for the window, with a mask of its opaque pixels; SDL
+// hands it to the window system when the window is made.
+void setWindowIcon() {
+    const ProgramIcon icon(WINDOW_ICON_SIZE);
+    const int size = icon.size();
+    // The icon's RGBA bytes as SDL's masks of a 32-bit pixel.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    constexpr Uint32 R = 0xFF000000u, G = 0x00FF0000u, B = 0x0000FF00u, A = 0x000000FFu;
+#else
+    constexpr Uint32 R = 0x000000FFu, G = 0x0000FF00u, B = 0x00FF0000u, A = 0xFF000000u;
+#endif
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceFrom(const_cast<unsigned char*>(icon.pixel(0, 0)), size, size, 32, size * 4, R, G, B, A);
+    if (surface == nullptr) return;
+    // One bit per pixel, the leftmost in a byte's highest bit, rows padded to bytes.
+    const int rowBytes = (size + 7) / 8;
+    std::vector<Uint8> mask(static_cast<size_t>(rowBytes) * size, 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (icon.pixel(x, y)[3] >= ICON_OPAQUE) mask[y * rowBytes + x / 8] |= 0x80 >> (x % 8);
+    SDL_WM_SetIcon(surface, mask.data());
+    SDL_FreeSurface(surface);
+}
 
 // Every pixel of picture set to value.
 void fillPicture(const Picture& picture, uint32_t value) {
@@ -119,9 +149,13 @@ bool ORV_viewportSDL::flipWaitsForRefresh() const {
 }
 
 bool ORV_viewportSDL::open() {
-    // Video subsystem, then a software video mode: the picture's size, or
-    // larger when the picture is to be scaled up. A window can be resized.
+    // Video subsystem, with the program's window class (SDL reads it from the
+    // environment when it starts the video), then the icon and a software
+    // video mode: the picture's size, or larger when the picture is to be
+    // scaled up. A window can be resized.
+    setenv("SDL_VIDEO_X11_WMCLASS", PROGRAM_WINDOW_CLASS, 1);
     if (SDL_Init(SDL_INIT_VIDEO) == -1) return false;
+    setWindowIcon();
     const Uint32 flags = fullScreen ? SDL_FULLSCREEN : SDL_RESIZABLE;
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (info != nullptr && info->current_w > 0 && info->current_h > 0) {

@@ -61,3 +61,5 @@ struct MediaModuleEntry {
 // returns the table.
 constexpr const char* MEDIA_MODULE_FILE = "orvanel2-ffmpeg.so";
 constexpr const char* MEDIA_MODULE_ENTRY = "orvanel2_media_module";
+// The Debian package that installs the module and FFmpeg's libraries.
+constexpr const char* MEDIA_MODULE_PACKAGE = "orvanel2-capture";

@@ -48,7 +48,8 @@ const LoadedModule& loadedModule() {
             if (handle == nullptr) {
                 const char* why = dlerror();
                 module.error = "the capture module " + path + " does not load (" + (why != nullptr ? why : "?") +
-                               "); FFmpeg's libraries must be installed";
+                               "); FFmpeg's libraries must be installed (the " + MEDIA_MODULE_PACKAGE +
+                               " package depends on them)";
                 return;
             }
             using EntryFunction = const MediaModuleEntry* (*)();
@@ -61,8 +62,8 @@ const LoadedModule& loadedModule() {
             module.entry = entry;
             return;
         }
-        module.error =
-            std::string("the capture module ") + MEDIA_MODULE_FILE + " is not installed (looked in " + looked + ")";
+        module.error = std::string("the capture module ") + MEDIA_MODULE_FILE + " is not installed (looked in " +
+                       looked + "): install the " + MEDIA_MODULE_PACKAGE + " package";
     });
     return module;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_icon.h"
 #include "platform/stopsignals.h"
 #include "platform/windowsystem.h"
 
@@ -162,6 +163,7 @@ void showBox(const char* text, const char* caption, MessageIcon icon) {
     // at the end of this block.
     {
         Fl_Double_Window window(width, height, caption);
+        window.xclass(PROGRAM_WINDOW_CLASS);
         if (icon == MessageIcon::Error) new ErrorIcon(MARGIN, MARGIN, ICON_SIZE);
         auto* message = new Fl_Box(MARGIN + iconSpace, MARGIN, textWidth, textHeight);
         message->copy_label(text);

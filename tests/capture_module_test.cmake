@@ -2,7 +2,8 @@
 # the program does without it where it may. Checks, on the built program:
 # - no FFmpeg library among its dynamic dependencies (ldd);
 # - without the module (ORVANEL2_MODULE_DIR names an empty folder) --capture
-#   to a video file says so in one line, exits 1 and leaves nothing behind;
+#   to a video file says so in one line, naming the package to install, exits
+#   1 and leaves nothing behind, and --music-only to FLAC says the same;
 # - a module file that does not load is reported likewise, with the loader's reason;
 # - --capture FOLDER/ writes PNG frames and the music as WAV without the module.
 #   cmake -DPROGRAM=build/orvanel2 -DSCRATCH=build/module_test -DSOURCE=. -P capture_module_test.cmake
@@ -24,9 +25,11 @@ if(libraries MATCHES "(libavcodec|libavformat|libavutil|libswscale|libswresample
 endif()
 
 set(short --resolution 320x240 --start 60000 --end 60300 --fps 10 --data ${SOURCE}/data)
-foreach(case "empty;is not installed" "broken;does not load")
-  list(GET case 0 folder)
-  list(GET case 1 says)
+# Each case: the module's folder, then what the one line says (the reason and
+# the package that brings the module and FFmpeg's libraries).
+foreach(case "empty;is not installed;: install the orvanel2-capture package;--capture FOLDER/ writes PNG frames"
+             "broken;does not load;FFmpeg's libraries must be installed (the orvanel2-capture package")
+  list(POP_FRONT case folder)
   if(folder STREQUAL "broken")
     file(WRITE ${SCRATCH}/broken/orvanel2-ffmpeg.so "not a shared object\n")
   endif()
@@ -35,14 +38,28 @@ foreach(case "empty;is not installed" "broken;does not load")
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(STRIP "${err}" err)
   string(FIND "${err}" "\n" newline)
-  string(FIND "${err}" "${says}" found)
-  if(NOT status EQUAL 1 OR NOT newline EQUAL -1 OR found EQUAL -1)
-    fail("without a loadable module (${folder}): status ${status}, expected 1 and one line saying '${says}':\n${err}")
+  if(NOT status EQUAL 1 OR NOT newline EQUAL -1)
+    fail("without a loadable module (${folder}): status ${status}, expected 1 and one line:\n${err}")
   endif()
+  foreach(says IN LISTS case)
+    string(FIND "${err}" "${says}" found)
+    if(found EQUAL -1)
+      fail("without a loadable module (${folder}) the line does not say '${says}':\n${err}")
+    endif()
+  endforeach()
   if(EXISTS ${SCRATCH}/show.mkv OR EXISTS ${SCRATCH}/show.mkv.part)
     fail("a capture without its module left a file behind")
   endif()
 endforeach()
+
+# The music alone as FLAC needs the module too, and names its package.
+set(ENV{ORVANEL2_MODULE_DIR} ${SCRATCH}/empty)
+execute_process(COMMAND ${PROGRAM} --music-only ${SCRATCH}/music.flac --start 60000 --end 60300 --data ${SOURCE}/data
+                RESULT_VARIABLE status ERROR_VARIABLE err)
+string(FIND "${err}" "install the orvanel2-capture package; a .wav file needs no module" found)
+if(NOT status EQUAL 1 OR found EQUAL -1 OR EXISTS ${SCRATCH}/music.flac)
+  fail("--music-only .flac without the module: status ${status}: ${err}")
+endif()
 
 execute_process(COMMAND ${PROGRAM} --capture ${SCRATCH}/frames/ ${short}
                 RESULT_VARIABLE status ERROR_VARIABLE err)

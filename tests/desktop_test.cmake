@@ -1,7 +1,8 @@
 # Installs the build into a scratch prefix and checks what the desktop reads:
-# the menu entry (desktop-file-validate), the AppStream metadata
-# (appstreamcli validate) and the program's icon in the hicolor theme at
-# every size, each a PNG of that size; the icon tool's refusals.
+# the menu entry (desktop-file-validate) with the windows' class, the
+# AppStream metadata (appstreamcli validate), neither with a placeholder
+# address, and the program's icon in the hicolor theme at every size, each a
+# PNG of that size; the icon tool's refusals.
 #   cmake -DBUILD=build -DSCRATCH=build/desktop_test -DSOURCE=. "-DSIZES=16;32" -DAPP_ID=id
 #         -DMAKE_ICONS=build/tools/make_icons -P desktop_test.cmake
 cmake_minimum_required(VERSION 3.16)
@@ -33,6 +34,12 @@ endif()
 if(NOT icon STREQUAL "Icon=${APP_ID}")
   fail("the entry names another icon: ${icon}")
 endif()
+# The window class the desktop matches the program's windows to the entry by
+# (the windows' tests hold them to this line).
+file(STRINGS ${entry} wm_class REGEX "^StartupWMClass=")
+if(NOT wm_class MATCHES "^StartupWMClass=[A-Za-z0-9_.-]+$")
+  fail("the entry names no window class: '${wm_class}'")
+endif()
 
 # The metadata: valid (without looking up its addresses), naming the entry.
 set(metadata ${prefix}/share/metainfo/${APP_ID}.metainfo.xml)
@@ -49,11 +56,18 @@ if(NOT status EQUAL 0)
   fail("appstreamcli validate ${metadata} (${status}): ${out}${err}")
 endif()
 file(READ ${metadata} text)
-foreach(part "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>" "<screenshot type=\"default\">"
-             "<release version=")
+foreach(part "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>" "<release version=")
   string(FIND "${text}" "${part}" at)
   if(at EQUAL -1)
     fail("the metadata lacks ${part}")
+  endif()
+endforeach()
+# Neither file gives an address that leads nowhere: a placeholder domain
+# (example.*, *.example) is left out rather than shipped.
+file(READ ${entry} entry_text)
+foreach(file_text entry_text text)
+  if("${${file_text}}" MATCHES "[A-Za-z0-9.@/:-]*(\\.example|example\\.(com|org|net))[A-Za-z0-9./-]*")
+    fail("a placeholder address in the desktop's files: ${CMAKE_MATCH_0}")
   endif()
 endforeach()
 

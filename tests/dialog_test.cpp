@@ -16,12 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/dialog.h"
-#include "app/program_icon.h"
 #include "platform/messagebox.h"
+#include "platform/program_icon.h"
 #include "platform/stopsignals.h"
 #include "platform/windowsystem.h"
 #include "tests/support/x_window_probe.h"
@@ -275,6 +276,41 @@ TEST(OptionsDialog, ModalDialogStartsTheShowOnAnXDisplay) {
     EXPECT_FALSE(dlg.shows[0].windowed);
 }
 
+// The desktop ties windows to the menu entry by their class: the entry
+// names the class every window of the program carries.
+TEST(ProgramWindowClass, IsTheOneTheDesktopEntryNames) {
+    std::ifstream entry("desktop/org.orvanel.orvanel2.desktop");
+    ASSERT_TRUE(entry) << "run from the top of the source tree";
+    std::vector<std::string> named;
+    for (std::string line; std::getline(entry, line);)
+        if (line.rfind("StartupWMClass=", 0) == 0) named.push_back(line.substr(std::strlen("StartupWMClass=")));
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0], PROGRAM_WINDOW_CLASS);
+}
+
+TEST(OptionsDialog, ModalDialogCarriesTheProgramsClassAndIconOnAnXDisplay) {
+    if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    static testsupport::XWindowLook look;
+    look = {};
+    RecordingDialog dlg;
+    // What another client sees of the dialog while it is up, then Cancel.
+    Fl::add_timeout(
+        0.3,
+        [](void* d) {
+            look = testsupport::xServerWindowTitled("OrvanelII");
+            static_cast<RecordingDialog*>(d)->window->do_callback();
+        },
+        &dlg);
+    EXPECT_EQ(dlg.doModal(), COrvanelIIDlg::RESULT_CANCEL);
+    ASSERT_TRUE(look.shown);
+    // Both halves of WM_CLASS, as the show's window has them.
+    EXPECT_EQ(look.instance, PROGRAM_WINDOW_CLASS);
+    EXPECT_EQ(look.className, PROGRAM_WINDOW_CLASS);
+    // The program's icon, the large one first.
+    EXPECT_EQ(look.netIconWidth, 32u);
+    EXPECT_EQ(look.netIconHeight, 32u);
+}
+
 TEST(OptionsDialog, ModalDialogCancelsOnAnXDisplay) {
     if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
     RecordingDialog dlg;
@@ -284,16 +320,16 @@ TEST(OptionsDialog, ModalDialogCancelsOnAnXDisplay) {
     EXPECT_TRUE(dlg.shows.empty());
 }
 
-TEST(MessageBox, ModalBoxCarriesItsCaptionOnAnXDisplay) {
+TEST(MessageBox, ModalBoxCarriesItsCaptionAndClassOnAnXDisplay) {
     if (!displayOpens()) GTEST_SKIP() << "no X display (run under xvfb-run)";
     const char* saved = std::getenv("SDL_VIDEODRIVER");
     std::string driver = saved ? saved : "";
     unsetenv("SDL_VIDEODRIVER");  // with the dummy driver boxes go to standard error
     static std::string seenCaption;
-    static bool shownWhileUp;
+    static testsupport::XWindowLook lookWhileUp;
     static int wake[2];
     seenCaption.clear();
-    shownWhileUp = false;
+    lookWhileUp = {};
     ASSERT_EQ(pipe(wake), 0);
     // Once the box is up, look at it, then dismiss it the way a click does:
     // from inside the event wait (a ready file descriptor here), after which
@@ -302,7 +338,7 @@ TEST(MessageBox, ModalBoxCarriesItsCaptionOnAnXDisplay) {
         Fl_Window* box = Fl::first_window();
         if (box == nullptr) return;
         seenCaption = box->label() ? box->label() : "";
-        shownWhileUp = testsupport::xServerShowsWindowTitled("Error");
+        lookWhileUp = testsupport::xServerWindowTitled("Error");
         Fl::add_fd(wake[0], FL_READ, [](int fd, void*) {
             Fl::remove_fd(fd);
             if (Fl_Window* box = Fl::first_window()) box->do_callback();
@@ -316,8 +352,11 @@ TEST(MessageBox, ModalBoxCarriesItsCaptionOnAnXDisplay) {
     EXPECT_EQ(seenCaption, "Error");
     // Dismissed: gone from the screen at once, although nothing calls the
     // window system after it (the show draws through SDL).
-    EXPECT_TRUE(shownWhileUp);
+    EXPECT_TRUE(lookWhileUp.shown);
     EXPECT_FALSE(testsupport::xServerShowsWindowTitled("Error"));
+    // The program's class, so the desktop counts the box as the program's.
+    EXPECT_EQ(lookWhileUp.instance, PROGRAM_WINDOW_CLASS);
+    EXPECT_EQ(lookWhileUp.className, PROGRAM_WINDOW_CLASS);
     if (saved) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }
 

@@ -3,13 +3,17 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "display/viewport_sdl.h"
 #include "geometry/material.h"
 #include "geometry/primitive.h"
 #include "platform/messages.h"
+#include "platform/program_icon.h"
+#include "platform/windowsystem.h"
 #include "surface/texture.h"
+#include "tests/support/x_window_probe.h"
 #include "tracer/blockfill.h"
 
 namespace {
@@ -386,6 +390,37 @@ TEST(ViewportSDL, FullScreenWithoutAKnownDesktopSizeOpensThePicturesOwnMode) {
     EXPECT_EQ(v.screen->w, 32);
     EXPECT_EQ(v.screen->h, 24);
     v.close();
+}
+
+TEST(ViewportSDL, WindowOnXCarriesTheProgramsClassAndIcon) {
+    // SDL's X11 driver for this test alone; the others run on the dummy one.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = chosen != nullptr ? chosen : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const bool x11 = windowSystemAvailable();
+    if (x11) {
+        // A class left in the environment by someone else does not win.
+        setenv("SDL_VIDEO_X11_WMCLASS", "SomeoneElse", 1);
+        ORV_viewportSDL v;
+        v.configure(64, 48, 0.8f, 32, false);
+        const bool opened = v.open();
+        EXPECT_TRUE(opened) << SDL_GetError();
+        const testsupport::XWindowLook look =
+            opened ? testsupport::xServerWindowTitled("Orvanel II") : testsupport::XWindowLook{};
+        v.close();
+        EXPECT_TRUE(look.shown);
+        // Both halves of WM_CLASS, as the options dialog has them.
+        EXPECT_EQ(look.instance, PROGRAM_WINDOW_CLASS);
+        EXPECT_EQ(look.className, PROGRAM_WINDOW_CLASS);
+        // SDL 1.2 gives the icon as a pixmap with its mask in WM_HINTS.
+        EXPECT_TRUE(look.iconPixmap);
+        EXPECT_TRUE(look.iconMask);
+    }
+    if (chosen != nullptr)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    if (!x11) GTEST_SKIP() << "no X display (run under xvfb-run)";
 }
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_icon.h"
+#include "platform/program_icon.h"
 
 namespace {
 

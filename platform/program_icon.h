@@ -1,11 +1,18 @@
-// The program's icon, drawn in code: a shaded, ray-traced-looking sphere on a
-// transparent background.
+// How the desktop knows the program's windows: their X class, which the
+// menu entry's StartupWMClass names, and the program's icon, drawn in code:
+// a shaded, ray-traced-looking sphere on a transparent background.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
 class Fl_RGB_Image;
+
+// WM_CLASS of every window of the program (the show's, the dialog's and the
+// message boxes'). FLTK capitalises the class half of the pair and SDL uses
+// the string for both halves, so a capital first letter makes both windows
+// carry the same pair.
+constexpr const char* PROGRAM_WINDOW_CLASS = "Orvanel2";
 
 class ProgramIcon {
 public:

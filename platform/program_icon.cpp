@@ -1,4 +1,4 @@
-#include "app/program_icon.h"
+#include "platform/program_icon.h"
 
 #include <FL/Fl_RGB_Image.H>
 
