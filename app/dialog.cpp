@@ -1,4 +1,6 @@
 #include "app/dialog.h"
+// Before FLTK's X11 header, whose None macro would take the name of MessageIcon::None.
+#include "platform/messagebox.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -212,7 +214,10 @@ void COrvanelIIDlg::measureAuto() {
     updateData(true);
     const DemoOptions options = demoOptions();
     autoTarget = autoDisplay(options);
-    calibrated = calibrate(options, calibrationSize(autoTarget.size), autoTarget.size, calibration);
+    calibrated = calibrate(options, calibrationSize(autoTarget.size), autoTarget.size, calibration, true);
+    // What the show's start-up met (a damaged data file), in one box while
+    // the viewer is at the dialog; the show itself will not stop for it.
+    showGatheredMessages();
     if (!calibrated) {
         autoLine->copy_label("Auto: this machine could not be measured; the show measures it when it starts.");
         return;

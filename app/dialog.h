@@ -50,7 +50,8 @@ public:
     DemoOptions demoOptions() const;
     // Measures this machine for Auto while the dialog waits (once shown), then
     // shows Auto's choice and marks the listed sizes it expects below
-    // AUTO_HEAVIEST_FPS in the heaviest scene.
+    // AUTO_HEAVIEST_FPS in the heaviest scene. What the show's start-up
+    // reports on the way is shown in one box.
     void measureAuto();
     // Auto's line and the marks for the members' choices (again when "Windowed" changes).
     void showAutoEstimates();

@@ -130,6 +130,11 @@ void showFatalMessage(const char* text, const char* caption) {
     const std::string whole = std::string(text ? text : "") + FATAL_MESSAGE_ENDING;
     if (!caption) caption = "";
     std::fprintf(stderr, "%s: %s\n", caption, whole.c_str());
+    if (delivery == MessageDelivery::Gather) {
+        std::lock_guard<std::mutex> lock(keptLock);
+        kept.push_back({whole, caption, MessageIcon::Error});
+        return;
+    }
     // What was kept for later comes first: there is no later.
     std::vector<KeptMessage> messages = takeKeptMessages();
     messages.push_back({whole, caption, MessageIcon::Error});

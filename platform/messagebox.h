@@ -55,7 +55,7 @@ void showGatheredMessages();
 
 // A problem that ends the program: its text followed by FATAL_MESSAGE_ENDING,
 // on standard error, then in a box after any kept messages when a window
-// system is there (whatever the delivery: nobody else would learn why the
-// program ended).
+// system is there (with Box or Notice: nobody else would learn why the
+// program ended); gathered like any other with Gather.
 constexpr const char* FATAL_MESSAGE_ENDING = "\n\nThe show cannot go on: Orvanel II ends.";
 void showFatalMessage(const char* text, const char* caption);

@@ -302,14 +302,20 @@ std::string summarizeAutoChoice(const AutoChoice& choice) {
     return text;
 }
 
-bool calibrate(const DemoOptions& options, PictureSize size, PictureSize display, Calibration& out) {
+bool calibrate(const DemoOptions& options, PictureSize size, PictureSize display, Calibration& out,
+               bool gatherProblems) {
     const auto begin = std::chrono::steady_clock::now();
     out = Calibration();
     out.size = size;
 
     // Headless, silent and quiet, like the benchmark: no window, no sound,
-    // and what the real start-up reports is reported there once.
-    holdMessages(true);
+    // and what the real start-up reports is reported there once, unless the
+    // caller gathers it now.
+    const MessageDelivery callers = messageDelivery();
+    if (gatherProblems)
+        setMessageDelivery(MessageDelivery::Gather);
+    else
+        holdMessages(true);
     DemoOptions o = options;
     o.size = size;
     o.autoSize = false;
@@ -370,7 +376,13 @@ bool calibrate(const DemoOptions& options, PictureSize size, PictureSize display
         }
     }
     show.close();
-    holdMessages(false);
+    if (gatherProblems) {
+        setMessageDelivery(callers);
+        // A show that could not start says why when it is started for real.
+        if (!started) takeKeptMessages();
+    } else {
+        holdMessages(false);
+    }
     out.elapsedMs = msSince(measureBegin);
     return started;
 }

@@ -123,8 +123,10 @@ std::string summarizeAutoChoice(const AutoChoice& choice);
 
 // Runs the calibration headless (no window, no sound, messages held back)
 // with the threads of options, showing onto display; false when the show
-// could not start.
-bool calibrate(const DemoOptions& options, PictureSize size, PictureSize display, Calibration& out);
+// could not start. With gatherProblems, what the show's start-up reports is
+// kept (takeKeptMessages) instead of held back, unless it could not start.
+bool calibrate(const DemoOptions& options, PictureSize size, PictureSize display, Calibration& out,
+               bool gatherProblems = false);
 
 // The display Auto fits: its size (ASSUMED_DISPLAY_* when unknown) and the
 // frames per second the show will be held to there.

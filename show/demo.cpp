@@ -90,11 +90,6 @@ bool DemoRun::startUp() {
     // The frame rate the loop holds to.
     pacer.setLimit(frameLimit());
 
-    // What the start-up found, in one box while the viewer who pressed Start
-    // is there; from now on problems are notices over the picture.
-    if (messageDelivery() == MessageDelivery::Gather) showGatheredMessages();
-    setMessageDelivery(MessageDelivery::Notice);
-    if (stopSignalled()) return false;
     for (const std::string& text : startNotices) notices.add(text, steadyMs());
 
     // The music starts with the clock (at the same place with --start); it
@@ -238,12 +233,12 @@ void DemoRun::shutDown() {
 
 int DemoRun::run() {
     stopSignals.catchSignals();
-    // Problems found while starting wait for one box when the viewer has
-    // just pressed the dialog's Start; a show started without the dialog
-    // (perhaps where nobody watches the screen) never waits: they become notices.
+    // Nothing the show meets waits for a click: a problem becomes a notice
+    // over the picture (a box over a full-screen show could not even be
+    // reached, its keyboard and pointer being the show's). Only a problem
+    // that ends the program still has its box.
     const MessageDelivery callers = messageDelivery();
-    const bool dialogOpen = options.showDialog && windowSystemAvailable();
-    setMessageDelivery(dialogOpen ? MessageDelivery::Gather : MessageDelivery::Notice);
+    setMessageDelivery(MessageDelivery::Notice);
     const bool started = startUp();
     if (started) frameLoop();
     shutDown();

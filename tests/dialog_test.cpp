@@ -16,11 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/dialog.h"
+#include "core/datafolder.h"
 #include "platform/messagebox.h"
 #include "platform/program_icon.h"
 #include "platform/stopsignals.h"
@@ -424,4 +426,40 @@ TEST(MessageBox, AHandlerTakesTheMessagesAndRepeatsAreShownOncePerRound) {
         "Error|Error loading light texture file!|icon",
     };
     EXPECT_EQ(seen, expected);
+}
+
+// While the dialog waits it measures Auto by starting the show unseen; what
+// that start-up meets (here a missing texture) is shown in one box over the
+// dialog, and the show started from it never stops for a box.
+TEST(OptionsDialog, ProblemsFoundWhileItMeasuresAreShownInOneBox) {
+    const std::string previous = dataFolder();
+    const std::string copy = ::testing::TempDir() + "dialog_test_data";
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(previous, copy);
+    std::filesystem::remove(copy + "/2.zdf");
+    setDataFolder(copy);
+    std::vector<std::string> shown;
+    static std::vector<std::string>* record;
+    record = &shown;
+    setMessageHandler([](const char* text, const char* caption, MessageIcon) {
+        record->push_back(std::string(caption) + "|" + text);
+    });
+    RecordingDialog dlg;
+    dlg.onInitDialog();
+    // As doModal does once the dialog is up (the window is not shown here).
+    dlg.window->show();
+    ::testing::internal::CaptureStderr();
+    dlg.measureAuto();
+    ::testing::internal::GetCapturedStderr();
+    dlg.window->hide();
+    setMessageHandler(nullptr);
+    setDataFolder(previous);
+    std::filesystem::remove_all(copy);
+
+    EXPECT_TRUE(dlg.calibrated);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Error|Error loading texture\ntexture " + copy + "/2.zdf: file not found", 0), 0u)
+        << shown[0];
+    EXPECT_TRUE(takeKeptMessages().empty());
+    EXPECT_EQ(messageDelivery(), MessageDelivery::Box);
 }

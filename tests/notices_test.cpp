@@ -80,25 +80,33 @@ TEST_F(MessageDeliveryTest, GatheredMessagesMakeOneBox) {
 }
 
 TEST_F(MessageDeliveryTest, AFatalProblemSaysTheProgramEndsAndComesAfterWhatWasKept) {
-    for (MessageDelivery d : {MessageDelivery::Box, MessageDelivery::Gather, MessageDelivery::Notice}) {
+    const std::string fatal =
+        std::string("Couldn't create font\nfont data/8.zdf: file not found") + FATAL_MESSAGE_ENDING;
+    // Boxed at once (with what was kept before it), whether the show would box or draw notices.
+    for (MessageDelivery d : {MessageDelivery::Box, MessageDelivery::Notice}) {
         boxes.clear();
         setMessageDelivery(d);
         if (d != MessageDelivery::Box) showMessageBox("Sound init error text", "Sound init error", MessageIcon::None);
         showFatalMessage("Couldn't create font\nfont data/8.zdf: file not found", "Error");
         ASSERT_EQ(boxes.size(), 1u) << static_cast<int>(d);
-        const std::string fatal =
-            std::string("Couldn't create font\nfont data/8.zdf: file not found") + FATAL_MESSAGE_ENDING;
         EXPECT_EQ(boxes[0].text,
                   d == MessageDelivery::Box ? fatal : "Sound init error: Sound init error text\n\nError: " + fatal);
         EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
         EXPECT_TRUE(takeKeptMessages().empty());
     }
+    // Gathered like the others, for the one box.
+    boxes.clear();
+    setMessageDelivery(MessageDelivery::Gather);
+    showMessageBox("Sound init error text", "Sound init error", MessageIcon::None);
+    showFatalMessage("Couldn't create font\nfont data/8.zdf: file not found", "Error");
+    EXPECT_TRUE(boxes.empty());
+    showGatheredMessages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Sound init error: Sound init error text\n\nError: " + fatal);
+
     setMessageDelivery(MessageDelivery::Box);
     const std::string out = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(out.find(std::string("Error: Couldn't create font\nfont data/8.zdf: file not found") +
-                       FATAL_MESSAGE_ENDING + "\n"),
-              std::string::npos)
-        << out;
+    EXPECT_NE(out.find("Error: " + fatal + "\n"), std::string::npos) << out;
     ::testing::internal::CaptureStderr();
 }
 
