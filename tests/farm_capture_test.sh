@@ -24,7 +24,7 @@ unset DISPLAY SDL_VIDEODRIVER
 rm -rf "$scratch"
 mkdir -p "$scratch"
 fps=15
-stretch=(--resolution 320x240 --fps $fps --start 60000 --end 63000)
+stretch=(--resolution 320x240 --fps "$fps" --start 60000 --end 63000)
 frames_in_stretch=45
 
 fail() {
@@ -138,7 +138,7 @@ ssh-keygen -q -t ed25519 -N '' -f "$keys/host_key"
 ssh-keygen -q -t ed25519 -N '' -f "$keys/id"
 cp "$keys/id.pub" "$keys/authorized_keys"
 # sshd run as root wants its privilege separation folder, which its service makes at start.
-[ "$(id -u)" != 0 ] || [ -d /run/sshd ] || mkdir -p -m 0755 /run/sshd 2>/dev/null || true
+[ "$(id -u)" != 0 ] || [ -d /run/sshd ] || mkdir -m 0755 /run/sshd 2>/dev/null || true
 started=""
 for port in $(shuf -i 40000-60000 -n 5); do
   cat >"$keys/sshd_config" <<CONFIG
