@@ -29,10 +29,12 @@ namespace {
 
 constexpr int64_t MS_PER_SECOND = 1000;
 constexpr int STEREO = 2;
-constexpr int HANDOFF_SLOTS = 3;            // frames drawn ahead of the writer
-constexpr int BAR_WIDTH = 30;               // characters of the progress bar
-constexpr double BAR_REDRAW_SECONDS = 0.2;  // the bar is redrawn at most this often
-constexpr int TENTHS = 10;                  // plain progress: a line every tenth
+constexpr int HANDOFF_SLOTS = 3;                // frames drawn ahead of the writer
+constexpr int BAR_WIDTH = 30;                   // characters of the progress bar
+constexpr double BAR_REDRAW_SECONDS = 0.2;      // the bar is redrawn at most this often
+constexpr int TENTHS = 10;                      // plain progress: a line every tenth
+constexpr int SAMPLED_RUN_FRAMES = 200;         // runs this long price the scenes ahead with a sample frame each
+constexpr auto TICK = std::chrono::seconds(1);  // the progress is looked at this often between frames
 constexpr double BYTES_PER_MEGABYTE = 1.0e6;
 constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int SECONDS_PER_HOUR = 3600;
@@ -55,10 +57,11 @@ std::string clockText(double seconds) {
     return text;
 }
 
-// Frames per second so far and the time the rest will take at that pace.
+// Frames per second so far and, unless given (left ≥ 0), the time the rest
+// will take at that pace.
 void pace(int done, int total, double seconds, double& fps, double& left) {
     fps = seconds > 0.0 ? done / seconds : 0.0;
-    left = fps > 0.0 ? (total - done) / fps : 0.0;
+    if (left < 0.0) left = fps > 0.0 ? (total - done) / fps : 0.0;
 }
 
 int percentOf(int done, int total) { return total > 0 ? static_cast<int>(int64_t{100} * done / total) : 100; }
@@ -322,6 +325,32 @@ private:
     int written = 0;       // frames 0 .. written − 1 are in it
 };
 
+// The scene window of each frame first .. end − 1 of the capture's sequence.
+std::vector<int> frameWindows(const DemoOptions& options, int first, int end) {
+    std::vector<int> windows;
+    for (int k = first; k < end; ++k)
+        windows.push_back(sceneWindowAt(captureFrameTime(options.startMs, k, options.captureFps)));
+    return windows;
+}
+
+// Draws one frame of each scene window ahead, in the middle of its frames of
+// this run, on a show of its own (the capture's show draws its frames in
+// order, untouched), and gives the estimate their times.
+void sampleWindows(const DemoOptions& options, int first, const std::vector<int>& windows, CaptureEstimate& estimate) {
+    Show sampler;
+    if (!sampler.open(options)) return;
+    for (int w = 0; w < SHOW_SCENE_COUNT && StopSignals::received() == 0; ++w) {
+        std::vector<int> frames;
+        for (size_t i = 0; i < windows.size(); ++i)
+            if (windows[i] == w) frames.push_back(first + static_cast<int>(i));
+        if (frames.empty()) continue;
+        const auto begin = std::chrono::steady_clock::now();
+        sampler.drawFrame(captureFrameTime(options.startMs, frames[frames.size() / 2], options.captureFps));
+        estimate.setSample(w, secondsSince(begin));
+    }
+    sampler.close();
+}
+
 bool endsWith(const std::string& text, const char* tail) {
     const size_t n = std::strlen(tail);
     if (text.size() < n) return false;
@@ -351,11 +380,54 @@ int captureFrameTime(int startMs, int k, int fps) {
 
 int64_t captureSoundFrames(int k, int fps, int sampleRate) { return static_cast<int64_t>(k) * sampleRate / fps; }
 
+CaptureEstimate::CaptureEstimate(const std::vector<int>& windows_)
+    : windows(windows_), slots(static_cast<size_t>(SHOW_SCENE_COUNT) + 1) {
+    for (int w : windows) ++slot(w).ahead;
+}
+
+void CaptureEstimate::setSample(int window, double seconds) { slot(window).sample = seconds; }
+
+void CaptureEstimate::frameDone(int i, double seconds) {
+    if (i < 0 || i >= static_cast<int>(windows.size())) return;
+    Window& w = slot(windows[static_cast<size_t>(i)]);
+    --w.ahead;
+    ++w.drawn;
+    w.spent += seconds;
+}
+
+double CaptureEstimate::frameCost(const Window& w) const {
+    if (w.drawn > 0) return w.spent / w.drawn;
+    // How this run's frames compare with the samples of their windows.
+    double spent = 0.0, sampled = 0.0, all = 0.0;
+    int drawn = 0;
+    for (const Window& other : slots) {
+        all += other.spent;
+        drawn += other.drawn;
+        if (other.drawn > 0 && other.sample > 0.0) {
+            spent += other.spent;
+            sampled += other.sample * other.drawn;
+        }
+    }
+    if (w.sample > 0.0) return sampled > 0.0 ? w.sample * spent / sampled : w.sample;
+    return drawn > 0 ? all / drawn : 0.0;
+}
+
+double CaptureEstimate::secondsLeft(int done, double sinceLast) const {
+    double left = 0.0;
+    for (const Window& w : slots) left += w.ahead * frameCost(w);
+    // The frame being drawn has run for sinceLast already.
+    if (done >= 0 && done < static_cast<int>(windows.size())) {
+        const Window& next = slots[static_cast<size_t>(windows[static_cast<size_t>(done)] + 1)];
+        left -= std::min(sinceLast, frameCost(next));
+    }
+    return std::max(left, 0.0);
+}
+
 CaptureProgress::CaptureProgress(std::FILE* out_, bool terminal_, int total_)
     : out(out_), terminal(terminal_), total(total_) {}
 
-std::string CaptureProgress::barText(int done, int total, double seconds) {
-    double fps = 0.0, left = 0.0;
+std::string CaptureProgress::barText(int done, int total, double seconds, double left) {
+    double fps = 0.0;
     pace(done, total, seconds, fps, left);
     const int filled = total > 0 ? static_cast<int>(int64_t{BAR_WIDTH} * done / total) : BAR_WIDTH;
     std::string bar(static_cast<size_t>(filled), '#');
@@ -366,8 +438,8 @@ std::string CaptureProgress::barText(int done, int total, double seconds) {
     return text;
 }
 
-std::string CaptureProgress::lineText(int done, int total, double seconds) {
-    double fps = 0.0, left = 0.0;
+std::string CaptureProgress::lineText(int done, int total, double seconds, double left) {
+    double fps = 0.0;
     pace(done, total, seconds, fps, left);
     char text[160];
     std::snprintf(text, sizeof text, "capture: %d/%d frames (%d%%), %.1f fps, %s left", done, total,
@@ -375,21 +447,23 @@ std::string CaptureProgress::lineText(int done, int total, double seconds) {
     return text;
 }
 
-void CaptureProgress::update(int done, double seconds) {
+void CaptureProgress::update(int done, double seconds, double left) {
     if (terminal) {
         // Redrawn in place, not faster than the eye reads it, and once at the end.
         if (done < total && seconds - lastDrawn < BAR_REDRAW_SECONDS) return;
         lastDrawn = seconds;
         // The line is cleared to its end, since a shorter text may follow a longer one.
-        std::fprintf(out, "\r%s\033[K", barText(done, total, seconds).c_str());
+        std::fprintf(out, "\r%s\033[K", barText(done, total, seconds, left).c_str());
         std::fflush(out);
         barShown = true;
         return;
     }
+    // A line per tenth, and one whenever PLAIN_LINE_SECONDS passed without one.
     const int tenths = total > 0 ? static_cast<int>(int64_t{TENTHS} * done / total) : TENTHS;
-    if (tenths <= tenthsShown) return;
-    tenthsShown = tenths;
-    std::fprintf(out, "%s\n", lineText(done, total, seconds).c_str());
+    if (tenths <= tenthsShown && seconds - lastLine < PLAIN_LINE_SECONDS) return;
+    tenthsShown = std::max(tenths, tenthsShown);
+    lastLine = seconds;
+    std::fprintf(out, "%s\n", lineText(done, total, seconds, left).c_str());
     std::fflush(out);
 }
 
@@ -447,6 +521,14 @@ int CaptureRun::run() {
     // were there before come back afterwards.
     StopSignals signals;
     signals.catchSignals();
+    // The frames' windows price the time left; a long run measures a frame of
+    // each window ahead first.
+    const int first = options.firstFrame;
+    const int end = options.endFrame >= 0 ? options.endFrame : sequence;
+    const int total = end - first;
+    const std::vector<int> windows = frameWindows(options, first, end);
+    CaptureEstimate estimate(windows);
+    if (total >= SAMPLED_RUN_FRAMES) sampleWindows(options, first, windows, estimate);
     Show show;
     if (!show.open(options)) return fail("the show did not start");
     std::string error;
@@ -467,9 +549,6 @@ int CaptureRun::run() {
 
     // The writer encodes frame k while the run draws frame k + 1. A part
     // (--frames A:B) draws frames A .. B - 1 of the capture's sequence.
-    const int first = options.firstFrame;
-    const int end = options.endFrame >= 0 ? options.endFrame : sequence;
-    const int total = end - first;
     FrameHandOff handOff(HANDOFF_SLOTS);
     std::string writeError;
     std::thread writer([&] {
@@ -485,9 +564,20 @@ int CaptureRun::run() {
         }
     });
 
+    // The progress: a line or the bar after each frame and, between frames
+    // (which may take long at a large size), from a ticker every TICK.
     CaptureProgress progress(messages, terminal, total);
+    std::mutex progressMutex;
+    std::condition_variable progressWake;
+    bool drawingOver = false;
     const auto start = std::chrono::steady_clock::now();
+    auto lastFrame = start;
     int handed = 0;
+    std::thread ticker([&] {
+        std::unique_lock<std::mutex> lock(progressMutex);
+        while (!progressWake.wait_for(lock, TICK, [&] { return drawingOver; }))
+            progress.update(handed, secondsSince(start), estimate.secondsLeft(handed, secondsSince(lastFrame)));
+    });
     for (int i = 0; i < total && StopSignals::received() == 0; ++i) {
         const auto begin = std::chrono::steady_clock::now();
         const int k = first + i;  // in the capture's sequence
@@ -502,10 +592,21 @@ int CaptureRun::run() {
         if (options.music) show.takeMusic(item->sound.data(), static_cast<int>(soundFrames));
         renderSeconds += secondsSince(begin);
         handOff.submit(item);
-        handed = i + 1;
-        progress.update(handed, secondsSince(start));
+        {
+            std::lock_guard<std::mutex> lock(progressMutex);
+            estimate.frameDone(i, secondsSince(lastFrame));
+            lastFrame = std::chrono::steady_clock::now();
+            handed = i + 1;
+            progress.update(handed, secondsSince(start), estimate.secondsLeft(handed));
+        }
         if (afterFrame) afterFrame(i);
     }
+    {
+        std::lock_guard<std::mutex> lock(progressMutex);
+        drawingOver = true;
+    }
+    progressWake.notify_all();
+    ticker.join();
     handOff.close();
     writer.join();
     show.close();

@@ -386,6 +386,63 @@ TEST(CaptureProgress, PlainLinesComeEveryTenth) {
     }
 }
 
+TEST(CaptureProgress, PlainLinesComeAtLeastEveryTenSeconds) {
+    // 1000 frames at 4 s each: a tenth takes 400 s, yet a line comes every 10 s.
+    std::FILE* out = std::tmpfile();
+    CaptureProgress progress(out, false, 1000);
+    for (int second = 1; second <= 60; ++second) progress.update(second / 4, second, 3600.0);
+    std::rewind(out);
+    std::vector<std::string> lines;
+    char line[256];
+    while (std::fgets(line, sizeof line, out) != nullptr) lines.push_back(line);
+    std::fclose(out);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_NE(lines.back().find("15/1000 frames"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("1:00:00 left"), std::string::npos) << lines.back();
+}
+
+TEST(CaptureEstimate, PricesTheFramesAheadByTheirSceneWindow) {
+    // 100 cheap frames of the intro (window 0), then 100 dear ones of window 1.
+    std::vector<int> windows(100, 0);
+    windows.insert(windows.end(), 100, 1);
+    const double cheap = 0.01, dear = 0.5;
+    struct Case {
+        const char* what;
+        bool samples;        // a sample frame of each window measured before the run
+        double sampleScale;  // samples taken on a machine this much faster than the run's
+        int done;            // frames drawn, all of the intro
+        double expected;     // seconds left
+    };
+    const Case cases[] = {
+        // Without samples the unseen window is priced at the frames seen so far.
+        {"no samples", false, 1.0, 10, 190 * cheap},
+        // With them, each window ahead at its sample, scaled as the intro compares.
+        {"samples", true, 1.0, 10, 90 * cheap + 100 * dear},
+        {"samples of a faster machine", true, 0.5, 10, 90 * cheap + 100 * dear},
+        {"intro over", true, 1.0, 100, 100 * dear},
+    };
+    for (const Case& c : cases) {
+        CaptureEstimate estimate(windows);
+        if (c.samples) {
+            estimate.setSample(0, cheap * c.sampleScale);
+            estimate.setSample(1, dear * c.sampleScale);
+        }
+        for (int i = 0; i < c.done; ++i) estimate.frameDone(i, cheap);
+        EXPECT_NEAR(estimate.secondsLeft(c.done), c.expected, 1e-9) << c.what;
+    }
+    // Once frames of the dear window are drawn, their own time counts; the
+    // frame being drawn has run for a while already.
+    CaptureEstimate estimate(windows);
+    estimate.setSample(1, 0.1);
+    for (int i = 0; i < 100; ++i) estimate.frameDone(i, cheap);
+    for (int i = 100; i < 150; ++i) estimate.frameDone(i, dear);
+    EXPECT_NEAR(estimate.secondsLeft(150), 50 * dear, 1e-9);
+    EXPECT_NEAR(estimate.secondsLeft(150, 0.2), 50 * dear - 0.2, 1e-9);
+    EXPECT_NEAR(estimate.secondsLeft(150, 9.0), 49 * dear, 1e-9);
+    for (int i = 150; i < 200; ++i) estimate.frameDone(i, dear);
+    EXPECT_EQ(estimate.secondsLeft(200), 0.0);
+}
+
 TEST(CaptureProgress, BarShowsFramesPercentRateAndTimeLeft) {
     const std::string bar = CaptureProgress::barText(300, 1200, 60.0);
     EXPECT_NE(bar.find("300/1200 frames"), std::string::npos) << bar;
