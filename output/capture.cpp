@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -40,6 +41,7 @@ constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int SECONDS_PER_HOUR = 3600;
 constexpr int EXIT_FAILED = 1;
 constexpr const char* PART_SUFFIX = ".part";
+constexpr const char* EARLIER_SUFFIX = ".part.earlier";  // a .part being taken over by --resume
 constexpr const char* MUSIC_FILE = "music.wav";
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -145,6 +147,12 @@ public:
     virtual bool finish(std::string& error) = 0;
     // Removes whatever was written.
     virtual void discard() = 0;
+    // Closes the ".part" as it stands, with the frames so far, for watching
+    // or going on; false with error set.
+    virtual bool keep(std::string& error) = 0;
+    // Frames and sound frames taken over from an earlier capture by open.
+    int64_t resumedFrames = 0;
+    int64_t resumedSound = 0;
     // Bytes written.
     virtual uint64_t size() const = 0;
 };
@@ -164,13 +172,32 @@ MediaSettings mediaSettings(CaptureFormat format, const DemoOptions& options, in
 
 class VideoFileOutput : public CaptureOutput {
 public:
-    VideoFileOutput(const std::string& path_, const MediaSettings& settings_)
-        : path(path_), partPath(path_ + PART_SUFFIX), settings(settings_) {}
+    // With resume, what an earlier run left in the ".part" comes first (frames
+    // of the run from firstFrame of the capture's sequence).
+    VideoFileOutput(const std::string& path_, const MediaSettings& settings_, bool resume_, int firstFrame_)
+        : path(path_), partPath(path_ + PART_SUFFIX), settings(settings_), resume(resume_), firstFrame(firstFrame_) {}
 
     bool open(int width, int height, std::string& error) override {
         settings.width = width;
         settings.height = height;
         std::error_code ignored;
+        if (resume) {
+            // The earlier .part is kept aside until its frames are copied, so
+            // that a run stopped meanwhile loses nothing.
+            const std::string earlier = path + EARLIER_SUFFIX;
+            if (!fs::exists(earlier, ignored) && fs::exists(partPath, ignored)) fs::rename(partPath, earlier, ignored);
+            if (fs::exists(earlier, ignored)) {
+                if (!file.resume(partPath, earlier, settings, firstFrame, resumedFrames, resumedSound)) {
+                    error = "cannot go on from " + partPath + ": " + file.error();
+                    fs::remove(partPath, ignored);
+                    fs::rename(earlier, partPath, ignored);
+                    return false;
+                }
+                fs::remove(earlier, ignored);
+                opened = true;
+                return true;
+            }
+        }
         const bool leftover = fs::exists(partPath, ignored);
         if (!file.open(partPath, settings)) {
             error = file.error();
@@ -210,6 +237,14 @@ public:
         fs::remove(partPath, ignored);
         opened = false;
     }
+    bool keep(std::string& error) override {
+        if (!file.finish()) {
+            error = file.error();
+            return false;
+        }
+        opened = false;
+        return true;
+    }
     uint64_t size() const override {
         std::error_code ignored;
         const uintmax_t n = fs::file_size(path, ignored);
@@ -219,6 +254,8 @@ public:
 private:
     std::string path, partPath;
     MediaSettings settings;
+    bool resume;
+    int firstFrame;
     MediaFile file;
     bool opened = false;  // the .part exists
 };
@@ -293,6 +330,14 @@ public:
         fs::remove(partFolder + "/" + MUSIC_FILE, ignored);
         fs::remove(partFolder, ignored);  // only when nothing else is in it
         created = false;
+    }
+    bool keep(std::string& error) override {
+        if (music && !wav.finish()) {
+            error = wav.error();
+            return false;
+        }
+        created = false;
+        return true;
     }
     uint64_t size() const override {
         uint64_t total = 0;
@@ -497,6 +542,9 @@ int CaptureRun::run() {
         return fail("unknown kind of file; name it .mp4 or .mkv, or end the name with / for a folder of PNG frames");
     if (options.lossless && format == CaptureFormat::Mp4)
         return fail("--lossless writes FFV1 and FLAC, which need Matroska: name the file .mkv");
+    // Lossless frames and sound join exactly where the earlier run stopped.
+    if (options.resume && !(options.lossless && format == CaptureFormat::Matroska))
+        return fail("--resume goes on with a --lossless .mkv capture (scripts/farm-capture.sh goes on with any)");
     if (format != CaptureFormat::Folder) {
         std::string why;
         if (!MediaFile::loadModule(why))
@@ -521,40 +569,62 @@ int CaptureRun::run() {
     // were there before come back afterwards.
     StopSignals signals;
     signals.catchSignals();
-    // The frames' windows price the time left; a long run measures a frame of
-    // each window ahead first.
+    // The file first: with --resume it takes over the frames an earlier run left.
     const int first = options.firstFrame;
     const int end = options.endFrame >= 0 ? options.endFrame : sequence;
     const int total = end - first;
-    const std::vector<int> windows = frameWindows(options, first, end);
-    CaptureEstimate estimate(windows);
-    if (total >= SAMPLED_RUN_FRAMES) sampleWindows(options, first, windows, estimate);
-    Show show;
-    if (!show.open(options)) return fail("the show did not start");
-    std::string error;
-    if (options.music && !show.startMusic(options.startMs, error))
-        return fail(std::string("the music did not load (") + error + "); --no-music records without it");
-    // A part's sound starts where the whole capture's reaches its first frame.
-    if (options.music)
-        show.skipMusic(captureSoundFrames(options.firstFrame, options.captureFps, OfflineMusic::SAMPLE_RATE));
     std::unique_ptr<CaptureOutput> output;
     if (format == CaptureFormat::Folder)
         output = std::make_unique<FolderOutput>(path, options.music);
     else
-        output = std::make_unique<VideoFileOutput>(path, mediaSettings(format, options, width, height));
+        output = std::make_unique<VideoFileOutput>(path, mediaSettings(format, options, width, height), options.resume,
+                                                   first);
+    std::string error;
     if (!output->open(width, height, error)) {
         output->discard();
         return fail(error);
+    }
+    const int resumed = static_cast<int>(std::min<int64_t>(output->resumedFrames, total));
+    if (options.resume)
+        std::fprintf(messages, "orvanel2: %s: %d of %d frames are there; going on from frame %d\n", path.c_str(),
+                     resumed, total, first + resumed);
+
+    // The frames' windows price the time left; a long run measures a frame of
+    // each window ahead first.
+    const std::vector<int> windows = frameWindows(options, first + resumed, end);
+    CaptureEstimate estimate(windows);
+    if (total - resumed >= SAMPLED_RUN_FRAMES) sampleWindows(options, first + resumed, windows, estimate);
+    Show show;
+    if (!show.open(options)) {
+        output->discard();
+        return fail("the show did not start");
+    }
+    if (options.music && !show.startMusic(options.startMs, error)) {
+        output->discard();
+        return fail(std::string("the music did not load (") + error + "); --no-music records without it");
+    }
+    // A part's sound starts where the whole capture's reaches its first
+    // frame; a run that goes on, where the sound taken over ends. The sound
+    // from there to the first new frame goes with that frame.
+    const int64_t soundBefore = captureSoundFrames(first, options.captureFps, OfflineMusic::SAMPLE_RATE);
+    int64_t soundGap = 0;
+    if (options.music) {
+        show.skipMusic(soundBefore + output->resumedSound);
+        soundGap = captureSoundFrames(first + resumed, options.captureFps, OfflineMusic::SAMPLE_RATE) - soundBefore -
+                   output->resumedSound;
     }
 
     // The writer encodes frame k while the run draws frame k + 1. A part
     // (--frames A:B) draws frames A .. B - 1 of the capture's sequence.
     FrameHandOff handOff(HANDOFF_SLOTS);
     std::string writeError;
+    std::atomic<int> framesWritten{0};  // by the writer, in this run
     std::thread writer([&] {
         for (CaptureItem* item; (item = handOff.next()) != nullptr;) {
             const auto begin = std::chrono::steady_clock::now();
-            const bool written = StopSignals::received() == 0 && output->addFrame(*item, width, height, writeError);
+            // Frames handed over before a stop signal are still written: they are drawn.
+            const bool written = output->addFrame(*item, width, height, writeError);
+            if (written) ++framesWritten;
             writeSeconds += secondsSince(begin);
             handOff.release(item);
             if (!written) {
@@ -566,7 +636,7 @@ int CaptureRun::run() {
 
     // The progress: a line or the bar after each frame and, between frames
     // (which may take long at a large size), from a ticker every TICK.
-    CaptureProgress progress(messages, terminal, total);
+    CaptureProgress progress(messages, terminal, total - resumed);
     std::mutex progressMutex;
     std::condition_variable progressWake;
     bool drawingOver = false;
@@ -578,7 +648,7 @@ int CaptureRun::run() {
         while (!progressWake.wait_for(lock, TICK, [&] { return drawingOver; }))
             progress.update(handed, secondsSince(start), estimate.secondsLeft(handed, secondsSince(lastFrame)));
     });
-    for (int i = 0; i < total && StopSignals::received() == 0; ++i) {
+    for (int i = resumed; i < total && StopSignals::received() == 0; ++i) {
         const auto begin = std::chrono::steady_clock::now();
         const int k = first + i;  // in the capture's sequence
         show.drawFrame(captureFrameTime(options.startMs, k, options.captureFps));
@@ -588,15 +658,16 @@ int CaptureRun::run() {
         copyPixels(show.picture(), item->pixels);
         const int64_t soundFrames = captureSoundFrames(k + 1, options.captureFps, OfflineMusic::SAMPLE_RATE) -
                                     captureSoundFrames(k, options.captureFps, OfflineMusic::SAMPLE_RATE);
-        item->sound.resize(options.music ? static_cast<size_t>(soundFrames) * STEREO : 0);
-        if (options.music) show.takeMusic(item->sound.data(), static_cast<int>(soundFrames));
+        const int64_t taken = soundFrames + (i == resumed ? soundGap : 0);
+        item->sound.resize(options.music ? static_cast<size_t>(taken) * STEREO : 0);
+        if (options.music) show.takeMusic(item->sound.data(), static_cast<int>(taken));
         renderSeconds += secondsSince(begin);
         handOff.submit(item);
         {
             std::lock_guard<std::mutex> lock(progressMutex);
-            estimate.frameDone(i, secondsSince(lastFrame));
+            estimate.frameDone(i - resumed, secondsSince(lastFrame));
             lastFrame = std::chrono::steady_clock::now();
-            handed = i + 1;
+            handed = i + 1 - resumed;
             progress.update(handed, secondsSince(start), estimate.secondsLeft(handed));
         }
         if (afterFrame) afterFrame(i);
@@ -612,13 +683,30 @@ int CaptureRun::run() {
     show.close();
     progress.endLine();
 
+    // Stopped: the frames so far stay in the .part, closed so that it plays
+    // (or, for a folder, holds them), and a lossless file goes on with --resume.
     if (const int signal = StopSignals::received(); signal != 0) {
-        output->discard();
-        std::fprintf(messages, "orvanel2: capture stopped after %d of %d frames; %s not written\n", handed, total,
-                     path.c_str());
+        const int done = resumed + framesWritten;
+        std::string partName = path + PART_SUFFIX;
+        if (format == CaptureFormat::Folder) {
+            partName = path;
+            while (partName.size() > 1 && partName.back() == '/') partName.pop_back();
+            partName += std::string(PART_SUFFIX) + "/";
+        }
+        if (done > 0 && writeError.empty() && output->keep(error)) {
+            const char* then = options.lossless && format == CaptureFormat::Matroska
+                                   ? "; the same command with --resume goes on from there"
+                                   : "";
+            std::fprintf(messages, "orvanel2: capture stopped after %d of %d frames; %s %s them%s\n", done, total,
+                         partName.c_str(), format == CaptureFormat::Folder ? "holds" : "plays", then);
+        } else {
+            output->discard();
+            std::fprintf(messages, "orvanel2: capture stopped after %d of %d frames; %s not written\n", done, total,
+                         path.c_str());
+        }
         return SIGNAL_EXIT_BASE + signal;
     }
-    if (!writeError.empty() || handed < total) {
+    if (!writeError.empty() || resumed + handed < total) {
         output->discard();
         return fail(writeError.empty() ? "the writer stopped" : writeError);
     }
@@ -629,11 +717,12 @@ int CaptureRun::run() {
     seconds = secondsSince(start);
     frames = total;
     bytes = output->size();
+    // The rate is of the frames this run drew.
     std::fprintf(
         messages,
         "captured %s: %d frames, %.3f s, %.1f MB (%.2f frames/s; drawing %.0f%%, encoding %.0f%% of the time)\n",
         path.c_str(), frames, static_cast<double>(frames) / options.captureFps,
-        static_cast<double>(bytes) / BYTES_PER_MEGABYTE, seconds > 0.0 ? frames / seconds : 0.0,
+        static_cast<double>(bytes) / BYTES_PER_MEGABYTE, seconds > 0.0 ? (total - resumed) / seconds : 0.0,
         seconds > 0.0 ? 100.0 * renderSeconds / seconds : 0.0, seconds > 0.0 ? 100.0 * writeSeconds / seconds : 0.0);
     return 0;
 }
