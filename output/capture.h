@@ -97,7 +97,8 @@ public:
 
     // The whole capture: 0 when the file is complete, 1 when it could not be
     // written (message on standard error, nothing left behind), 128 + the
-    // signal number when SIGINT or SIGTERM stopped it (nothing left behind).
+    // signal number when SIGINT or SIGTERM stopped it (the frames written so
+    // far kept in the closed ".part", which options.resume goes on from).
     int run();
 
     DemoOptions options;

@@ -13,8 +13,9 @@
 # is FFV1 and FLAC and decodes to exactly the pixels and samples of the same
 # capture made in one run. A part already in the work folder is not made
 # again, so a farm that failed or was stopped can be run again to finish.
-# The join gives frame k the time k/fps exactly (each part starts at its own
-# first frame's time, not where the previous part's rounded length ends).
+# The join gives frame k the time k/fps exactly (the concat demuxer alone
+# would start each part where the previous one's millisecond-rounded length
+# ends). A part stopped on this machine goes on from the frames it holds.
 #
 # Before any part starts the farm checks what it needs: rsync here when a
 # host is not this machine, and on each host an ssh login that answers within
@@ -32,8 +33,8 @@
 #   --sshloginfile FILE  run the parts on the hosts listed in FILE (GNU
 #                        parallel's format, ':' for this machine)
 #   --transfer           with --sshloginfile: send the program, its capture
-#                        module and the data to each host (parallel's
-#                        --basefile) and fetch each part back (--return);
+#                        module and the data to each host once (rsync, after
+#                        its checks) and fetch each part back (--return);
 #                        without it every host runs an installed orvanel2
 #                        (--remote-program) and the parts come back the same way
 #   --remote-program P   the program on the hosts without --transfer (default orvanel2)
@@ -360,8 +361,9 @@ if [ -s "$list" ]; then
   : >parts.log
   : >jobs.log
   if [ -z "$sshloginfile" ]; then
+    # A part stopped here goes on from the frames its .part holds.
     parallel "${parallel_args[@]}" \
-      "$program" --data "$data" --capture "$work/{1}" --lossless --no-music --frames {2}:{3} \
+      "$program" --data "$data" --capture "$work/{1}" --lossless --resume --no-music --frames {2}:{3} \
       "${threads[@]}" "${program_args[@]}" 2>"$work/parts.log" </dev/null &
   elif [ "$transfer" = 1 ]; then
     # The bundle is in the workdir on a remote host; a ':' line (this
