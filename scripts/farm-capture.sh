@@ -308,11 +308,11 @@ if [ "$music" = 1 ] && [ ! -f "$work/music.flac" ]; then
     die "the music job failed: $(cat "$work/music.log")"
 fi
 
-# Says on the terminal what becomes of each try of a part as GNU parallel
-# logs it: made (and how many are left) or failed, with the part's last
-# message from parts.log as the cause.
+# Says on the terminal what becomes of each part as GNU parallel logs it:
+# made (and how many are left), stopped by a signal, or failed when ssh
+# itself failed.
 report_parts() {
-  local left="$todo" seq host runtime exitval signal command part cause
+  local left="$todo" seq host runtime exitval signal command part
   while IFS=$'\t' read -r seq host _ runtime _ _ exitval signal command; do
     [ "$seq" = Seq ] && continue
     part="$(grep -o 'part-[0-9]*\.mkv' <<<"$command" | head -n 1)"
@@ -323,14 +323,49 @@ report_parts() {
       left=$((left - 1))
       echo "farm-capture: $part made on $host in ${runtime} s; $left of $todo to go" >&2
     elif [ "$signal" != 0 ]; then
-      echo "farm-capture: $part stopped on $host after ${runtime} s (signal $signal: beyond --part-timeout" \
-        "$part_timeout of the parts' median time, or the farm was stopped); it goes to another host" >&2
-    else
-      cause="$(grep "^$part" "$work/parts.log" 2>/dev/null | cut -f 2- | grep -v '^capture: ' | tail -n 1)"
-      echo "farm-capture: $part failed on $host (exit $exitval): ${cause:-no message}" >&2
+      echo "farm-capture: $part stopped on $host after ${runtime} s (signal $signal)" >&2
+    elif [ "$exitval" = 255 ]; then
+      echo "farm-capture: $part failed on $host: ssh failed (status 255)" >&2
     fi
   done
 }
+
+# Says every failed try of a part, as its jobs report it in parts.log, with
+# the part's last message as the cause, and each part that GNU parallel
+# stops for running past --part-timeout.
+FAILED_MARK="farm-capture-failed"
+report_failures() {
+  local tag text status host timed_out=0
+  local -A said
+  while IFS= read -r line; do
+    if [[ "$line" == *"job was killed because it timed out"* ]]; then
+      timed_out=1
+      continue
+    fi
+    if [ "$timed_out" = 1 ]; then
+      timed_out=0
+      echo "farm-capture: $(grep -o 'part-[0-9]*\.mkv' <<<"$line" | head -n 1) ran longer than --part-timeout" \
+        "($part_timeout of the median part) and was stopped; it goes to another host" >&2
+      continue
+    fi
+    [[ "$line" == *$'\t'* ]] || continue
+    tag="${line%%$'\t'*}"
+    text="${line#*$'\t'}"
+    case "$text" in
+      "$FAILED_MARK "*)
+        read -r _ status host <<<"$text"
+        echo "farm-capture: $tag failed on $host (exit $status): ${said[$tag]:-no message}" >&2
+        said[$tag]=""
+        ;;
+      "capture: "*) ;;
+      *) said[$tag]="$text" ;;
+    esac
+  done
+}
+# Appended to each job: a failed try says so with its status and host, and
+# gives GNU parallel a moment to pass that on (the output a try leaves at
+# its very end is not shown when the try is retried).
+on_failure='|| { s=$?; echo "'"$FAILED_MARK"' $s $(hostname)" >&2; sleep 1; exit $s; }'
 
 # Ctrl-C or a TERM stops GNU parallel and the parts it runs; the parts made
 # are kept for the next run.
@@ -353,7 +388,7 @@ trap 'stop_farm TERM' TERM
 # parallel's --retries counts every try (and 0 would try for ever); a retry
 # goes to a host where the part has not failed yet.
 parallel_args=(--colsep ' ' --retries $((retries + 1)) --joblog "$work/jobs.log" --halt never
-  --timeout "$part_timeout" --tagstring '{1}' --arg-file "$list")
+  --timeout "$part_timeout" --tagstring '{1}' --line-buffer --arg-file "$list")
 [ -n "$jobs" ] && parallel_args+=(--jobs "$jobs")
 if [ -s "$list" ]; then
   cd "$work"
@@ -364,26 +399,28 @@ if [ -s "$list" ]; then
     # A part stopped here goes on from the frames its .part holds.
     parallel "${parallel_args[@]}" \
       "$program" --data "$data" --capture "$work/{1}" --lossless --resume --no-music --frames {2}:{3} \
-      "${threads[@]}" "${program_args[@]}" 2>"$work/parts.log" </dev/null &
+      "${threads[@]}" "${program_args[@]}" "$on_failure" 2>"$work/parts.log" </dev/null &
   elif [ "$transfer" = 1 ]; then
     # The bundle is in the workdir on a remote host; a ':' line (this
     # machine) uses the one in the work folder.
     parallel "${parallel_args[@]}" --sshloginfile "$ready_hosts" --ssh "$ssh" --workdir "$farmdir" \
       --return {1} --cleanup \
       "b=bundle; [ -d \$b ] || b='$work/bundle'; \$b/orvanel2 --data \$b/data" --capture {1} --lossless --no-music \
-      --frames {2}:{3} "${threads[@]}" "${program_args[@]}" 2>"$work/parts.log" </dev/null &
+      --frames {2}:{3} "${threads[@]}" "${program_args[@]}" "$on_failure" 2>"$work/parts.log" </dev/null &
   else
     parallel "${parallel_args[@]}" --sshloginfile "$ready_hosts" --ssh "$ssh" --workdir "$farmdir" \
       --return {1} --cleanup \
       "$remote_program" --capture {1} --lossless --no-music --frames {2}:{3} \
-      "${threads[@]}" "${program_args[@]}" 2>"$work/parts.log" </dev/null &
+      "${threads[@]}" "${program_args[@]}" "$on_failure" 2>"$work/parts.log" </dev/null &
   fi
   parallel_pid=$!
   tail -n +1 -F --pid="$parallel_pid" "$work/jobs.log" 2>/dev/null | report_parts &
   reporter_pid=$!
+  tail -n +1 -F --pid="$parallel_pid" "$work/parts.log" 2>/dev/null | report_failures &
+  failures_pid=$!
   # wait returns early for a trapped signal: wait again until parallel is gone.
   while kill -0 "$parallel_pid" 2>/dev/null; do wait "$parallel_pid" 2>/dev/null || true; done
-  wait "$reporter_pid" 2>/dev/null || true
+  wait "$reporter_pid" "$failures_pid" 2>/dev/null || true
   # Parts made by a ':' line stay in its workdir, not returned.
   for d in "${farmdir#/}" orvanel2-farm; do
     if [ -d "$d" ]; then

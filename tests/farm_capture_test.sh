@@ -74,8 +74,11 @@ if "${farm[0]}" --program "$scratch/flaky" "${farm[@]:1}" 2>"$scratch/first.log"
 fi
 grep -q "^farm-capture: 5 parts of up to 10 frames to make;" "$scratch/first.log" ||
   fail "the first line does not count the parts to make: $(head -n 1 "$scratch/first.log")"
-grep -q "part-00002.mkv failed on this machine (exit 3): orvanel2: planted fault in part 2" "$scratch/first.log" ||
-  fail "no word of the failed part's cause: $(cat "$scratch/first.log")"
+# Every failed try is said, with its host and cause: part 1 once, part 2 on both tries.
+grep -q "part-00001.mkv failed on $(hostname) (exit 3): no message" "$scratch/first.log" ||
+  fail "no word of part 1's failed try: $(cat "$scratch/first.log")"
+[ "$(grep -c "part-00002.mkv failed on $(hostname) (exit 3): orvanel2: planted fault in part 2" "$scratch/first.log")" = 2 ] ||
+  fail "no word of each try of part 2 and its cause: $(cat "$scratch/first.log")"
 grep -q "1 of 5 parts are missing (part-00002.mkv)" "$scratch/first.log" || fail "no word of the missing part: $(cat "$scratch/first.log")"
 [ ! -e "$scratch/farm.mkv" ] || fail "a join was written while a part was missing"
 [ -f "$scratch/failed-once" ] && [ -f "$scratch/work/part-00001.mkv" ] || fail "part 1 was not retried"
@@ -201,6 +204,33 @@ done
 ! pgrep -f "$keys/hung-ssh" >/dev/null || fail "the hung host's ssh still runs"
 same_as_single "$scratch/ssh.mkv"
 echo "two ssh logins join to the single run in $took s (bound $bound s), the hung and the refusing host dropped"
+
+# A host that answers the checks but then never finishes a part: each part
+# it takes is stopped after 300% of the median part and made elsewhere.
+cat >"$keys/remote-orvanel2" <<REMOTE
+#!/usr/bin/env bash
+exec "$program" --data "$source/data" "\$@"
+REMOTE
+cat >"$keys/half-hung-ssh" <<HALF
+#!/usr/bin/env bash
+for a; do last="\$a"; done
+case "\$last" in *nproc*) exec $ssh_command login-a "\$last" ;; esac
+exec sleep 600
+HALF
+chmod +x "$keys/remote-orvanel2" "$keys/half-hung-ssh"
+printf 'login-a\n%s half-hung\n' "$keys/half-hung-ssh" >"$scratch/hosts2"
+begin=$(date +%s)
+timeout -k 5 $bound "${farm[0]}" --program "$program" --data "$source/data" --sshloginfile "$scratch/hosts2" \
+  --remote-program "$keys/remote-orvanel2" --ssh "$ssh_command" --check-timeout 5 --jobs 1 --part-frames 10 \
+  --part-timeout 300% --work "$scratch/half-work" --remote-folder "$scratch/remote2" "$scratch/half.mkv" -- \
+  "${stretch[@]}" 2>"$scratch/half.log" || fail "the farm with a half-hung host failed or took over $bound s: $(cat "$scratch/half.log")"
+took=$(($(date +%s) - begin))
+grep -q "host $keys/half-hung-ssh half-hung: ready" "$scratch/half.log" || fail "the half-hung host was not taken: $(cat "$scratch/half.log")"
+grep -q "ran longer than --part-timeout (300% of the median part) and was stopped; it goes to another host" \
+  "$scratch/half.log" || fail "no part was stopped: $(cat "$scratch/half.log")"
+! pgrep -f "$keys/half-hung-ssh" >/dev/null || fail "the half-hung host's ssh still runs"
+same_as_single "$scratch/half.mkv"
+echo "a host that hangs on its parts: they are stopped and made elsewhere; the farm took $took s (bound $bound s)"
 
 # Without rsync the farm says so in one line before any part starts.
 nobin="$scratch/no-rsync-bin"
