@@ -174,8 +174,15 @@ class VideoFileOutput : public CaptureOutput {
 public:
     // With resume, what an earlier run left in the ".part" comes first (frames
     // of the run from firstFrame of the capture's sequence).
-    VideoFileOutput(const std::string& path_, const MediaSettings& settings_, bool resume_, int firstFrame_)
-        : path(path_), partPath(path_ + PART_SUFFIX), settings(settings_), resume(resume_), firstFrame(firstFrame_) {}
+    // At most keepAtMost frames are taken over.
+    VideoFileOutput(const std::string& path_, const MediaSettings& settings_, bool resume_, int firstFrame_,
+                    int keepAtMost_)
+        : path(path_),
+          partPath(path_ + PART_SUFFIX),
+          settings(settings_),
+          resume(resume_),
+          firstFrame(firstFrame_),
+          keepAtMost(keepAtMost_) {}
 
     bool open(int width, int height, std::string& error) override {
         settings.width = width;
@@ -187,7 +194,7 @@ public:
             const std::string earlier = path + EARLIER_SUFFIX;
             if (!fs::exists(earlier, ignored) && fs::exists(partPath, ignored)) fs::rename(partPath, earlier, ignored);
             if (fs::exists(earlier, ignored)) {
-                if (!file.resume(partPath, earlier, settings, firstFrame, resumedFrames, resumedSound)) {
+                if (!file.resume(partPath, earlier, settings, firstFrame, keepAtMost, resumedFrames, resumedSound)) {
                     error = "cannot go on from " + partPath + ": " + file.error();
                     fs::remove(partPath, ignored);
                     fs::rename(earlier, partPath, ignored);
@@ -256,6 +263,7 @@ private:
     MediaSettings settings;
     bool resume;
     int firstFrame;
+    int keepAtMost;
     MediaFile file;
     bool opened = false;  // the .part exists
 };
@@ -577,8 +585,10 @@ int CaptureRun::run() {
     if (format == CaptureFormat::Folder)
         output = std::make_unique<FolderOutput>(path, options.music);
     else
+        // The last frame is drawn again whatever is there: the sound up to the
+        // end goes with it.
         output = std::make_unique<VideoFileOutput>(path, mediaSettings(format, options, width, height), options.resume,
-                                                   first);
+                                                   first, total - 1);
     std::string error;
     if (!output->open(width, height, error)) {
         output->discard();

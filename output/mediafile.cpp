@@ -107,10 +107,10 @@ bool MediaFile::open(const std::string& path, const MediaSettings& settings) {
 }
 
 bool MediaFile::resume(const std::string& path, const std::string& earlier, const MediaSettings& settings,
-                       int firstFrame, int64_t& pictures, int64_t& soundFrames) {
+                       int firstFrame, int64_t maxPictures, int64_t& pictures, int64_t& soundFrames) {
     if (!loadModule(errorText)) return false;
     encoder.reset(loadedModule().entry->create());
-    if (!encoder->resume(path, earlier, settings, firstFrame, pictures, soundFrames)) {
+    if (!encoder->resume(path, earlier, settings, firstFrame, maxPictures, pictures, soundFrames)) {
         errorText = encoder->error();
         return false;
     }

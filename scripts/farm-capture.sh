@@ -386,9 +386,11 @@ trap 'stop_farm TERM' TERM
 # The parts. Each job writes its part under a .part name and renames it when
 # complete, so a part that is there is whole.
 # parallel's --retries counts every try (and 0 would try for ever); a retry
-# goes to a host where the part has not failed yet.
+# goes to a host where the part has not failed yet. A job stopped gets INT
+# first, on which the program closes its part with the frames so far.
 parallel_args=(--colsep ' ' --retries $((retries + 1)) --joblog "$work/jobs.log" --halt never
-  --timeout "$part_timeout" --tagstring '{1}' --line-buffer --arg-file "$list")
+  --timeout "$part_timeout" --termseq "INT,5000,TERM,2000,KILL,25" --tagstring '{1}' --line-buffer
+  --arg-file "$list")
 [ -n "$jobs" ] && parallel_args+=(--jobs "$jobs")
 if [ -s "$list" ]; then
   cd "$work"
@@ -456,8 +458,11 @@ for ((p = 0; p < parts; p++)); do
   fi
 done
 if [ -n "$interrupted" ]; then
+  halfway=$(find "$work" -maxdepth 1 -name 'part-*.mkv.part' | wc -l)
+  also=""
+  [ "$halfway" -gt 0 ] && also=" ($halfway stopped midway keep their frames as .part files and go on from them)"
   echo "farm-capture: interrupted (SIG$interrupted): $((parts - ${#missing[@]})) of $parts parts are made and kept" \
-    "in $work; run the same command again to go on" >&2
+    "in $work$also; run the same command again to go on" >&2
   [ "$interrupted" = INT ] && exit 130
   exit 143
 fi

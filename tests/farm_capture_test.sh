@@ -119,7 +119,6 @@ wait "$farm_pid" || status=$?
 grep -q "^farm-capture: interrupted (SIGINT): [1-4] of 5 parts are made and kept in $scratch/stopped; run the same" \
   "$scratch/stopped.log" || fail "no word of the interruption: $(cat "$scratch/stopped.log")"
 ! grep -q "missing" "$scratch/stopped.log" || fail "the stopped farm speaks of missing parts: $(cat "$scratch/stopped.log")"
-sleep 1
 ! pgrep -f -- "--work $scratch/stopped" >/dev/null || fail "a job of the stopped farm still runs"
 ! pgrep -f -- "$scratch/stopped/part-" >/dev/null || fail "a part of the stopped farm is still being made"
 "${stopped[0]}" --program "$program" "${stopped[@]:1}" 2>"$scratch/resumed.log" ||

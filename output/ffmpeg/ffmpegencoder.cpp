@@ -1,6 +1,7 @@
 // The capture module: MediaEncoder over FFmpeg's libraries (libavformat,
 // libavcodec, libswscale, libswresample). Built as a shared module of its
 // own and loaded by the program only when a capture to a video file starts.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -144,7 +145,7 @@ class FfmpegEncoder final : public MediaEncoder {
 public:
     bool open(const std::string& path, const MediaSettings& settings) override;
     bool resume(const std::string& path, const std::string& earlier, const MediaSettings& settings, int firstFrame,
-                int64_t& pictures, int64_t& soundFrames) override;
+                int64_t maxPictures, int64_t& pictures, int64_t& soundFrames) override;
     bool writePicture(const uint32_t* pixels, int pitch) override;
     bool writeSound(const int16_t* stereo, int frames) override;
     bool finish() override;
@@ -354,7 +355,7 @@ struct EarlierFile {
 };
 
 bool FfmpegEncoder::resume(const std::string& path, const std::string& earlier, const MediaSettings& settings,
-                           int firstFrame, int64_t& pictures, int64_t& soundFrames) {
+                           int firstFrame, int64_t maxPictures, int64_t& pictures, int64_t& soundFrames) {
     pictures = soundFrames = 0;
     // A file cut off by a kill ends early: that is expected, not worth a word.
     av_log_set_level(AV_LOG_FATAL);
@@ -408,6 +409,7 @@ bool FfmpegEncoder::resume(const std::string& path, const std::string& earlier, 
     }
     av_frame_free(&decoded);
     avcodec_free_context(&soundDecoder);
+    found = std::min(found, maxPictures);
     const int64_t soundBefore = static_cast<int64_t>(settings.sampleRate) * firstFrame / settings.fps;
     const int64_t soundLimit =
         static_cast<int64_t>(settings.sampleRate) * (firstFrame + found) / settings.fps - soundBefore;
