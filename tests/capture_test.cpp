@@ -409,6 +409,8 @@ TEST(Capture, ResumeFinishesAStoppedCaptureAsOneRunMakesIt) {
         {"stopped with Ctrl-C at about half", 21, 1.0, false},
         {"killed: the file cut off without its end", 30, 0.6, true},
         {"stopped after the first frame", 0, 1.0, false},
+        // The last frame is drawn again, so that the sound to the end comes with it.
+        {"stopped at the last frame", 44, 1.0, false},
     };
     for (const Case& c : cases) {
         const std::string path = scratch("resumed.mkv");
@@ -429,16 +431,17 @@ TEST(Capture, ResumeFinishesAStoppedCaptureAsOneRunMakesIt) {
             EXPECT_EQ(there, static_cast<size_t>(c.stopAfter + 1)) << c.what;
         }
         EXPECT_GT(there, 0u) << c.what;
+        const size_t taken = std::min<size_t>(there, 44);
 
         o.resume = true;
         std::string messages;
         int drawn = 0;
         ASSERT_EQ(capture(o, &messages, [&drawn](int) { ++drawn; }), 0) << c.what << ": " << messages;
-        EXPECT_NE(messages.find(std::to_string(there) + " of 45 frames are there; going on from frame " +
-                                std::to_string(there)),
+        EXPECT_NE(messages.find(std::to_string(taken) + " of 45 frames are there; going on from frame " +
+                                std::to_string(taken)),
                   std::string::npos)
             << messages;
-        EXPECT_EQ(drawn, 45 - static_cast<int>(there)) << c.what << ": frames on disk are not drawn again";
+        EXPECT_EQ(drawn, 45 - static_cast<int>(taken)) << c.what << ": frames on disk are not drawn again";
         EXPECT_FALSE(fs::exists(part)) << c.what;
         const DecodedMedia media = decode(path);
         ASSERT_EQ(media.pictures.size(), expected.pictures.size()) << c.what;
