@@ -364,8 +364,9 @@ report_failures() {
 }
 # Appended to each job: a failed try says so with its status and host, and
 # gives GNU parallel a moment to pass that on (the output a try leaves at
-# its very end is not shown when the try is retried).
-on_failure='|| { s=$?; echo "'"$FAILED_MARK"' $s $(hostname)" >&2; sleep 1; exit $s; }'
+# its very end is not shown when the try is retried); a part stopped by a
+# signal (the farm being stopped) ends at once.
+on_failure='|| { s=$?; echo "'"$FAILED_MARK"' $s $(hostname)" >&2; [ $s -gt 128 ] || sleep 1; exit $s; }'
 
 # Ctrl-C or a TERM stops GNU parallel and the parts it runs; the parts made
 # are kept for the next run.

@@ -120,7 +120,7 @@ grep -q "^farm-capture: interrupted (SIGINT): [1-4] of 5 parts are made and kept
   "$scratch/stopped.log" || fail "no word of the interruption: $(cat "$scratch/stopped.log")"
 ! grep -q "missing" "$scratch/stopped.log" || fail "the stopped farm speaks of missing parts: $(cat "$scratch/stopped.log")"
 ! pgrep -f -- "--work $scratch/stopped" >/dev/null || fail "a job of the stopped farm still runs"
-! pgrep -f -- "$scratch/stopped/part-" >/dev/null || fail "a part of the stopped farm is still being made"
+! pgrep -f -- "$scratch/stopped/part-" >/dev/null || fail "a part of the stopped farm is still being made: $(pgrep -a -f -- "$scratch/stopped/part-")"
 "${stopped[0]}" --program "$program" "${stopped[@]:1}" 2>"$scratch/resumed.log" ||
   fail "the farm did not go on: $(cat "$scratch/resumed.log")"
 grep -q "to make ([1-4] of 5 already in" "$scratch/resumed.log" || fail "the farm started over: $(head -n 1 "$scratch/resumed.log")"
