@@ -142,6 +142,11 @@ cp "$keys/id.pub" "$keys/authorized_keys"
 # sshd run as root wants its privilege separation folder, which its service makes at start.
 [ "$(id -u)" != 0 ] || [ -d /run/sshd ] || mkdir -m 0755 /run/sshd 2>/dev/null || true
 started=""
+sshd_pid=""
+# The private sshd ends with the test, whatever way it ends (its pid is
+# kept here: the scratch folder with its pid file goes first).
+stop_sshd() { [ -z "$sshd_pid" ] || kill "$sshd_pid" 2>/dev/null || true; }
+trap stop_sshd EXIT
 for port in $(shuf -i 40000-60000 -n 5); do
   cat >"$keys/sshd_config" <<CONFIG
 Port $port
@@ -157,11 +162,13 @@ PermitRootLogin prohibit-password
 CONFIG
   if "$sshd" -f "$keys/sshd_config" -E "$keys/sshd.log" 2>>"$keys/sshd.log"; then
     for _ in $(seq 50); do [ -s "$keys/sshd.pid" ] && break; sleep 0.1; done
-    [ -s "$keys/sshd.pid" ] && started="$port" && break
+    if [ -s "$keys/sshd.pid" ]; then
+      sshd_pid="$(cat "$keys/sshd.pid")"
+      started="$port"
+      break
+    fi
   fi
 done
-stop_sshd() { [ -s "$keys/sshd.pid" ] && kill "$(cat "$keys/sshd.pid")" 2>/dev/null || true; }
-trap stop_sshd EXIT
 cat >"$keys/ssh_config" <<CONFIG
 Host login-a login-b
   HostName 127.0.0.1
