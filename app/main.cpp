@@ -35,12 +35,14 @@ int main(int argc, char** argv) {
             break;
     }
 
-    // The show and the dialog need a display; the headless runs do not.
-    const bool headless = options.screenshot || options.benchmark || !options.capturePath.empty();
+    // The show and the dialog need a display; the jobs that draw no window do not.
+    const bool headless =
+        options.screenshot || options.benchmark || !options.capturePath.empty() || !options.musicOnlyPath.empty();
     if (!headless) {
         const std::string cause = missingDisplayCause();
         if (!cause.empty()) {
-            std::fprintf(stderr, "orvanel2: no display found (%s); --screenshot and --capture work without one\n",
+            std::fprintf(stderr,
+                         "orvanel2: no display found (%s); --screenshot, --capture and --music-only work without one\n",
                          cause.c_str());
             return EXIT_NO_DISPLAY;
         }

@@ -71,7 +71,9 @@ const char* const HELP_TEXT =
     "  --capture FILE            record the show without a window into a video\n"
     "                            file with its music: FILE.mp4 or FILE.mkv\n"
     "                            (H.264 and AAC), or a folder FOLDER/ of PNG\n"
-    "                            frames 000000.png, ... and music.wav\n"
+    "                            frames 000000.png, ... and music.wav; written as\n"
+    "                            FILE.part, which Ctrl-C leaves closed with the\n"
+    "                            frames so far\n"
     "  --end MS                  with --capture: stop at MS milliseconds\n"
     "                            (default 240000, the end of the show)\n"
     "  --fps N                   with --capture: N frames per second (1..240,\n"
@@ -84,6 +86,9 @@ const char* const HELP_TEXT =
     "  --frames A:B              with --capture: record only frames A to B-1 of the\n"
     "                            capture's frames (frame k at --start + k*1000/fps\n"
     "                            ms), so that parts made apart join exactly\n"
+    "  --resume                  with --capture FILE.mkv --lossless: go on from\n"
+    "                            the frames that a stopped run of the same command\n"
+    "                            left in FILE.mkv.part, without drawing them again\n"
     "  --music-only FILE         render the music of the capture that --start,\n"
     "                            --end and --fps describe into FILE.flac or FILE.wav\n"
     "                            and nothing else (for parts made with --no-music)\n"
@@ -171,6 +176,7 @@ enum OptionId {
     OPT_SUPERSAMPLE,
     OPT_MUSIC_ONLY,
     OPT_MAX_FPS,
+    OPT_RESUME,
 };
 
 const option LONG_OPTIONS[] = {
@@ -199,6 +205,7 @@ const option LONG_OPTIONS[] = {
     {"supersample", required_argument, nullptr, OPT_SUPERSAMPLE},
     {"music-only", required_argument, nullptr, OPT_MUSIC_ONLY},
     {"max-fps", required_argument, nullptr, OPT_MAX_FPS},
+    {"resume", no_argument, nullptr, OPT_RESUME},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -399,6 +406,9 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
                 options.supersample = n;
                 break;
             }
+            case OPT_RESUME:
+                options.resume = true;
+                break;
             case OPT_MUSIC_ONLY:
                 if (*value == '\0') {
                     err = "orvanel2: --music-only needs a file name\n";
@@ -456,6 +466,10 @@ ParseResult parseOptions(int argc, const char* const* argv, DemoOptions& options
     // Offline quality, parts of a capture and the music alone.
     if (options.supersample > 0 && !capture && !options.screenshot) {
         err = "orvanel2: --supersample goes with --capture or --screenshot\n";
+        return ParseResult::Error;
+    }
+    if (options.resume && (!capture || !options.lossless)) {
+        err = "orvanel2: --resume goes with --capture FILE.mkv --lossless\n";
         return ParseResult::Error;
     }
     if (hasFrameRange && !capture) {

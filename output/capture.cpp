@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -29,15 +30,18 @@ namespace {
 
 constexpr int64_t MS_PER_SECOND = 1000;
 constexpr int STEREO = 2;
-constexpr int HANDOFF_SLOTS = 3;            // frames drawn ahead of the writer
-constexpr int BAR_WIDTH = 30;               // characters of the progress bar
-constexpr double BAR_REDRAW_SECONDS = 0.2;  // the bar is redrawn at most this often
-constexpr int TENTHS = 10;                  // plain progress: a line every tenth
+constexpr int HANDOFF_SLOTS = 3;                // frames drawn ahead of the writer
+constexpr int BAR_WIDTH = 30;                   // characters of the progress bar
+constexpr double BAR_REDRAW_SECONDS = 0.2;      // the bar is redrawn at most this often
+constexpr int TENTHS = 10;                      // plain progress: a line every tenth
+constexpr int SAMPLED_RUN_FRAMES = 200;         // runs this long price the scenes ahead with a sample frame each
+constexpr auto TICK = std::chrono::seconds(1);  // the progress is looked at this often between frames
 constexpr double BYTES_PER_MEGABYTE = 1.0e6;
 constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int SECONDS_PER_HOUR = 3600;
 constexpr int EXIT_FAILED = 1;
 constexpr const char* PART_SUFFIX = ".part";
+constexpr const char* EARLIER_SUFFIX = ".part.earlier";  // a .part being taken over by --resume
 constexpr const char* MUSIC_FILE = "music.wav";
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -55,10 +59,11 @@ std::string clockText(double seconds) {
     return text;
 }
 
-// Frames per second so far and the time the rest will take at that pace.
+// Frames per second so far and, unless given (left ≥ 0), the time the rest
+// will take at that pace.
 void pace(int done, int total, double seconds, double& fps, double& left) {
     fps = seconds > 0.0 ? done / seconds : 0.0;
-    left = fps > 0.0 ? (total - done) / fps : 0.0;
+    if (left < 0.0) left = fps > 0.0 ? (total - done) / fps : 0.0;
 }
 
 int percentOf(int done, int total) { return total > 0 ? static_cast<int>(int64_t{100} * done / total) : 100; }
@@ -142,6 +147,12 @@ public:
     virtual bool finish(std::string& error) = 0;
     // Removes whatever was written.
     virtual void discard() = 0;
+    // Closes the ".part" as it stands, with the frames so far, for watching
+    // or going on; false with error set.
+    virtual bool keep(std::string& error) = 0;
+    // Frames and sound frames taken over from an earlier capture by open.
+    int64_t resumedFrames = 0;
+    int64_t resumedSound = 0;
     // Bytes written.
     virtual uint64_t size() const = 0;
 };
@@ -161,13 +172,39 @@ MediaSettings mediaSettings(CaptureFormat format, const DemoOptions& options, in
 
 class VideoFileOutput : public CaptureOutput {
 public:
-    VideoFileOutput(const std::string& path_, const MediaSettings& settings_)
-        : path(path_), partPath(path_ + PART_SUFFIX), settings(settings_) {}
+    // With resume, what an earlier run left in the ".part" comes first (frames
+    // of the run from firstFrame of the capture's sequence).
+    // At most keepAtMost frames are taken over.
+    VideoFileOutput(const std::string& path_, const MediaSettings& settings_, bool resume_, int firstFrame_,
+                    int keepAtMost_)
+        : path(path_),
+          partPath(path_ + PART_SUFFIX),
+          settings(settings_),
+          resume(resume_),
+          firstFrame(firstFrame_),
+          keepAtMost(keepAtMost_) {}
 
     bool open(int width, int height, std::string& error) override {
         settings.width = width;
         settings.height = height;
         std::error_code ignored;
+        if (resume) {
+            // The earlier .part is kept aside until its frames are copied, so
+            // that a run stopped meanwhile loses nothing.
+            const std::string earlier = path + EARLIER_SUFFIX;
+            if (!fs::exists(earlier, ignored) && fs::exists(partPath, ignored)) fs::rename(partPath, earlier, ignored);
+            if (fs::exists(earlier, ignored)) {
+                if (!file.resume(partPath, earlier, settings, firstFrame, keepAtMost, resumedFrames, resumedSound)) {
+                    error = "cannot go on from " + partPath + ": " + file.error();
+                    fs::remove(partPath, ignored);
+                    fs::rename(earlier, partPath, ignored);
+                    return false;
+                }
+                fs::remove(earlier, ignored);
+                opened = true;
+                return true;
+            }
+        }
         const bool leftover = fs::exists(partPath, ignored);
         if (!file.open(partPath, settings)) {
             error = file.error();
@@ -207,6 +244,14 @@ public:
         fs::remove(partPath, ignored);
         opened = false;
     }
+    bool keep(std::string& error) override {
+        if (!file.finish()) {
+            error = file.error();
+            return false;
+        }
+        opened = false;
+        return true;
+    }
     uint64_t size() const override {
         std::error_code ignored;
         const uintmax_t n = fs::file_size(path, ignored);
@@ -216,6 +261,9 @@ public:
 private:
     std::string path, partPath;
     MediaSettings settings;
+    bool resume;
+    int firstFrame;
+    int keepAtMost;
     MediaFile file;
     bool opened = false;  // the .part exists
 };
@@ -291,6 +339,14 @@ public:
         fs::remove(partFolder, ignored);  // only when nothing else is in it
         created = false;
     }
+    bool keep(std::string& error) override {
+        if (music && !wav.finish()) {
+            error = wav.error();
+            return false;
+        }
+        created = false;
+        return true;
+    }
     uint64_t size() const override {
         uint64_t total = 0;
         std::error_code ignored;
@@ -322,6 +378,32 @@ private:
     int written = 0;       // frames 0 .. written − 1 are in it
 };
 
+// The scene window of each frame first .. end − 1 of the capture's sequence.
+std::vector<int> frameWindows(const DemoOptions& options, int first, int end) {
+    std::vector<int> windows;
+    for (int k = first; k < end; ++k)
+        windows.push_back(sceneWindowAt(captureFrameTime(options.startMs, k, options.captureFps)));
+    return windows;
+}
+
+// Draws one frame of each scene window ahead, in the middle of its frames of
+// this run, on a show of its own (the capture's show draws its frames in
+// order, untouched), and gives the estimate their times.
+void sampleWindows(const DemoOptions& options, int first, const std::vector<int>& windows, CaptureEstimate& estimate) {
+    Show sampler;
+    if (!sampler.open(options)) return;
+    for (int w = 0; w < SHOW_SCENE_COUNT && StopSignals::received() == 0; ++w) {
+        std::vector<int> frames;
+        for (size_t i = 0; i < windows.size(); ++i)
+            if (windows[i] == w) frames.push_back(first + static_cast<int>(i));
+        if (frames.empty()) continue;
+        const auto begin = std::chrono::steady_clock::now();
+        sampler.drawFrame(captureFrameTime(options.startMs, frames[frames.size() / 2], options.captureFps));
+        estimate.setSample(w, secondsSince(begin));
+    }
+    sampler.close();
+}
+
 bool endsWith(const std::string& text, const char* tail) {
     const size_t n = std::strlen(tail);
     if (text.size() < n) return false;
@@ -351,11 +433,54 @@ int captureFrameTime(int startMs, int k, int fps) {
 
 int64_t captureSoundFrames(int k, int fps, int sampleRate) { return static_cast<int64_t>(k) * sampleRate / fps; }
 
+CaptureEstimate::CaptureEstimate(const std::vector<int>& windows_)
+    : windows(windows_), slots(static_cast<size_t>(SHOW_SCENE_COUNT) + 1) {
+    for (int w : windows) ++slot(w).ahead;
+}
+
+void CaptureEstimate::setSample(int window, double seconds) { slot(window).sample = seconds; }
+
+void CaptureEstimate::frameDone(int i, double seconds) {
+    if (i < 0 || i >= static_cast<int>(windows.size())) return;
+    Window& w = slot(windows[static_cast<size_t>(i)]);
+    --w.ahead;
+    ++w.drawn;
+    w.spent += seconds;
+}
+
+double CaptureEstimate::frameCost(const Window& w) const {
+    if (w.drawn > 0) return w.spent / w.drawn;
+    // How this run's frames compare with the samples of their windows.
+    double spent = 0.0, sampled = 0.0, all = 0.0;
+    int drawn = 0;
+    for (const Window& other : slots) {
+        all += other.spent;
+        drawn += other.drawn;
+        if (other.drawn > 0 && other.sample > 0.0) {
+            spent += other.spent;
+            sampled += other.sample * other.drawn;
+        }
+    }
+    if (w.sample > 0.0) return sampled > 0.0 ? w.sample * spent / sampled : w.sample;
+    return drawn > 0 ? all / drawn : 0.0;
+}
+
+double CaptureEstimate::secondsLeft(int done, double sinceLast) const {
+    double left = 0.0;
+    for (const Window& w : slots) left += w.ahead * frameCost(w);
+    // The frame being drawn has run for sinceLast already.
+    if (done >= 0 && done < static_cast<int>(windows.size())) {
+        const Window& next = slots[static_cast<size_t>(windows[static_cast<size_t>(done)] + 1)];
+        left -= std::min(sinceLast, frameCost(next));
+    }
+    return std::max(left, 0.0);
+}
+
 CaptureProgress::CaptureProgress(std::FILE* out_, bool terminal_, int total_)
     : out(out_), terminal(terminal_), total(total_) {}
 
-std::string CaptureProgress::barText(int done, int total, double seconds) {
-    double fps = 0.0, left = 0.0;
+std::string CaptureProgress::barText(int done, int total, double seconds, double left) {
+    double fps = 0.0;
     pace(done, total, seconds, fps, left);
     const int filled = total > 0 ? static_cast<int>(int64_t{BAR_WIDTH} * done / total) : BAR_WIDTH;
     std::string bar(static_cast<size_t>(filled), '#');
@@ -366,8 +491,8 @@ std::string CaptureProgress::barText(int done, int total, double seconds) {
     return text;
 }
 
-std::string CaptureProgress::lineText(int done, int total, double seconds) {
-    double fps = 0.0, left = 0.0;
+std::string CaptureProgress::lineText(int done, int total, double seconds, double left) {
+    double fps = 0.0;
     pace(done, total, seconds, fps, left);
     char text[160];
     std::snprintf(text, sizeof text, "capture: %d/%d frames (%d%%), %.1f fps, %s left", done, total,
@@ -375,21 +500,23 @@ std::string CaptureProgress::lineText(int done, int total, double seconds) {
     return text;
 }
 
-void CaptureProgress::update(int done, double seconds) {
+void CaptureProgress::update(int done, double seconds, double left) {
     if (terminal) {
         // Redrawn in place, not faster than the eye reads it, and once at the end.
         if (done < total && seconds - lastDrawn < BAR_REDRAW_SECONDS) return;
         lastDrawn = seconds;
         // The line is cleared to its end, since a shorter text may follow a longer one.
-        std::fprintf(out, "\r%s\033[K", barText(done, total, seconds).c_str());
+        std::fprintf(out, "\r%s\033[K", barText(done, total, seconds, left).c_str());
         std::fflush(out);
         barShown = true;
         return;
     }
+    // A line per tenth, and one whenever PLAIN_LINE_SECONDS passed without one.
     const int tenths = total > 0 ? static_cast<int>(int64_t{TENTHS} * done / total) : TENTHS;
-    if (tenths <= tenthsShown) return;
-    tenthsShown = tenths;
-    std::fprintf(out, "%s\n", lineText(done, total, seconds).c_str());
+    if (tenths <= tenthsShown && seconds - lastLine < PLAIN_LINE_SECONDS) return;
+    tenthsShown = std::max(tenths, tenthsShown);
+    lastLine = seconds;
+    std::fprintf(out, "%s\n", lineText(done, total, seconds, left).c_str());
     std::fflush(out);
 }
 
@@ -423,6 +550,9 @@ int CaptureRun::run() {
         return fail("unknown kind of file; name it .mp4 or .mkv, or end the name with / for a folder of PNG frames");
     if (options.lossless && format == CaptureFormat::Mp4)
         return fail("--lossless writes FFV1 and FLAC, which need Matroska: name the file .mkv");
+    // Lossless frames and sound join exactly where the earlier run stopped.
+    if (options.resume && !(options.lossless && format == CaptureFormat::Matroska))
+        return fail("--resume goes on with a --lossless .mkv capture (scripts/farm-capture.sh goes on with any)");
     if (format != CaptureFormat::Folder) {
         std::string why;
         if (!MediaFile::loadModule(why))
@@ -447,35 +577,64 @@ int CaptureRun::run() {
     // were there before come back afterwards.
     StopSignals signals;
     signals.catchSignals();
-    Show show;
-    if (!show.open(options)) return fail("the show did not start");
-    std::string error;
-    if (options.music && !show.startMusic(options.startMs, error))
-        return fail(std::string("the music did not load (") + error + "); --no-music records without it");
-    // A part's sound starts where the whole capture's reaches its first frame.
-    if (options.music)
-        show.skipMusic(captureSoundFrames(options.firstFrame, options.captureFps, OfflineMusic::SAMPLE_RATE));
+    // The file first: with --resume it takes over the frames an earlier run left.
+    const int first = options.firstFrame;
+    const int end = options.endFrame >= 0 ? options.endFrame : sequence;
+    const int total = end - first;
     std::unique_ptr<CaptureOutput> output;
     if (format == CaptureFormat::Folder)
         output = std::make_unique<FolderOutput>(path, options.music);
     else
-        output = std::make_unique<VideoFileOutput>(path, mediaSettings(format, options, width, height));
+        // The last frame is drawn again whatever is there: the sound up to the
+        // end goes with it.
+        output = std::make_unique<VideoFileOutput>(path, mediaSettings(format, options, width, height), options.resume,
+                                                   first, total - 1);
+    std::string error;
     if (!output->open(width, height, error)) {
         output->discard();
         return fail(error);
     }
+    const int resumed = static_cast<int>(std::min<int64_t>(output->resumedFrames, total));
+    if (options.resume)
+        std::fprintf(messages, "orvanel2: %s: %d of %d frames are there; going on from frame %d\n", path.c_str(),
+                     resumed, total, first + resumed);
+
+    // The frames' windows price the time left; a long run measures a frame of
+    // each window ahead first.
+    const std::vector<int> windows = frameWindows(options, first + resumed, end);
+    CaptureEstimate estimate(windows);
+    if (total - resumed >= SAMPLED_RUN_FRAMES) sampleWindows(options, first + resumed, windows, estimate);
+    Show show;
+    if (!show.open(options)) {
+        output->discard();
+        return fail("the show did not start");
+    }
+    if (options.music && !show.startMusic(options.startMs, error)) {
+        output->discard();
+        return fail(std::string("the music did not load (") + error + "); --no-music records without it");
+    }
+    // A part's sound starts where the whole capture's reaches its first
+    // frame; a run that goes on, where the sound taken over ends. The sound
+    // from there to the first new frame goes with that frame.
+    const int64_t soundBefore = captureSoundFrames(first, options.captureFps, OfflineMusic::SAMPLE_RATE);
+    int64_t soundGap = 0;
+    if (options.music) {
+        show.skipMusic(soundBefore + output->resumedSound);
+        soundGap = captureSoundFrames(first + resumed, options.captureFps, OfflineMusic::SAMPLE_RATE) - soundBefore -
+                   output->resumedSound;
+    }
 
     // The writer encodes frame k while the run draws frame k + 1. A part
     // (--frames A:B) draws frames A .. B - 1 of the capture's sequence.
-    const int first = options.firstFrame;
-    const int end = options.endFrame >= 0 ? options.endFrame : sequence;
-    const int total = end - first;
     FrameHandOff handOff(HANDOFF_SLOTS);
     std::string writeError;
+    std::atomic<int> framesWritten{0};  // by the writer, in this run
     std::thread writer([&] {
         for (CaptureItem* item; (item = handOff.next()) != nullptr;) {
             const auto begin = std::chrono::steady_clock::now();
-            const bool written = StopSignals::received() == 0 && output->addFrame(*item, width, height, writeError);
+            // Frames handed over before a stop signal are still written: they are drawn.
+            const bool written = output->addFrame(*item, width, height, writeError);
+            if (written) ++framesWritten;
             writeSeconds += secondsSince(begin);
             handOff.release(item);
             if (!written) {
@@ -485,10 +644,21 @@ int CaptureRun::run() {
         }
     });
 
-    CaptureProgress progress(messages, terminal, total);
+    // The progress: a line or the bar after each frame and, between frames
+    // (which may take long at a large size), from a ticker every TICK.
+    CaptureProgress progress(messages, terminal, total - resumed);
+    std::mutex progressMutex;
+    std::condition_variable progressWake;
+    bool drawingOver = false;
     const auto start = std::chrono::steady_clock::now();
+    auto lastFrame = start;
     int handed = 0;
-    for (int i = 0; i < total && StopSignals::received() == 0; ++i) {
+    std::thread ticker([&] {
+        std::unique_lock<std::mutex> lock(progressMutex);
+        while (!progressWake.wait_for(lock, TICK, [&] { return drawingOver; }))
+            progress.update(handed, secondsSince(start), estimate.secondsLeft(handed, secondsSince(lastFrame)));
+    });
+    for (int i = resumed; i < total && StopSignals::received() == 0; ++i) {
         const auto begin = std::chrono::steady_clock::now();
         const int k = first + i;  // in the capture's sequence
         show.drawFrame(captureFrameTime(options.startMs, k, options.captureFps));
@@ -498,26 +668,55 @@ int CaptureRun::run() {
         copyPixels(show.picture(), item->pixels);
         const int64_t soundFrames = captureSoundFrames(k + 1, options.captureFps, OfflineMusic::SAMPLE_RATE) -
                                     captureSoundFrames(k, options.captureFps, OfflineMusic::SAMPLE_RATE);
-        item->sound.resize(options.music ? static_cast<size_t>(soundFrames) * STEREO : 0);
-        if (options.music) show.takeMusic(item->sound.data(), static_cast<int>(soundFrames));
+        const int64_t taken = soundFrames + (i == resumed ? soundGap : 0);
+        item->sound.resize(options.music ? static_cast<size_t>(taken) * STEREO : 0);
+        if (options.music) show.takeMusic(item->sound.data(), static_cast<int>(taken));
         renderSeconds += secondsSince(begin);
         handOff.submit(item);
-        handed = i + 1;
-        progress.update(handed, secondsSince(start));
+        {
+            std::lock_guard<std::mutex> lock(progressMutex);
+            estimate.frameDone(i - resumed, secondsSince(lastFrame));
+            lastFrame = std::chrono::steady_clock::now();
+            handed = i + 1 - resumed;
+            progress.update(handed, secondsSince(start), estimate.secondsLeft(handed));
+        }
         if (afterFrame) afterFrame(i);
     }
+    {
+        std::lock_guard<std::mutex> lock(progressMutex);
+        drawingOver = true;
+    }
+    progressWake.notify_all();
+    ticker.join();
     handOff.close();
     writer.join();
     show.close();
     progress.endLine();
 
+    // Stopped: the frames so far stay in the .part, closed so that it plays
+    // (or, for a folder, holds them), and a lossless file goes on with --resume.
     if (const int signal = StopSignals::received(); signal != 0) {
-        output->discard();
-        std::fprintf(messages, "orvanel2: capture stopped after %d of %d frames; %s not written\n", handed, total,
-                     path.c_str());
+        const int done = resumed + framesWritten;
+        std::string partName = path + PART_SUFFIX;
+        if (format == CaptureFormat::Folder) {
+            partName = path;
+            while (partName.size() > 1 && partName.back() == '/') partName.pop_back();
+            partName += std::string(PART_SUFFIX) + "/";
+        }
+        if (done > 0 && writeError.empty() && output->keep(error)) {
+            const char* then = options.lossless && format == CaptureFormat::Matroska
+                                   ? "; the same command with --resume goes on from there"
+                                   : "";
+            std::fprintf(messages, "orvanel2: capture stopped after %d of %d frames; %s %s them%s\n", done, total,
+                         partName.c_str(), format == CaptureFormat::Folder ? "holds" : "plays", then);
+        } else {
+            output->discard();
+            std::fprintf(messages, "orvanel2: capture stopped after %d of %d frames; %s not written\n", done, total,
+                         path.c_str());
+        }
         return SIGNAL_EXIT_BASE + signal;
     }
-    if (!writeError.empty() || handed < total) {
+    if (!writeError.empty() || resumed + handed < total) {
         output->discard();
         return fail(writeError.empty() ? "the writer stopped" : writeError);
     }
@@ -528,11 +727,12 @@ int CaptureRun::run() {
     seconds = secondsSince(start);
     frames = total;
     bytes = output->size();
+    // The rate is of the frames this run drew.
     std::fprintf(
         messages,
         "captured %s: %d frames, %.3f s, %.1f MB (%.2f frames/s; drawing %.0f%%, encoding %.0f%% of the time)\n",
         path.c_str(), frames, static_cast<double>(frames) / options.captureFps,
-        static_cast<double>(bytes) / BYTES_PER_MEGABYTE, seconds > 0.0 ? frames / seconds : 0.0,
+        static_cast<double>(bytes) / BYTES_PER_MEGABYTE, seconds > 0.0 ? (total - resumed) / seconds : 0.0,
         seconds > 0.0 ? 100.0 * renderSeconds / seconds : 0.0, seconds > 0.0 ? 100.0 * writeSeconds / seconds : 0.0);
     return 0;
 }

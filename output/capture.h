@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "show/settings.h"
 
@@ -29,26 +30,63 @@ int captureFrameTime(int startMs, int k, int fps);
 // picture frame k, so sound and pictures never drift apart by a sample.
 int64_t captureSoundFrames(int k, int fps, int sampleRate);
 
+// The time a capture's frames still ahead will take. The scenes cost very
+// different amounts per frame, so each frame is priced by the scene window
+// it shows: at the mean of that window's frames drawn so far, else at a
+// measured sample frame of the window (scaled by how the drawn frames
+// compare with their own samples), else at the mean of all frames drawn.
+class CaptureEstimate {
+public:
+    // windows: the scene window (-1 between windows) of each frame of the run, in order.
+    explicit CaptureEstimate(const std::vector<int>& windows);
+    // The seconds one sample frame of window took before the run.
+    void setSample(int window, double seconds);
+    // Frame i of the run took seconds; frames are told in order.
+    void frameDone(int i, double seconds);
+    // Seconds the frames from done on will take, less what the next one has
+    // already run (sinceLast seconds since frame done − 1 was told).
+    double secondsLeft(int done, double sinceLast = 0.0) const;
+
+private:
+    struct Window {
+        int ahead = 0;        // frames of this window not yet told
+        int drawn = 0;        // frames told
+        double spent = 0.0;   // their seconds
+        double sample = 0.0;  // a sample frame's seconds; 0 when not measured
+    };
+    Window& slot(int window) { return slots[static_cast<size_t>(window + 1)]; }
+    double frameCost(const Window& w) const;
+
+    std::vector<int> windows;
+    std::vector<Window> slots;  // [0]: between windows, then the scene windows
+};
+
 // The progress of a capture on standard error: a bar redrawn in place on a
-// terminal, otherwise a line every tenth of the frames.
+// terminal, otherwise a line every tenth of the frames and at least every
+// PLAIN_LINE_SECONDS.
 class CaptureProgress {
 public:
+    static constexpr double PLAIN_LINE_SECONDS = 10.0;
+
     CaptureProgress(std::FILE* out, bool terminal, int total);
-    // done frames of total after seconds of capturing.
-    void update(int done, double seconds);
+    // done frames of total after seconds of capturing; the time left from
+    // the pace so far, or as given (left ≥ 0).
+    void update(int done, double seconds, double left = -1.0);
     // Ends the bar's line on a terminal.
     void endLine();
 
-    // The bar: frames done of total, percent, frames per second, time left.
-    static std::string barText(int done, int total, double seconds);
+    // The bar: frames done of total, percent, frames per second, time left
+    // (from the pace so far when left < 0).
+    static std::string barText(int done, int total, double seconds, double left = -1.0);
     // The plain line of the same figures.
-    static std::string lineText(int done, int total, double seconds);
+    static std::string lineText(int done, int total, double seconds, double left = -1.0);
 
 private:
     std::FILE* out;
     bool terminal;
     int total;
     int tenthsShown = 0;        // plain lines: tenths of the frames reported so far
+    double lastLine = 0.0;      // plain lines: seconds at the last one
     double lastDrawn = -1.0e9;  // bar: seconds at its last redraw
     bool barShown = false;
 };
@@ -59,7 +97,8 @@ public:
 
     // The whole capture: 0 when the file is complete, 1 when it could not be
     // written (message on standard error, nothing left behind), 128 + the
-    // signal number when SIGINT or SIGTERM stopped it (nothing left behind).
+    // signal number when SIGINT or SIGTERM stopped it (the frames written so
+    // far kept in the closed ".part", which options.resume goes on from).
     int run();
 
     DemoOptions options;

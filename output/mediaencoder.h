@@ -34,6 +34,15 @@ public:
     // Finds the encoders, then creates the file at path and writes its
     // header. False with error() set; the file exists only if it got that far.
     virtual bool open(const std::string& path, const MediaSettings& settings) = 0;
+    // Like open, then copies into the new file, without decoding, the
+    // pictures of the file earlier (an unfinished or cut-off capture with
+    // the same settings), at most maxPictures, and its sound up to where
+    // they end: the sound frames of pictures 0 .. k − 1 are
+    // sampleRate × (firstFrame + k) / fps − sampleRate × firstFrame / fps.
+    // pictures and soundFrames tell how many were copied; the next picture
+    // and sound written follow them.
+    virtual bool resume(const std::string& path, const std::string& earlier, const MediaSettings& settings,
+                        int firstFrame, int64_t maxPictures, int64_t& pictures, int64_t& soundFrames) = 0;
     // Encodes the next picture: width × height 0x00RRGGBB pixels, rows pitch bytes apart.
     virtual bool writePicture(const uint32_t* pixels, int pitch) = 0;
     // Encodes the next frames of interleaved 16-bit stereo.
@@ -46,7 +55,7 @@ public:
 
 // Raised whenever the table or the classes above change, so that a program
 // never uses a module built from other headers.
-constexpr int MEDIA_MODULE_VERSION = 2;
+constexpr int MEDIA_MODULE_VERSION = 3;
 
 struct MediaModuleEntry {
     int version;  // MEDIA_MODULE_VERSION of the module's build

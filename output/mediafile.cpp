@@ -107,6 +107,17 @@ bool MediaFile::open(const std::string& path, const MediaSettings& settings) {
     return true;
 }
 
+bool MediaFile::resume(const std::string& path, const std::string& earlier, const MediaSettings& settings,
+                       int firstFrame, int64_t maxPictures, int64_t& pictures, int64_t& soundFrames) {
+    if (!loadModule(errorText)) return false;
+    encoder.reset(loadedModule().entry->create());
+    if (!encoder->resume(path, earlier, settings, firstFrame, maxPictures, pictures, soundFrames)) {
+        errorText = encoder->error();
+        return false;
+    }
+    return true;
+}
+
 bool MediaFile::writePicture(const uint32_t* pixels, int pitch) {
     if (encoder == nullptr) return false;
     if (encoder->writePicture(pixels, pitch)) return true;

@@ -29,6 +29,10 @@ public:
     // at path and writes its header. False with error() set; the file exists
     // only if it got that far.
     bool open(const std::string& path, const MediaSettings& settings);
+    // Like open, then copies the pictures and sound of the capture earlier
+    // (see MediaEncoder::resume); pictures and soundFrames tell how many.
+    bool resume(const std::string& path, const std::string& earlier, const MediaSettings& settings, int firstFrame,
+                int64_t maxPictures, int64_t& pictures, int64_t& soundFrames);
     // Encodes the next picture: width × height pixels, rows pitch bytes apart.
     bool writePicture(const uint32_t* pixels, int pitch);
     // Encodes the next frames of interleaved 16-bit stereo.

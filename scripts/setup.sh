@@ -15,13 +15,14 @@ RUN_PACKAGES=(
   libsdl1.2-dev libfreetype-dev libopenmpt-dev libfltk1.3-dev libpng-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
-# What the tests, the tools and the data scripts need besides (ffmpeg and GNU
-# parallel also for scripts/farm-capture.sh).
+# What the tests, the tools and the data scripts need besides (ffmpeg, GNU
+# parallel and rsync also for scripts/farm-capture.sh; openssh-server lets
+# the farm's test log in to this machine over ssh).
 TEST_PACKAGES=(
   googletest libgtest-dev
   xvfb xauth imagemagick fonts-dejavu-core
   xdotool x11-utils                   # the viewer's keys sent to a real window, and its size read back
-  ffmpeg parallel
+  ffmpeg parallel rsync openssh-client openssh-server
   man-db                              # the manual page's test reads it back with man -l
   desktop-file-utils appstream        # the desktop entry's and the metadata's validators
   dpkg-dev                            # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies

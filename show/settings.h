@@ -67,6 +67,7 @@ struct DemoOptions {
     int endMs = SHOW_END_MS;     // with capture: the show time where the recording ends
     int captureFps = 60;         // with capture: frames per second of the recording
     bool lossless = false;       // with capture: FFV1 video and FLAC audio instead of H.264 and AAC
+    bool resume = false;         // with capture: go on from the frames an earlier, stopped run left
     int supersample = 0;         // capture and screenshot: N x N eye rays in every pixel; 0: the live renderer
     int firstFrame = 0;          // with capture: the first frame of the capture's sequence to record
     int endFrame = -1;           // with capture: the frame after the last to record; -1: to the end

@@ -339,10 +339,23 @@ TEST(Capture, FailuresGiveStatusOneAndLeaveNothing) {
     EXPECT_FALSE(fs::exists(scratch("full.part")));
 }
 
-TEST(Capture, SigintStopsTheCaptureAndLeavesNothing) {
-    for (const char* name : {"stopped.mkv", "stopped/"}) {
-        const std::string path = scratch(name);
-        DemoOptions o = captureOptions(path, 0, 3000, 10);
+TEST(Capture, SigintStopsTheCaptureAndKeepsTheFramesSoFar) {
+    // The video file is closed so that it plays; the folder holds the frames and their music.
+    struct Case {
+        const char* name;
+        const char* kept;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"stopped.mkv", "stopped.mkv.part",
+         "stopped.mkv.part plays them; the same command with --resume goes on from there"},
+        {"stopped/", "stopped.part/", "stopped.part/ holds them\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch(c.name);
+        const std::string kept = scratch(c.kept);
+        fs::remove_all(kept);
+        DemoOptions o = captureOptions(path, 60000, 63000, 10);
         o.lossless = true;
         int lastFrame = -1;
         std::string messages;
@@ -350,15 +363,105 @@ TEST(Capture, SigintStopsTheCaptureAndLeavesNothing) {
             lastFrame = frame;
             if (frame == 2) std::raise(SIGINT);
         });
-        EXPECT_EQ(status, 128 + SIGINT) << name;
+        EXPECT_EQ(status, 128 + SIGINT) << c.name;
         EXPECT_EQ(lastFrame, 2) << "the capture goes on after the signal";
-        EXPECT_NE(messages.find("stopped after 3 of 30 frames"), std::string::npos) << messages;
-        expectNothingLeft(path);
+        EXPECT_NE(messages.find("stopped after 3 of 30 frames; " + kept), std::string::npos) << messages;
+        EXPECT_NE(messages.find(c.says), std::string::npos) << messages;
+        EXPECT_FALSE(fs::exists(path)) << c.name;
+        // The three frames drawn are there, as the capture drew them, with their sound.
+        const std::vector<int16_t> music = offlineMusic(60000, 3 * 4410);
+        if (kept.back() == '/') {
+            for (const char* frame : {"000000.png", "000001.png", "000002.png"})
+                EXPECT_TRUE(fs::exists(kept + frame)) << frame;
+            EXPECT_FALSE(fs::exists(kept + "000003.png"));
+            EXPECT_EQ(fs::file_size(kept + "music.wav"), 44u + music.size() * sizeof(int16_t));
+        } else {
+            const DecodedMedia media = decode(kept);
+            ASSERT_TRUE(media.opened) << kept;
+            ASSERT_EQ(media.pictures.size(), 3u);
+            EXPECT_EQ(media.pictures[2], screenshotPixels({320, 240}, 60200));
+            EXPECT_EQ(media.sound, music);
+        }
+        fs::remove_all(kept);
     }
     // The handlers of before are back once the capture is over.
     struct sigaction now {};
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST(Capture, ResumeFinishesAStoppedCaptureAsOneRunMakesIt) {
+    // 3 s at 15 fps: 45 frames, a sound frame count per picture that is not whole.
+    const std::string whole = scratch("whole.mkv");
+    DemoOptions o = captureOptions(whole, 60000, 63000, 15);
+    o.lossless = true;
+    ASSERT_EQ(capture(o), 0);
+    const DecodedMedia expected = decode(whole);
+    ASSERT_EQ(expected.pictures.size(), 45u);
+
+    struct Case {
+        const char* what;
+        int stopAfter;     // frame after which SIGINT comes
+        double keptShare;  // share of the stopped file left, as by a kill in the middle of writing
+        bool fromFiles;    // the frames there are counted from the file, not known
+    };
+    const Case cases[] = {
+        {"stopped with Ctrl-C at about half", 21, 1.0, false},
+        {"killed: the file cut off without its end", 30, 0.6, true},
+        {"stopped after the first frame", 0, 1.0, false},
+        // The last frame is drawn again, so that the sound to the end comes with it.
+        {"stopped at the last frame", 44, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch("resumed.mkv");
+        fs::remove(path);
+        o.capturePath = path;
+        o.resume = false;
+        ASSERT_EQ(capture(o, nullptr,
+                          [&c](int frame) {
+                              if (frame == c.stopAfter) std::raise(SIGINT);
+                          }),
+                  128 + SIGINT)
+            << c.what;
+        const std::string part = path + ".part";
+        ASSERT_TRUE(fs::exists(part)) << c.what;
+        if (c.keptShare < 1.0) fs::resize_file(part, static_cast<uintmax_t>(fs::file_size(part) * c.keptShare));
+        const size_t there = decode(part).pictures.size();
+        if (!c.fromFiles) {
+            EXPECT_EQ(there, static_cast<size_t>(c.stopAfter + 1)) << c.what;
+        }
+        EXPECT_GT(there, 0u) << c.what;
+        const size_t taken = std::min<size_t>(there, 44);
+
+        o.resume = true;
+        std::string messages;
+        int drawn = 0;
+        ASSERT_EQ(capture(o, &messages, [&drawn](int) { ++drawn; }), 0) << c.what << ": " << messages;
+        EXPECT_NE(messages.find(std::to_string(taken) + " of 45 frames are there; going on from frame " +
+                                std::to_string(taken)),
+                  std::string::npos)
+            << messages;
+        EXPECT_EQ(drawn, 45 - static_cast<int>(taken)) << c.what << ": frames on disk are not drawn again";
+        EXPECT_FALSE(fs::exists(part)) << c.what;
+        const DecodedMedia media = decode(path);
+        ASSERT_EQ(media.pictures.size(), expected.pictures.size()) << c.what;
+        for (size_t i = 0; i < media.pictures.size(); ++i)
+            EXPECT_EQ(media.pictures[i], expected.pictures[i]) << c.what << ": frame " << i;
+        EXPECT_EQ(media.sound, expected.sound) << c.what;
+    }
+    // Without a .part it is a capture from the start; H.264 cannot go on exactly.
+    const std::string fresh = scratch("fresh.mkv");
+    fs::remove(fresh);
+    o.capturePath = fresh;
+    o.resume = true;
+    std::string messages;
+    ASSERT_EQ(capture(o, &messages), 0) << messages;
+    EXPECT_NE(messages.find("0 of 45 frames are there; going on from frame 0"), std::string::npos) << messages;
+    EXPECT_EQ(decode(fresh).pictures.size(), 45u);
+    o.lossless = false;
+    messages.clear();
+    EXPECT_EQ(capture(o, &messages), 1);
+    EXPECT_NE(messages.find("--resume goes on with a --lossless .mkv capture"), std::string::npos) << messages;
 }
 
 TEST(CaptureProgress, PlainLinesComeEveryTenth) {
@@ -384,6 +487,63 @@ TEST(CaptureProgress, PlainLinesComeEveryTenth) {
         EXPECT_EQ(lines, c.lines) << c.total;
         EXPECT_NE(last.find("(100%)"), std::string::npos) << last;
     }
+}
+
+TEST(CaptureProgress, PlainLinesComeAtLeastEveryTenSeconds) {
+    // 1000 frames at 4 s each: a tenth takes 400 s, yet a line comes every 10 s.
+    std::FILE* out = std::tmpfile();
+    CaptureProgress progress(out, false, 1000);
+    for (int second = 1; second <= 60; ++second) progress.update(second / 4, second, 3600.0);
+    std::rewind(out);
+    std::vector<std::string> lines;
+    char line[256];
+    while (std::fgets(line, sizeof line, out) != nullptr) lines.push_back(line);
+    std::fclose(out);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_NE(lines.back().find("15/1000 frames"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("1:00:00 left"), std::string::npos) << lines.back();
+}
+
+TEST(CaptureEstimate, PricesTheFramesAheadByTheirSceneWindow) {
+    // 100 cheap frames of the intro (window 0), then 100 dear ones of window 1.
+    std::vector<int> windows(100, 0);
+    windows.insert(windows.end(), 100, 1);
+    const double cheap = 0.01, dear = 0.5;
+    struct Case {
+        const char* what;
+        bool samples;        // a sample frame of each window measured before the run
+        double sampleScale;  // samples taken on a machine this much faster than the run's
+        int done;            // frames drawn, all of the intro
+        double expected;     // seconds left
+    };
+    const Case cases[] = {
+        // Without samples the unseen window is priced at the frames seen so far.
+        {"no samples", false, 1.0, 10, 190 * cheap},
+        // With them, each window ahead at its sample, scaled as the intro compares.
+        {"samples", true, 1.0, 10, 90 * cheap + 100 * dear},
+        {"samples of a faster machine", true, 0.5, 10, 90 * cheap + 100 * dear},
+        {"intro over", true, 1.0, 100, 100 * dear},
+    };
+    for (const Case& c : cases) {
+        CaptureEstimate estimate(windows);
+        if (c.samples) {
+            estimate.setSample(0, cheap * c.sampleScale);
+            estimate.setSample(1, dear * c.sampleScale);
+        }
+        for (int i = 0; i < c.done; ++i) estimate.frameDone(i, cheap);
+        EXPECT_NEAR(estimate.secondsLeft(c.done), c.expected, 1e-9) << c.what;
+    }
+    // Once frames of the dear window are drawn, their own time counts; the
+    // frame being drawn has run for a while already.
+    CaptureEstimate estimate(windows);
+    estimate.setSample(1, 0.1);
+    for (int i = 0; i < 100; ++i) estimate.frameDone(i, cheap);
+    for (int i = 100; i < 150; ++i) estimate.frameDone(i, dear);
+    EXPECT_NEAR(estimate.secondsLeft(150), 50 * dear, 1e-9);
+    EXPECT_NEAR(estimate.secondsLeft(150, 0.2), 50 * dear - 0.2, 1e-9);
+    EXPECT_NEAR(estimate.secondsLeft(150, 9.0), 49 * dear, 1e-9);
+    for (int i = 150; i < 200; ++i) estimate.frameDone(i, dear);
+    EXPECT_EQ(estimate.secondsLeft(200), 0.0);
 }
 
 TEST(CaptureProgress, BarShowsFramesPercentRateAndTimeLeft) {

@@ -4,7 +4,7 @@
 #   cmake -DPROGRAM=build/orvanel2 -DSOURCE=. -P no_display_test.cmake
 cmake_minimum_required(VERSION 3.16)
 
-set(expected_tail "; --screenshot and --capture work without one\n")
+set(expected_tail "; --screenshot, --capture and --music-only work without one\n")
 
 # Runs the program under env (a list for cmake -E env) and checks the one line.
 function(expect_no_display cause)
@@ -40,13 +40,22 @@ if(NOT status EQUAL 0 OR NOT err MATCHES "frames shown")
   message(FATAL_ERROR "SDL_VIDEODRIVER=dummy without a display: status ${status}, stderr '${err}'")
 endif()
 
-# The headless runs need no display at all.
+# The jobs that draw no window need no display at all: each writes its file.
 set(shot ${SCRATCH}/no_display_shot.png)
-file(REMOVE ${shot})
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=SDL_VIDEODRIVER
-                        ${PROGRAM} --screenshot 60000 ${shot}
-                WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE status ERROR_VARIABLE err TIMEOUT 60)
-if(NOT status EQUAL 0 OR NOT EXISTS ${shot})
-  message(FATAL_ERROR "--screenshot without a display: status ${status}, stderr '${err}'")
-endif()
-file(REMOVE ${shot})
+set(music ${SCRATCH}/no_display_music.wav)
+set(headless_jobs
+    "--screenshot 60000 ${shot}|${shot}"
+    "--music-only ${music} --start 60000 --end 60500 --fps 10|${music}")
+foreach(job IN LISTS headless_jobs)
+  string(REPLACE "|" ";" job "${job}")
+  list(GET job 0 args)
+  list(GET job 1 written)
+  separate_arguments(args)
+  file(REMOVE ${written})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=SDL_VIDEODRIVER ${PROGRAM} ${args}
+                  WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE status ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${written})
+    message(FATAL_ERROR "${args} without a display: status ${status}, stderr '${err}'")
+  endif()
+  file(REMOVE ${written})
+endforeach()

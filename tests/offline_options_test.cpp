@@ -1,5 +1,5 @@
 // The command line of offline work: --supersample, --frames A:B for a part
-// of a capture and --music-only.
+// of a capture, --resume and --music-only.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +23,7 @@ TEST(OfflineOptions, ReadsSupersampleFramesAndMusicOnly) {
         std::vector<const char*> args;
         int supersample, firstFrame, endFrame;
         const char* musicOnly;
+        bool resume = false;
     };
     const Case cases[] = {
         {{"--capture", "a.mkv"}, 0, 0, -1, ""},
@@ -31,11 +32,13 @@ TEST(OfflineOptions, ReadsSupersampleFramesAndMusicOnly) {
         {{"--capture", "a.mkv", "--fps", "10", "--end", "3000", "--frames", "10:30"}, 0, 10, 30, ""},
         {{"--capture", "a/", "--frames=0:1", "--supersample", "1"}, 1, 0, 1, ""},
         {{"--music-only", "m.flac", "--start", "1000", "--end", "4000", "--fps", "10"}, 0, 0, -1, "m.flac"},
+        {{"--capture", "a.mkv", "--lossless", "--resume"}, 0, 0, -1, "", true},
     };
     for (const Case& c : cases) {
         DemoOptions o;
         std::string err;
         ASSERT_EQ(parse(c.args, o, err), ParseResult::Run) << c.args[0] << " " << c.args[2] << ": " << err;
+        EXPECT_EQ(o.resume, c.resume);
         EXPECT_EQ(o.supersample, c.supersample);
         EXPECT_EQ(o.firstFrame, c.firstFrame);
         EXPECT_EQ(o.endFrame, c.endFrame);
@@ -69,6 +72,8 @@ TEST(OfflineOptions, RefusesWhatCannotWork) {
         {{"--music-only", "m.flac", "--no-music"}, "job of its own"},
         {{"--music-only", "m.flac", "--lossless"}, "job of its own"},
         {{"--music-only", "m.flac", "--start", "5000", "--end", "5000"}, "must lie after"},
+        {{"--resume"}, "goes with --capture FILE.mkv --lossless"},
+        {{"--capture", "a.mkv", "--resume"}, "goes with --capture FILE.mkv --lossless"},
     };
     for (const Case& c : cases) {
         DemoOptions o;

@@ -1,6 +1,7 @@
 // The capture module: MediaEncoder over FFmpeg's libraries (libavformat,
 // libavcodec, libswscale, libswresample). Built as a shared module of its
 // own and loaded by the program only when a capture to a video file starts.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -143,6 +144,8 @@ struct Streams {
 class FfmpegEncoder final : public MediaEncoder {
 public:
     bool open(const std::string& path, const MediaSettings& settings) override;
+    bool resume(const std::string& path, const std::string& earlier, const MediaSettings& settings, int firstFrame,
+                int64_t maxPictures, int64_t& pictures, int64_t& soundFrames) override;
     bool writePicture(const uint32_t* pixels, int pitch) override;
     bool writeSound(const int16_t* stereo, int frames) override;
     bool finish() override;
@@ -328,6 +331,141 @@ bool FfmpegEncoder::open(const std::string& path, const MediaSettings& settings)
         return false;
     }
     s.headerWritten = true;
+    return true;
+}
+
+// An earlier file opened for reading its packets; closed when it goes.
+struct EarlierFile {
+    AVFormatContext* format = nullptr;
+    int video = -1;  // stream indexes, -1 when absent
+    int audio = -1;
+    ~EarlierFile() { avformat_close_input(&format); }
+
+    bool open(const std::string& path, std::string& error) {
+        avformat_close_input(&format);
+        const int status = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+        if (status < 0) {
+            error = "cannot read " + path + ": " + avErrorText(status);
+            return false;
+        }
+        video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        return true;
+    }
+};
+
+bool FfmpegEncoder::resume(const std::string& path, const std::string& earlier, const MediaSettings& settings,
+                           int firstFrame, int64_t maxPictures, int64_t& pictures, int64_t& soundFrames) {
+    pictures = soundFrames = 0;
+    // A file cut off by a kill ends early: that is expected, not worth a word.
+    av_log_set_level(AV_LOG_FATAL);
+    EarlierFile input;
+    if (!input.open(earlier, errorText)) return false;
+    if (settings.codecs != MediaCodecs::Ffv1Flac || input.video < 0 ||
+        input.format->streams[input.video]->codecpar->codec_id != AV_CODEC_ID_FFV1 ||
+        input.format->streams[input.video]->codecpar->width != settings.width ||
+        input.format->streams[input.video]->codecpar->height != settings.height ||
+        (settings.audio != (input.audio >= 0))) {
+        errorText = earlier + " is not a lossless capture of this size and sound";
+        return false;
+    }
+    // First pass: the whole pictures there are, and the sound frames of each
+    // sound packet, decoded (the file's millisecond times are too coarse to
+    // count samples by). A file cut off by a kill ends where its last whole
+    // packet does.
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* decoded = av_frame_alloc();
+    AVCodecContext* soundDecoder = nullptr;
+    if (input.audio >= 0) {
+        const AVCodecParameters* p = input.format->streams[input.audio]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(p->codec_id);
+        soundDecoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+        if (soundDecoder != nullptr &&
+            (avcodec_parameters_to_context(soundDecoder, p) < 0 || avcodec_open2(soundDecoder, codec, nullptr) < 0))
+            avcodec_free_context(&soundDecoder);
+    }
+    if (packet == nullptr || decoded == nullptr || (input.audio >= 0 && soundDecoder == nullptr)) {
+        av_packet_free(&packet);
+        av_frame_free(&decoded);
+        avcodec_free_context(&soundDecoder);
+        errorText = "cannot read the sound of " + earlier;
+        return false;
+    }
+    int64_t found = 0;
+    std::vector<int64_t> soundPackets;  // sound frames of each sound packet, in order
+    while (av_read_frame(input.format, packet) >= 0) {
+        if (packet->flags & AV_PKT_FLAG_CORRUPT) {
+            av_packet_unref(packet);
+            break;
+        }
+        if (packet->stream_index == input.video) ++found;
+        if (packet->stream_index == input.audio) {
+            int64_t frames = 0;
+            if (avcodec_send_packet(soundDecoder, packet) >= 0)
+                while (avcodec_receive_frame(soundDecoder, decoded) == 0) frames += decoded->nb_samples;
+            soundPackets.push_back(frames);
+        }
+        av_packet_unref(packet);
+    }
+    av_frame_free(&decoded);
+    avcodec_free_context(&soundDecoder);
+    found = std::min(found, maxPictures);
+    const int64_t soundBefore = static_cast<int64_t>(settings.sampleRate) * firstFrame / settings.fps;
+    const int64_t soundLimit =
+        static_cast<int64_t>(settings.sampleRate) * (firstFrame + found) / settings.fps - soundBefore;
+
+    // The new file, then the kept packets in the order they were written.
+    if (!open(path, settings)) {
+        av_packet_free(&packet);
+        return false;
+    }
+    Streams& s = *streams;
+    av_log_set_level(AV_LOG_FATAL);
+    if (!input.open(earlier, errorText)) {
+        av_packet_free(&packet);
+        return false;
+    }
+    const AVRational soundBase{1, settings.sampleRate};
+    int64_t copied = 0, soundCopied = 0;
+    size_t soundPacket = 0;
+    bool soundWhole = true;  // the sound packets so far were all kept
+    bool ok = true;
+    while (ok && av_read_frame(input.format, packet) >= 0) {
+        AVStream* from = input.format->streams[packet->stream_index];
+        AVStream* to = nullptr;
+        if (packet->stream_index == input.video && copied < found) {
+            to = s.videoStream;
+            ++copied;
+        } else if (packet->stream_index == input.audio && s.audioStream != nullptr &&
+                   soundPacket < soundPackets.size()) {
+            const int64_t frames = soundPackets[soundPacket++];
+            soundWhole = soundWhole && frames > 0 && soundCopied + frames <= soundLimit;
+            if (soundWhole) {
+                to = s.audioStream;
+                // Exact times: the packet's first sound frame over the stream's time base.
+                packet->pts = packet->dts = av_rescale_q(soundCopied, soundBase, from->time_base);
+                soundCopied += frames;
+            }
+        }
+        if (to != nullptr) {
+            // The new stream's side data replaces the old (FLAC's closing header).
+            av_packet_free_side_data(packet);
+            av_packet_rescale_ts(packet, from->time_base, to->time_base);
+            packet->stream_index = to->index;
+            packet->pos = -1;
+            const int status = av_interleaved_write_frame(s.format, packet);
+            if (status < 0) {
+                errorText = "writing failed: " + avErrorText(status);
+                ok = false;
+            }
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    av_log_set_level(AV_LOG_ERROR);
+    if (!ok) return false;
+    s.pictures = pictures = copied;
+    s.soundFrames = soundFrames = soundCopied;
     return true;
 }
 
