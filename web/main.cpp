@@ -315,9 +315,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_take_box() {
 }
 
 // The benchmark of the desktop's --benchmark at width x height with
-// threads, frames per scene window; web_open_state goes from SHOW_OPENING
+// threads, frames per scene window (csv: as --format csv); web_open_state goes from SHOW_OPENING
 // to SHOW_CLOSED when web_report holds its table (SHOW_FAILED: it could not start).
-EMSCRIPTEN_KEEPALIVE void web_benchmark(int width, int height, int threads, int frames) {
+EMSCRIPTEN_KEEPALIVE void web_benchmark(int width, int height, int threads, int frames, int csv) {
     WebShow& w = web();
     w.openState.store(SHOW_OPENING);
     DemoOptions options;
@@ -325,6 +325,7 @@ EMSCRIPTEN_KEEPALIVE void web_benchmark(int width, int height, int threads, int 
     options.threads = THREADED ? std::max(1, threads) : 1;
     options.benchmark = true;
     options.benchmarkFrames = std::max(1, frames);
+    options.benchmarkCsv = csv != 0;
     options.showDialog = false;
     w.worker.post([&w, options] {
         ShowBenchmark benchmark(options);

@@ -3,7 +3,9 @@
 // otherwise, shows the options, and runs the show: one frame per animation
 // frame, the music through an AudioWorklet, the clock following the music.
 // URL parameters: build=single|threaded forces a build; benchmark runs the
-// desktop's --benchmark (size=WxH, threads=N, frames=N).
+// desktop's --benchmark (size=WxH, threads=N, frames=N, format=csv).
+// Everything stays inside this function: the module's script declares globals of its own.
+(() => {
 'use strict';
 
 const SHOW_END_MS = 240000;  // show/show_table.h
@@ -32,6 +34,12 @@ const ready = new Promise((resolve) => {
     onAbort: (what) => showBox('Error', 'The show stopped: ' + what),
   };
 });
+
+// The module's memory now: it may have grown since the views were made
+// (in the threaded build another thread may have grown it).
+function heap() {
+  return Module.wasmMemory ? Module.wasmMemory.buffer : Module.HEAPU8.buffer;
+}
 
 function loadScript(src) {
   return new Promise((resolve, reject) => {
@@ -135,8 +143,7 @@ function feedAudio() {
     const frames = Math.min(AUDIO_CHUNK, length - from);
     Module._web_music_need(from + frames);
     if (Module._web_music_rendered() < from + frames) return;  // the music thread is not there yet
-    const track = Module._web_music_track() >> 1;
-    const samples = Module.HEAP16.subarray(track + 2 * from, track + 2 * (from + frames));
+    const samples = new Int16Array(heap(), Module._web_music_track() + 4 * from, 2 * frames);
     const chunk = new Float32Array(samples.length);
     for (let i = 0; i < samples.length; i++) chunk[i] = samples[i] / 32768;
     audio.node.port.postMessage({ chunk, generation: audio.generation }, [chunk.buffer]);
@@ -150,7 +157,9 @@ function showMs() {
   if (run.music) {
     const since = Math.max(0, audio.context.currentTime - audio.reportTime);
     const played = Math.min(audio.played + since * audio.rate, audio.fed);
-    return audio.fedFrom * 1000 / audio.rate + played * 1000 / audio.rate;
+    // What the worklet played reaches the ears after the output's latency.
+    const latency = Math.min(audio.context.outputLatency || 0, played / audio.rate);
+    return (audio.fedFrom + played) * 1000 / audio.rate - latency * 1000;
   }
   return run.baseMs + (performance.now() - run.startedAt);
 }
@@ -178,7 +187,7 @@ function present() {
     canvas.height = h;
   }
   const at = Module._web_frame_pixels();
-  let bytes = Module.HEAPU8.subarray(at, at + w * h * 4);
+  let bytes = new Uint8Array(heap(), at, w * h * 4);
   // A view of shared memory cannot back an ImageData: copy it.
   if (bytes.buffer instanceof ArrayBuffer === false) bytes = bytes.slice();
   canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, w * h * 4), w, h), 0, 0);
@@ -222,12 +231,14 @@ function chosenOptions() {
   };
 }
 
-function waitForOpen() {
+// Resolves with the show's state once it is no longer one of waitWhile
+// (opening by default; closing waits while it is still open).
+function waitForOpen(waitWhile = [OPEN.OPENING]) {
   return new Promise((resolve) => {
     const poll = () => {
       takeBoxes();
       const state = Module._web_open_state();
-      if (state === OPEN.OPENING) setTimeout(poll, 20);
+      if (waitWhile.includes(state)) setTimeout(poll, 20);
       else resolve(state);
     };
     poll();
@@ -263,6 +274,9 @@ async function startRun(options) {
   const autoText = Module.UTF8ToString(Module._web_auto_text());
   $('status').textContent = autoText ? 'Auto: ' + autoText : '';
   run.threads = Module._web_threads();
+  $('build-info').textContent = (variant === 'threaded' ? 'Threaded build' : 'Single-threaded build') +
+    `, ${run.threads} thread${run.threads === 1 ? '' : 's'} tracing` +
+    (variant === 'threaded' ? ' (this page is cross-origin isolated).' : ' (this page is not cross-origin isolated).');
   $('form-page').hidden = true;
   $('stage').hidden = false;
   run.active = true;
@@ -277,12 +291,15 @@ async function startRun(options) {
 function endRun() {
   if (!run.active) return Promise.resolve();
   run.active = false;
-  if (run.music) seekAudio(0), (run.music = false);
+  if (run.music) {
+    seekAudio(0);  // what was queued is dropped: silence
+    run.music = false;
+  }
   Module._web_close();
   $('stage').hidden = true;
   $('form-page').hidden = false;
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-  return waitForOpen().then(() => {
+  return waitForOpen([OPEN.OPENING, OPEN.OPEN]).then(() => {
     const seconds = (run.lastPresentAt - run.firstPresentAt) / 1000;
     const fps = run.presented > 1 && seconds > 0 ? (run.presented - 1) / seconds : 0;
     const lines = [
@@ -330,7 +347,7 @@ function runBenchmark() {
   const frames = Number(params.get('frames')) || 20;
   $('benchmark').hidden = false;
   $('benchmark-text').textContent = `Measuring at ${w}x${h} with ${threads} thread(s)…`;
-  Module._web_benchmark(w, h, threads, frames);
+  Module._web_benchmark(w, h, threads, frames, params.get('format') === 'csv' ? 1 : 0);
   return waitForOpen().then((state) => {
     const text = state === OPEN.FAILED ? 'The benchmark could not start.' : Module.UTF8ToString(Module._web_report());
     $('benchmark-text').textContent = text;
@@ -396,3 +413,4 @@ loadScript('orvanel2-data.js')
     $('build-info').textContent = 'The show could not load: ' + e.message;
     showBox('Error', 'The show could not load: ' + e.message);
   });
+})();
