@@ -250,8 +250,9 @@ async function startRun(options) {
   $('status').textContent = options.auto ? 'Measuring this machine for Auto…' : 'Starting…';
   run.boxes = [];
   // The click that started the show is the gesture browsers want for sound and full screen.
+  run.fullscreen = false;
   if (options.fullscreen && document.fullscreenEnabled) {
-    document.documentElement.requestFullscreen().catch(() => {});
+    document.documentElement.requestFullscreen().then(() => (run.fullscreen = true)).catch(() => {});
   }
   run.music = false;
   if (options.music) {
@@ -272,7 +273,7 @@ async function startRun(options) {
     return false;
   }
   const autoText = Module.UTF8ToString(Module._web_auto_text());
-  $('status').textContent = autoText ? 'Auto: ' + autoText : '';
+  $('status').textContent = autoText;
   run.threads = Module._web_threads();
   $('build-info').textContent = (variant === 'threaded' ? 'Threaded build' : 'Single-threaded build') +
     `, ${run.threads} thread${run.threads === 1 ? '' : 's'} tracing` +
@@ -291,6 +292,7 @@ async function startRun(options) {
 function endRun() {
   if (!run.active) return Promise.resolve();
   run.active = false;
+  run.fullscreen = false;
   if (run.music) {
     seekAudio(0);  // what was queued is dropped: silence
     run.music = false;
@@ -338,6 +340,12 @@ document.addEventListener('keydown', (event) => {
       return;
   }
   event.preventDefault();
+});
+
+// In full screen the browser keeps Escape to itself and leaves full screen:
+// that ends the show, as Escape does.
+document.addEventListener('fullscreenchange', () => {
+  if (!document.fullscreenElement && run.active && run.fullscreen) endRun();
 });
 
 // ---- The benchmark page (?benchmark): the desktop's --benchmark table.
