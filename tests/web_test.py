@@ -304,7 +304,7 @@ def main():
         clock = browser.evaluate('orvanel.showMs()')
         browser.evaluate('orvanel.end()')
         say(f'Music: {len(levels)} level windows {[round(v) for v in levels]}, show clock at {clock:.0f} ms')
-        heard = levels[1:]  # the first window holds the start of the output
+        heard = levels[1:]  # the first window holds the module's first notes
         if len(heard) < 3 or min(heard) < MUSIC_MIN_MEAN_SQUARE:
             failures.append(f'the music is not heard in every window: {levels}')
         if not 1000 * (MUSIC_SECONDS - 2) <= clock <= 1000 * (MUSIC_SECONDS + 1):

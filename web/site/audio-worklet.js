@@ -1,7 +1,8 @@
 // Plays the show's music as the page hands it over: interleaved stereo
 // chunks queued in order, silence when the queue runs dry. Reports how many
 // frames of the queue it has played (the page's show clock follows that)
-// and the mean square level of each window, in 16-bit units.
+// and the mean square level of each window of the music it played (the
+// silence of an empty queue is not counted), in 16-bit units.
 const LEVEL_WINDOW = 22050;  // frames per level window (half a second at 44.1 kHz)
 
 class ShowMusicPlayer extends AudioWorkletProcessor {
@@ -43,6 +44,7 @@ class ShowMusicPlayer extends AudioWorkletProcessor {
         this.levelSum += (a * a + b * b) * 0.5 * 32768 * 32768;
       }
       i += take;
+      this.levelFrames += take;
       this.offset += take;
       if (this.offset >= frames) {
         this.queue.shift();
@@ -50,7 +52,6 @@ class ShowMusicPlayer extends AudioWorkletProcessor {
       }
     }
     this.played += i;
-    this.levelFrames += n;
     for (; i < n; i++) {
       left[i] = 0;
       right[i] = 0;
