@@ -104,14 +104,22 @@ const audio = {
   played: 0,      // frames the worklet reported played in this generation
   reportTime: 0,  // its currentTime then
   levels: [],     // mean square per window, 16-bit units
+  gain: null,
+  level: 100,     // the viewer's level, per cent (M, + and - as on the desktop)
+  muted: false,
 };
+
+function applyLevel() {
+  if (audio.gain) audio.gain.gain.value = audio.muted ? 0 : audio.level / 100;
+}
 
 async function startAudio() {
   if (!audio.context) {
     audio.context = new AudioContext({ sampleRate: Module._web_music_rate(), latencyHint: 'interactive' });
     await audio.context.audioWorklet.addModule('audio-worklet.js');
     audio.node = new AudioWorkletNode(audio.context, 'show-music-player', { outputChannelCount: [2] });
-    audio.node.connect(audio.context.destination);
+    audio.gain = audio.context.createGain();
+    audio.node.connect(audio.gain).connect(audio.context.destination);
     audio.node.port.onmessage = (event) => {
       const m = event.data;
       if (m.generation !== audio.generation) return;
@@ -335,6 +343,20 @@ document.addEventListener('keydown', (event) => {
       break;
     case 'Escape':
       endRun();
+      break;
+    case 'm':
+    case 'M':
+      audio.muted = !audio.muted;
+      applyLevel();
+      break;
+    case '+':
+    case '=':
+      audio.level = Math.min(100, audio.level + 10);
+      applyLevel();
+      break;
+    case '-':
+      audio.level = Math.max(0, audio.level - 10);
+      applyLevel();
       break;
     default:
       return;
