@@ -11,6 +11,7 @@
 // track ahead into memory, so seeking is reading elsewhere.
 // Single-threaded build: the page's animation frame draws the frame at once
 // and the music is rendered in slices as the page needs it.
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -27,6 +28,8 @@
 #include <vector>
 
 #include "core/datafolder.h"
+#include "display/keycodes.h"
+#include "display/viewport_sdl.h"
 #include "output/benchmark.h"
 #include "show/autosize.h"
 #include "show/frame_times.h"
@@ -44,6 +47,7 @@ constexpr bool THREADED = false;
 namespace {
 
 constexpr int STEREO = 2;
+constexpr int BITS_PER_PIXEL = 32;
 constexpr int MUSIC_SLICE_FRAMES = 4096;    // the music thread's step
 constexpr double REFRESH_FPS_LIMIT = 60.0;  // Auto's targets are held to a display's usual rate
 // The whole show's music and a little after the end, where it is silent.
@@ -109,7 +113,12 @@ struct PageClock {
 
 struct WebShow {
     Worker worker;
+    // The screen the show draws on (no window shows it): its key tables carry
+    // the viewer's keys to the scenes that take them.
+    std::unique_ptr<ORV_viewportSDL> screen;
     Show show;
+    std::mutex keyLock;
+    std::vector<std::pair<int, bool>> keys;  // pressed (true) and released since the last frame
     DemoOptions options;
     std::atomic<int> openState{SHOW_CLOSED};
     std::atomic<bool> running{false};  // the show thread draws frames one after another
@@ -153,8 +162,24 @@ void toRgba(const Picture& picture, std::vector<uint32_t>& out) {
     }
 }
 
+// The keys the page sent since the last frame, into the screen's tables as
+// the desktop's window events put them there.
+void applyKeys(WebShow& w) {
+    std::vector<std::pair<int, bool>> taken;
+    {
+        std::lock_guard<std::mutex> hold(w.keyLock);
+        taken.swap(w.keys);
+    }
+    if (w.screen == nullptr) return;
+    for (const auto& [key, down] : taken) {
+        w.screen->keys.keyDown[key] = down ? 1 : 0;
+        if (down) w.screen->keys.keyPressCount[key] += 1;
+    }
+}
+
 // Draws the frame at ms and hands it to the page once the last one is presented.
 void drawOne(WebShow& w, int ms) {
+    applyKeys(w);
     const double begin = emscripten_get_now();
     const bool over = w.show.drawFrame(ms);
     const double drawMs = emscripten_get_now() - begin;
@@ -195,7 +220,21 @@ void openShow(WebShow& w, PictureSize display) {
         }
     }
     w.times = FrameTimes();
-    const bool opened = w.show.open(w.options);
+    const PictureSize size = w.options.size;
+    w.screen = std::make_unique<ORV_viewportSDL>();
+    w.screen->configure(size.width, size.height, VIEW_SCALE, BITS_PER_PIXEL, false);
+    if (size.width <= 0 || size.height <= 0 || !w.screen->open()) {
+        const std::string text = "Couldn't open the screen at " + sizeText(size) + " (" + SDL_GetError() + ")";
+        showFatalMessage(text.c_str(), "Error");
+        w.screen.reset();
+        w.openState.store(SHOW_FAILED);
+        return;
+    }
+    const bool opened = w.show.open(w.options, w.screen.get());
+    if (!opened) {
+        w.screen->close();
+        w.screen.reset();
+    }
     w.openState.store(opened ? SHOW_OPEN : SHOW_FAILED);
 }
 
@@ -266,6 +305,15 @@ EMSCRIPTEN_KEEPALIVE void web_draw() {
     w.worker.post([&w] { drawLoop(w); });
 }
 
+// A key of the scenes' controls (display/keycodes.h) pressed or released:
+// the next frame sees it.
+EMSCRIPTEN_KEEPALIVE void web_key(int key, int down) {
+    if (key <= 0 || key >= KEY_CODES) return;
+    WebShow& w = web();
+    std::lock_guard<std::mutex> hold(w.keyLock);
+    w.keys.emplace_back(key, down != 0);
+}
+
 // FRAME_READY when a frame waits to be presented.
 EMSCRIPTEN_KEEPALIVE int web_frame_state() { return web().frameState.load(); }
 EMSCRIPTEN_KEEPALIVE uint32_t* web_frame_pixels() { return web().rgba.data(); }
@@ -295,6 +343,8 @@ EMSCRIPTEN_KEEPALIVE void web_close() {
     w.worker.post([&w] {
         w.report = w.times.count() > 0 ? w.times.summary() : std::string();
         w.show.close();
+        if (w.screen != nullptr) w.screen->close();
+        w.screen.reset();
         w.frameState.store(FRAME_NONE);
         w.openState.store(SHOW_CLOSED);
     });

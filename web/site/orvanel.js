@@ -325,8 +325,31 @@ function endRun() {
 }
 
 // ---- The keys of the desktop program.
+// The scenes' own keys (display/keycodes.h), as the desktop's window events
+// give them: arrows, F1, and letters by their capital's code with A and Q,
+// Z and W swapped as the original program had them.
+const SCENE_KEYS = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, F1: 112 };
+const LETTER_SWAP = { a: 'q', q: 'a', z: 'w', w: 'z' };
+
+function sceneKeyCode(event) {
+  if (event.key in SCENE_KEYS) return SCENE_KEYS[event.key];
+  const letter = event.key.length === 1 ? event.key.toLowerCase() : '';
+  if (letter < 'a' || letter > 'z') return 0;
+  return (LETTER_SWAP[letter] || letter).toUpperCase().charCodeAt(0);
+}
+
+document.addEventListener('keyup', (event) => {
+  const code = run.active ? sceneKeyCode(event) : 0;
+  if (code) Module._web_key(code, 0);
+});
+
 document.addEventListener('keydown', (event) => {
   if (!run.active) return;
+  const code = sceneKeyCode(event);
+  if (code) {
+    Module._web_key(code, 1);
+    event.preventDefault();
+  }
   const ms = showMs();
   switch (event.key) {
     case ' ':
