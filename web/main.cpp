@@ -104,6 +104,10 @@ struct PageClock {
         atMs = emscripten_get_now();
         running = run;
     }
+    bool held() {
+        std::lock_guard<std::mutex> hold(lock);
+        return !running;
+    }
     int now() {
         std::lock_guard<std::mutex> hold(lock);
         const double ms = running ? shownMs + (emscripten_get_now() - atMs) : shownMs;
@@ -193,7 +197,7 @@ void drawOne(WebShow& w, int ms) {
     w.frameMs = ms;
     w.frameOver = over;
     w.frameDrawMs = drawMs;
-    w.times.add(drawMs, emscripten_get_now(), sceneWindowAt(ms) >= 0, false);
+    w.times.add(drawMs, emscripten_get_now(), sceneWindowAt(ms) >= 0, w.clock.held());
     w.frameState.store(FRAME_READY);
 }
 
