@@ -138,19 +138,23 @@ class Browser:
         self.profile = tempfile.mkdtemp(prefix='orvanel-web-chromium-')
         self.process = subprocess.Popen([chromium, *self.FLAGS, f'--user-data-dir={self.profile}', 'about:blank'],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port_file = os.path.join(self.profile, 'DevToolsActivePort')
-        deadline = time.time() + 60
-        while not os.path.exists(port_file) or not open(port_file).read().strip():
-            if time.time() > deadline or self.process.poll() is not None:
-                raise RuntimeError('Chromium did not start its DevTools endpoint')
-            time.sleep(0.1)
-        port = open(port_file).read().split()[0]
-        targets = json.loads(self.http(port, '/json/list'))
-        page = next(t for t in targets if t['type'] == 'page')
-        self.socket = websocket.create_connection(page['webSocketDebuggerUrl'], timeout=600)
-        self.next_id = 0
-        self.console = []
-        self.call('Runtime.enable')
+        try:
+            port_file = os.path.join(self.profile, 'DevToolsActivePort')
+            deadline = time.time() + 60
+            while not os.path.exists(port_file) or not open(port_file).read().strip():
+                if time.time() > deadline or self.process.poll() is not None:
+                    raise RuntimeError('Chromium did not start its DevTools endpoint')
+                time.sleep(0.1)
+            port = open(port_file).read().split()[0]
+            targets = json.loads(self.http(port, '/json/list'))
+            page = next(t for t in targets if t['type'] == 'page')
+            self.socket = websocket.create_connection(page['webSocketDebuggerUrl'], timeout=600)
+            self.next_id = 0
+            self.console = []
+            self.call('Runtime.enable')
+        except Exception:
+            self.close()  # no Chromium left behind
+            raise
 
     @staticmethod
     def http(port, path):
