@@ -39,7 +39,11 @@ def main():
     counts = [int(t) for t in args.threads.split(',')]
     site = os.path.join(TOP, 'build-web', 'site')
     server, url = web_test.serve(TOP, site, isolation=True)
-    browser = web_test.Browser(os.environ.get('CHROMIUM', 'chromium'))
+    try:
+        browser = web_test.Browser(os.environ.get('CHROMIUM', 'chromium'))
+    except Exception:
+        server.terminate()
+        raise
     web, native = {}, {}
     try:
         for threads in counts:
