@@ -3,7 +3,7 @@
 # dialog and message-box tests get a virtual X server when xvfb-run exists.
 #   scripts/test.sh          the tests; the web build's test is skipped unless its toolchain is set up
 #   scripts/test.sh --web    also sets up the web toolchain (scripts/web.sh --deps: emscripten,
-#                            Chromium, the libraries built with emcc; about 10 minutes the first
+#                            Chromium, the libraries built with emcc; 15 minutes of processor time the first
 #                            time) and runs the web build's test (ORVANEL_WEB_TEST=1 does the same)
 set -euo pipefail
 cd "$(dirname "$0")/.."
