@@ -1,10 +1,11 @@
 # The layers test fails where it should: on a copy of the sources with faults
 # planted (an include back up inside tracer/ and inside geometry/, the old
 # circle between the music and the script, a reach into the renderer from
-# show/, an include of a higher layer, a file without a place in its
+# show/, an include of a higher layer, an include between the program and
+# the web entry, a file without a place in its
 # folder's order), it fails and names every one of them.
 # Run as: cmake -DSOURCE=<top> -DSCRATCH=<folder> -P layers_faults_test.cmake
-set(FOLDERS core surface geometry tracer platform display scenes show output app)
+set(FOLDERS core surface geometry tracer platform display scenes show output app web)
 file(REMOVE_RECURSE ${SCRATCH})
 foreach(folder ${FOLDERS})
   file(COPY ${SOURCE}/${folder} DESTINATION ${SCRATCH})
@@ -25,6 +26,8 @@ set(plants
   "show/music.cpp|#include \"show/timeline.h\"|show/music.cpp includes show/timeline, which stands above it"
   "show/show.cpp|auto& planted = renderer->samples|show/show.cpp names a member the renderer keeps to itself"
   "tracer/light.h|#include \"show/demo.h\"|tracer/light.h includes show/ (above or beside its layer)"
+  "web/main.cpp|#include \"app/options.h\"|web/main.cpp includes app/ (above or beside its layer)"
+  "show/show.cpp|#include \"web/web_platform.h\"|show/show.cpp includes web/ (above or beside its layer)"
   "tracer/newthing.cpp|// a file nobody placed|tracer/newthing.cpp has no place in tracer/'s order")
 foreach(plant ${plants})
   string(REPLACE "|" ";" parts "${plant}")

@@ -21,8 +21,11 @@ set(ALLOWED_scenes core surface geometry tracer scenes)
 set(ALLOWED_show core surface geometry tracer platform display scenes show)
 set(ALLOWED_output core surface geometry tracer platform display scenes show output)
 set(ALLOWED_app core surface geometry tracer platform display scenes show output app)
+# The web build's entry stands beside the program: it uses the show and the
+# benchmark as the program does, and answers for the platform's boxes itself.
+set(ALLOWED_web core surface geometry tracer platform display scenes show output web)
 set(ENGINE core surface geometry tracer)
-set(FOLDERS core surface geometry tracer platform display scenes show output app)
+set(FOLDERS core surface geometry tracer platform display scenes show output app web)
 
 # The files of each ordered folder, lowest first. A new file takes its place
 # here: above what it includes, below what includes it.
