@@ -195,8 +195,10 @@ printf 'login-a\nlogin-b\n%s hung-host\nrefusing\n' "$keys/hung-ssh" >"$scratch/
 ssh_farm=("${farm[0]}" --program "$program" --data "$source/data" --sshloginfile "$scratch/hosts" --transfer
   --ssh "$ssh_command" --check-timeout 5 --jobs 1 --part-frames 10 --work "$scratch/ssh-work"
   --remote-folder "$scratch/remote" "$scratch/ssh.mkv" -- "${stretch[@]}")
-# Checks 5 s, then five parts over two logins, each a few seconds: 180 s is ample.
-bound=180
+# Checks 5 s, then five parts over two logins, each a few seconds (several
+# times that in a sanitizer build): 300 s is ample, and far below the 600 s
+# a hung host would hold a part.
+bound=300
 begin=$(date +%s)
 timeout -k 5 $bound "${ssh_farm[@]}" 2>"$scratch/ssh.log" || fail "the ssh farm failed or took over $bound s: $(cat "$scratch/ssh.log")"
 took=$(($(date +%s) - begin))
@@ -213,8 +215,11 @@ echo "two ssh logins join to the single run in $took s (bound $bound s), the hun
 
 # A host that answers the checks but then never finishes a part: each part
 # it takes is stopped after 300% of the median part and made elsewhere.
+# An ssh login starts with a fresh environment: the wrapper carries the
+# sanitizers' settings of a sanitizer build (its suppressions) over it.
 cat >"$keys/remote-orvanel2" <<REMOTE
 #!/usr/bin/env bash
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}"
 exec "$program" --data "$source/data" "\$@"
 REMOTE
 cat >"$keys/half-hung-ssh" <<HALF
