@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -194,15 +195,18 @@ public:
             const std::string earlier = path + EARLIER_SUFFIX;
             if (!fs::exists(earlier, ignored) && fs::exists(partPath, ignored)) fs::rename(partPath, earlier, ignored);
             if (fs::exists(earlier, ignored)) {
-                if (!file.resume(partPath, earlier, settings, firstFrame, keepAtMost, resumedFrames, resumedSound)) {
-                    error = "cannot go on from " + partPath + ": " + file.error();
-                    fs::remove(partPath, ignored);
-                    fs::rename(earlier, partPath, ignored);
-                    return false;
+                if (file.resume(partPath, earlier, settings, firstFrame, keepAtMost, resumedFrames, resumedSound)) {
+                    fs::remove(earlier, ignored);
+                    opened = true;
+                    return true;
                 }
+                // A run stopped before its file had a readable frame left
+                // nothing to go on from: the capture starts over.
+                std::fprintf(stderr, "orvanel2: nothing to go on from in %s (%s); starting over\n", partPath.c_str(),
+                             file.error().c_str());
+                fs::remove(partPath, ignored);
                 fs::remove(earlier, ignored);
-                opened = true;
-                return true;
+                resumedFrames = resumedSound = 0;
             }
         }
         const bool leftover = fs::exists(partPath, ignored);

@@ -458,6 +458,32 @@ TEST(Capture, ResumeFinishesAStoppedCaptureAsOneRunMakesIt) {
     ASSERT_EQ(capture(o, &messages), 0) << messages;
     EXPECT_NE(messages.find("0 of 45 frames are there; going on from frame 0"), std::string::npos) << messages;
     EXPECT_EQ(decode(fresh).pictures.size(), 45u);
+    // A .part stopped before it held a readable frame (here its first bytes
+    // only): nothing to go on from, so the capture starts over.
+    {
+        o.capturePath = scratch("header.mkv");
+        fs::remove(o.capturePath);
+        o.resume = false;
+        ASSERT_EQ(capture(o, nullptr,
+                          [](int frame) {
+                              if (frame == 0) std::raise(SIGINT);
+                          }),
+                  128 + SIGINT);
+        const std::string part = o.capturePath + ".part";
+        fs::resize_file(part, 40);
+        o.resume = true;
+        messages.clear();
+        ::testing::internal::CaptureStderr();
+        const int status = capture(o, &messages);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(status, 0) << messages << said;
+        EXPECT_NE(said.find("nothing to go on from in " + part), std::string::npos) << said;
+        const DecodedMedia media = decode(o.capturePath);
+        ASSERT_EQ(media.pictures.size(), expected.pictures.size());
+        for (size_t i = 0; i < media.pictures.size(); ++i) EXPECT_EQ(media.pictures[i], expected.pictures[i]) << i;
+        EXPECT_EQ(media.sound, expected.sound);
+        o.capturePath = fresh;
+    }
     o.lossless = false;
     messages.clear();
     EXPECT_EQ(capture(o, &messages), 1);

@@ -95,7 +95,9 @@ echo "joined capture equals the single run: $frames_in_stretch frames at k/$fps 
 # how to go on, no job of it runs on, and the same command finishes it.
 cat >"$scratch/slow" <<SLOW
 #!/usr/bin/env bash
-case " \$* " in *" 0:10 "*) ;; *) sleep 2 ;; esac
+# The pause is waited for in the background: a signal then ends the script at
+# once, as it ends the program itself, instead of after the pause.
+case " \$* " in *" 0:10 "*) ;; *) sleep 2 & wait \$! ;; esac
 exec "$program" "\$@"
 SLOW
 chmod +x "$scratch/slow"
@@ -119,8 +121,17 @@ wait "$farm_pid" || status=$?
 grep -q "^farm-capture: interrupted (SIGINT): [1-4] of 5 parts are made and kept in $scratch/stopped; run the same" \
   "$scratch/stopped.log" || fail "no word of the interruption: $(cat "$scratch/stopped.log")"
 ! grep -q "missing" "$scratch/stopped.log" || fail "the stopped farm speaks of missing parts: $(cat "$scratch/stopped.log")"
-! pgrep -f -- "--work $scratch/stopped" >/dev/null || fail "a job of the stopped farm still runs"
-! pgrep -f -- "$scratch/stopped/part-" >/dev/null || fail "a part of the stopped farm is still being made: $(pgrep -a -f -- "$scratch/stopped/part-")"
+# True once no process matches the pattern, within 5 s (a process that has
+# its signal may take a moment to end).
+gone() {
+  for _ in $(seq 50); do
+    pgrep -f -- "$1" >/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+gone "--work $scratch/stopped" || fail "a job of the stopped farm still runs"
+gone "$scratch/stopped/part-" || fail "a part of the stopped farm is still being made: $(pgrep -a -f -- "$scratch/stopped/part-")"
 "${stopped[0]}" --program "$program" "${stopped[@]:1}" 2>"$scratch/resumed.log" ||
   fail "the farm did not go on: $(cat "$scratch/resumed.log")"
 grep -q "to make ([1-4] of 5 already in" "$scratch/resumed.log" || fail "the farm started over: $(head -n 1 "$scratch/resumed.log")"
