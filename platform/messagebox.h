@@ -23,6 +23,11 @@ void showMessageOnce(const char* text, const char* caption, MessageIcon icon);
 // Starts a new round of showMessageOnce (each start-up of the show).
 void forgetShownMessages();
 
+// The box itself, from the window system's layer: shown and waited for
+// until dismissed (nothing without a window system). The deliveries above
+// call it; others call showMessageBox.
+void showWindowBox(const char* text, const char* caption, MessageIcon icon);
+
 // Receives every message instead of the box (tests record them); null
 // restores the box.
 using MessageHandler = void (*)(const char* text, const char* caption, MessageIcon icon);
