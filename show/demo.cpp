@@ -125,8 +125,6 @@ double DemoRun::frameLimit() const {
     return rate > 0 ? rate : DEFAULT_REFRESH_RATE;
 }
 
-double DemoRun::steadyNowMs() { return steadyMs(); }
-
 void DemoRun::drawNotices() {
     const double now = steadyMs();
     for (KeptMessage& m : takeKeptMessages()) {

@@ -42,8 +42,6 @@ public:
     void addNotice(const std::string& text) { startNotices.push_back(text); }
     // The problems the run reported as notices, in order.
     const std::vector<KeptMessage>& problems() const { return reported; }
-    // The notices on the picture now.
-    std::vector<NoticeBoard::Shown> noticesShown() { return notices.shown(steadyNowMs()); }
 
     // The millisecond counter the show clock reads (tickCount unless set before run).
     void setClock(TickSource ticks) { clock = std::move(ticks); }
@@ -89,7 +87,6 @@ private:
     // Problems reported since the last frame join the notices; the notices
     // are drawn over the picture.
     void drawNotices();
-    static double steadyNowMs();
     // Frames per second in the top left corner, renewed twice a second.
     void drawFpsCounter();
     // The list of keys in the middle of the picture, in a font smaller than
